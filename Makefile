@@ -1,0 +1,34 @@
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+ifdef CI
+CMAKE_FLAGS += -DTINTORA_WERROR=ON
+endif
+JOBS ?= $(shell nproc)
+
+.PHONY: all build run test deps test-deps clean format
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: deps
+	$(MAKE) build
+	./$(BUILD_DIR)/tintora
+
+test: test-deps
+	$(MAKE) build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+deps:
+	./scripts/install-deps build
+
+test-deps:
+	./scripts/install-deps test
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,167 @@
+#include "Form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenu>
+
+#include "ColorText.h"
+#include "LeadingNumber.h"
+#include "Settings.h"
+#include "ShortcutYield.h"
+#include "ToolbarDispatch.h"
+#include "WindowLayer.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTopOff = u"屏幕最上层"_s;
+const QString kTopOn = u"√屏幕最上层"_s;
+const QString kSection = u"common"_s;
+
+}  // namespace
+
+Form1::Form1(Services services, QString settingsFile, QWidget* parent)
+    : QMainWindow(parent),
+      m_services(services),
+      m_settingsFile(std::move(settingsFile)),
+      m_tray(services.tray) {
+  BuildControls();
+  BuildMenus();
+  m_fields = new ColorFields({Text1, Cha, Text2, Label1, Command1, Command2}, this);
+  new ShortcutYield(*this);
+
+  connect(TopScreem, &QAction::triggered, this, &Form1::TopScreem_Click);
+  connect(mnuTrayRestore, &QAction::triggered, this, &Form1::RestoreFromTray);
+  connect(mnuTrayMaximize, &QAction::triggered, Guanyu, &QAction::trigger);
+  connect(mnuTrayMinimize, &QAction::triggered, About, &QAction::trigger);
+  connect(mnuTrayMove, &QAction::triggered, Supportting, &QAction::trigger);
+  connect(mnuTraySize, &QAction::triggered, this, &Form1::ExitFromTray);
+
+  Load();
+}
+
+Form1::~Form1() {
+  m_tray.RemoveTrayIcon();
+}
+
+int Form1::WindowState() const {
+  if (isMinimized()) return 1;
+  return isMaximized() ? 2 : 0;
+}
+
+void Form1::SetWindowState(int state) {
+  if (state == 1) {
+    showMinimized();
+  } else {
+    // A plain show() would leave a minimised window iconic.
+    if (state == 2)
+      showMaximized();
+    else
+      showNormal();
+    raise();
+    activateWindow();
+  }
+}
+
+void Form1::Load() {
+  for (HScrollBar* bar : Cha) bar->setValue(0);
+  LastState = static_cast<std::int16_t>(WindowState() == 1 ? 0 : WindowState());
+
+  m_tray.InstallTrayIcon(*this);
+  m_tray.SetTrayTipText(u"欢迎使用Tintora V4.0，右键弹出菜单！"_s);
+
+  const QString r = ReadSetting(kSection, u"R"_s, m_settingsFile);
+  const QString g = ReadSetting(kSection, u"G"_s, m_settingsFile);
+  const QString b = ReadSetting(kSection, u"B"_s, m_settingsFile);
+  const QString top = ReadSetting(kSection, u"top"_s, m_settingsFile);
+  const QString opp = ReadSetting(kSection, u"opp"_s, m_settingsFile);
+
+  Text1[0]->setText(r);
+  Text1[1]->setText(g);
+  Text1[2]->setText(b);
+  // Puts back a stored text such as "07" that the chain rewrote as "7" on its way.
+  Text1[0]->setText(r);
+
+  // The program writes only 0, 1 and 2; anything else found in the file counts as unchecked.
+  const std::int32_t invert = RoundHalfEven(LeadingNumber(opp));
+  Check1->SetValue(invert >= 0 && invert <= 2 ? invert : 0);
+
+  if (top == u"1") {
+    SetTopmost(true);
+    TopScreem->setText(kTopOn);
+  }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  event->accept();  // the close cannot be cancelled
+  Unload();
+}
+
+void Form1::Unload() {
+  if (m_unloaded) return;
+  m_unloaded = true;
+  m_tray.RemoveTrayIcon();
+  // The screen and picture pickers close here, in this order, once they exist.
+  SaveSettings();
+  Q_EMIT unloaded();
+}
+
+void Form1::SaveSettings() {
+  WriteSetting(kSection, u"R"_s, Text1[0]->text(), m_settingsFile);
+  WriteSetting(kSection, u"G"_s, Text1[1]->text(), m_settingsFile);
+  WriteSetting(kSection, u"B"_s, Text1[2]->text(), m_settingsFile);
+  WriteSetting(kSection, u"opp"_s, QString::number(Check1->Value()), m_settingsFile);
+  WriteSetting(kSection, u"Top"_s, TopScreem->text() != kTopOff ? u"1"_s : u"0"_s, m_settingsFile);
+}
+
+void Form1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (WindowState() == 1) {
+    // Minimised, the window leaves the screen and the taskbar and comes back through the tray;
+    // on a desktop without a tray it stays an ordinary minimised window. The hide waits for the
+    // minimise to finish, since showMinimized() shows the window again after this event.
+    if (m_tray.CanHideWindow()) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (WindowState() == 1) hide();
+          },
+          Qt::QueuedConnection);
+    }
+  } else {
+    LastState = static_cast<std::int16_t>(WindowState());
+  }
+}
+
+void Form1::SetTopmost(bool on) {
+  m_services.windowLayer.SetTopmost(*this, on);
+}
+
+void Form1::TopScreem_Click() {
+  if (TopScreem->text() != kTopOff) {
+    SetTopmost(false);
+    TopScreem->setText(kTopOff);
+  } else {
+    SetTopmost(true);
+    TopScreem->setText(kTopOn);
+  }
+}
+
+void Form1::Toolbar1_ButtonClick(const QString& key) {
+  const QString menuItem = MenuItemForToolKey(key);
+  if (menuItem.isEmpty()) return;
+  if (auto* action = findChild<QAction*>(menuItem)) action->trigger();
+}
+
+void Form1::RestoreFromTray() {
+  if (WindowState() == 1) SetWindowState(LastState);
+}
+
+void Form1::ExitFromTray() {
+  m_tray.RemoveTrayIcon();
+  // The pickers close here, screen picker first, once they exist.
+  close();
+}

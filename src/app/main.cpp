@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QScreen>
+
+#include "Form1.h"
+#include "Services.h"
+#include "Settings.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tintora"));
+  // The window may be hidden in the tray; the program ends with the main window's close sequence.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  DesktopServices desktop;
+  Form1 form(desktop.Get(), SettingsFilePath());
+  QObject::connect(&form, &Form1::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+  form.adjustSize();
+  const QRect screen = form.screen()->availableGeometry();
+  form.move(screen.center() - form.rect().center());
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,95 @@
+#include "Controls.h"
+
+#include <QKeyEvent>
+#include <QValidator>
+
+// Enforces the typed limit. Qt validates the program's texts too, so program writes pass
+// untouched; a user edit that would grow the text beyond the limit (or beyond its current length,
+// when the program has set a longer text) loses the excess of what was inserted.
+class TypedLimit : public QValidator {
+ public:
+  explicit TypedLimit(TextBox* box) : QValidator(box), m_box(box) {}
+
+  State validate(QString& input, int& pos) const override {
+    if (m_box->m_programWrite || m_box->m_typedLimit <= 0) return Acceptable;
+    const qsizetype allowed = std::max<qsizetype>(m_box->m_typedLimit, m_box->m_lastText.size());
+    const qsizetype excess = input.size() - allowed;
+    if (excess > 0) {
+      const qsizetype from = std::clamp<qsizetype>(pos - excess, 0, input.size() - excess);
+      input.remove(from, excess);
+      pos = static_cast<int>(from);
+    }
+    return Acceptable;
+  }
+
+ private:
+  TextBox* m_box;
+};
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_lastText = text;
+    Q_EMIT changed();
+  });
+}
+
+void TextBox::SetTypedLimit(int characters) {
+  m_typedLimit = characters;
+  if (!validator()) setValidator(new TypedLimit(this));
+}
+
+void TextBox::setText(const QString& text) {
+  const bool outer = !m_programWrite;
+  m_programWrite = true;
+  QLineEdit::setText(text);
+  if (outer) m_programWrite = false;
+}
+
+HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  setTracking(false);
+  connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::changed);
+}
+
+void HScrollBar::keyPressEvent(QKeyEvent* event) {
+  // QScrollBar inverts its controls for the sake of vertical bars, which turns Left and Right
+  // around on a horizontal one.
+  if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+    const bool forward = (event->key() == Qt::Key_Right) != isRightToLeft();
+    triggerAction(forward ? SliderSingleStepAdd : SliderSingleStepSub);
+    event->accept();
+    return;
+  }
+  QScrollBar::keyPressEvent(event);
+}
+
+Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
+
+void Label::SetBackColor(ColorValue color) {
+  m_backColor = color;
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(RedOfValue(color), GreenOfValue(color), BlueOfValue(color)));
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+void CheckBox::SetValue(int value) {
+  static constexpr Qt::CheckState kStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+  setCheckState(kStates[std::clamp(value, 0, 2)]);
+}
+
+int CheckBox::Value() const {
+  switch (checkState()) {
+    case Qt::Checked:
+      return 1;
+    case Qt::PartiallyChecked:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+void CheckBox::nextCheckState() {
+  setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The standard controls of Tintora's windows. The colour fields keep each other in step through
+// change notifications with exact rules: a notification is raised synchronously inside the
+// assignment that causes it, for the program's changes and the user's alike, and only when the
+// text or position really changes. Qt's own signals already behave so; these classes add what
+// differs: a length limit that holds for typing only, scroll bars that count a drag once, on
+// release, and that move the right way on Left and Right, and labels that show a ColorValue.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "ColorCode.h"
+
+class TextBox : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TextBox(QWidget* parent = nullptr);
+
+  // Limits the length that typing, pasting or dropping can give the text. The program may set
+  // longer texts, and the user may then shorten them.
+  void SetTypedLimit(int characters);
+
+  // Hides QLineEdit::setText so that the program's texts are never cut by the typed limit.
+  void setText(const QString& text);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  friend class TypedLimit;
+  int m_typedLimit = 0;
+  bool m_programWrite = false;
+  QString m_lastText;
+};
+
+// A horizontal scroll bar. Tracking is off, so a drag of the thumb changes the value once, when it
+// is released; arrows, track clicks and keys change it at once.
+class HScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  explicit HScrollBar(QWidget* parent = nullptr);
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A label whose background is a ColorValue, as the colour swatches are.
+class Label : public QLabel {
+  Q_OBJECT
+ public:
+  explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
+
+  void SetBackColor(ColorValue color);
+  [[nodiscard]] ColorValue BackColor() const { return m_backColor; }
+
+ private:
+  ColorValue m_backColor = -1;
+};
+
+// A check box with the values 0 (unchecked), 1 (checked) and 2 (greyed). Only the program sets
+// the greyed state; a click toggles between checked and unchecked.
+class CheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
+
+  void SetValue(int value);
+  [[nodiscard]] int Value() const;
+
+ protected:
+  void nextCheckState() override;
+};

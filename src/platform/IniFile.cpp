@@ -1,0 +1,216 @@
+#include "IniFile.h"
+
+#include <cstring>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "LocaleText.h"
+
+namespace {
+
+constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+QByteArrayView Trimmed(QByteArrayView s) {
+  while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
+  while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
+  return s;
+}
+
+bool NamesMatch(QByteArrayView a, QByteArrayView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The index of the first c in s, or -1; memchr, because a line may be a megabyte long.
+qsizetype Find(QByteArrayView s, char c) {
+  if (s.isEmpty()) return -1;
+  const void* hit = std::memchr(s.data(), c, static_cast<size_t>(s.size()));
+  return hit == nullptr ? -1 : static_cast<const char*>(hit) - s.data();
+}
+
+// Where a key stands in a file, or where it would go. Offsets are into the whole file.
+struct Location {
+  bool sectionFound = false;
+  // After the section's last non-blank line; insertNeedsBreak when that line is the file's last
+  // and has no line break.
+  qsizetype insertAt = 0;
+  bool insertNeedsBreak = false;
+  bool keyFound = false;
+  qsizetype valueBegin = 0;
+  qsizetype valueEnd = 0;
+};
+
+// One pass over the lines, stopping at the key or at the end of the first section of the name.
+Location Locate(QByteArrayView file, QByteArrayView section, QByteArrayView key) {
+  section = Trimmed(section);
+  key = Trimmed(key);
+  Location location;
+  bool inSection = false;
+  qsizetype pos = file.startsWith(kBom) ? kBom.size() : 0;
+  while (pos < file.size()) {
+    const qsizetype lineBreak = Find(file.sliced(pos), '\n');
+    const qsizetype next = lineBreak < 0 ? file.size() : pos + lineBreak + 1;
+    qsizetype end = lineBreak < 0 ? file.size() : pos + lineBreak;
+    if (end > pos && file[end - 1] == '\r') --end;
+
+    qsizetype bodyBegin = pos;
+    while (bodyBegin < end && IsBlank(file[bodyBegin])) ++bodyBegin;
+    const QByteArrayView body = file.sliced(bodyBegin, end - bodyBegin);
+
+    if (!body.isEmpty() && body.front() == '[') {
+      if (inSection) break;
+      const qsizetype close = Find(body, ']');
+      const QByteArrayView name = Trimmed(close < 0 ? body.sliced(1) : body.sliced(1, close - 1));
+      if (NamesMatch(name, section)) {
+        inSection = true;
+        location.sectionFound = true;
+        location.insertAt = next;
+        location.insertNeedsBreak = lineBreak < 0;
+      }
+    } else if (inSection && !Trimmed(body).isEmpty()) {
+      location.insertAt = next;
+      location.insertNeedsBreak = lineBreak < 0;
+      const qsizetype equals = body.front() == ';' ? -1 : Find(body, '=');
+      if (equals >= 0 && NamesMatch(Trimmed(body.first(equals)), key)) {
+        location.keyFound = true;
+        location.valueBegin = bodyBegin + equals + 1;
+        location.valueEnd = end;
+        return location;
+      }
+    }
+    pos = next;
+  }
+  return location;
+}
+
+// A CR or LF inside a name or value would end its line early.
+QByteArray OnOneLine(QByteArrayView text) {
+  QByteArray line = text.toByteArray();
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
+// The file's own line ending, judged by its first line break.
+QByteArray LineEnding(QByteArrayView file) {
+  const qsizetype lineBreak = Find(file, '\n');
+  return lineBreak > 0 && file[lineBreak - 1] == '\r' ? QByteArrayLiteral("\r\n")
+                                                      : QByteArrayLiteral("\n");
+}
+
+// The longest prefix of whole characters whose encoding in the locale's character set takes at
+// most maxBytes bytes. A surrogate pair is one character.
+QString CutToLocaleBytes(const QString& text, int maxBytes) {
+  qsizetype bytes = 0;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const bool pair =
+        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const qsizetype length = pair ? 2 : 1;
+    bytes += ToLocaleBytes(QStringView(text).sliced(i, length)).size();
+    if (bytes > maxBytes) break;
+    i += length;
+  }
+  return text.left(i);
+}
+
+}  // namespace
+
+std::optional<QByteArray> FindIniValue(QByteArrayView file, QByteArrayView section,
+                                       QByteArrayView key) {
+  const Location location = Locate(file, section, key);
+  if (!location.keyFound) return std::nullopt;
+  return file.sliced(location.valueBegin, location.valueEnd - location.valueBegin).toByteArray();
+}
+
+QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                        QByteArrayView value) {
+  const QByteArray sectionName = Trimmed(OnOneLine(section)).toByteArray();
+  const QByteArray keyName = Trimmed(OnOneLine(key)).toByteArray();
+  const QByteArray newValue = OnOneLine(value);
+  const QByteArray eol = LineEnding(file);
+  const Location location = Locate(file, sectionName, keyName);
+
+  QByteArray result;
+  if (location.keyFound) {
+    result.reserve(file.size() + newValue.size());
+    result.append(file.first(location.valueBegin));
+    result.append(newValue);
+    result.append(file.sliced(location.valueEnd));
+    return result;
+  }
+
+  const QByteArray keyLine = keyName + '=' + newValue + eol;
+  if (location.sectionFound) {
+    result.reserve(file.size() + keyLine.size() + eol.size());
+    result.append(file.first(location.insertAt));
+    if (location.insertNeedsBreak) result.append(eol);
+    result.append(keyLine);
+    result.append(file.sliced(location.insertAt));
+    return result;
+  }
+
+  result = file.toByteArray();
+  const bool hasText = file.size() > (file.startsWith(kBom) ? kBom.size() : 0);
+  if (hasText && !file.endsWith('\n')) result.append(eol);
+  result.append('[' + sectionName + ']' + eol);
+  result.append(keyLine);
+  return result;
+}
+
+QString ReadIniValue(const QString& path, QStringView section, QStringView key,
+                     const QString& fallback, int maxBytes) {
+  // Only a regular file: a directory, a pipe or a device is no settings file.
+  if (!QFileInfo(path).isFile()) return fallback;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return fallback;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return fallback;
+
+  const std::optional<QByteArray> value =
+      FindIniValue(bytes, ToLocaleBytes(section), ToLocaleBytes(key));
+  if (!value) return fallback;
+  const QString text = FromLocaleBytes(*value);
+  return value->size() <= maxBytes ? text : CutToLocaleBytes(text, maxBytes);
+}
+
+bool WriteIniValue(const QString& path, QStringView section, QStringView key, QStringView value) {
+  // QFileInfo and QSaveFile both follow a symbolic link, so the link's target is what changes.
+  const QFileInfo info(path);
+  const bool exists = info.exists();
+  QByteArray old;
+  if (exists) {
+    if (!info.isFile() || !info.isWritable()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    old = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+  }
+
+  const QByteArray updated =
+      WithIniValue(old, ToLocaleBytes(section), ToLocaleBytes(key), ToLocaleBytes(value));
+  // Nothing to change: leave the file, and its modification time, alone.
+  if (exists && updated == old) return true;
+
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(updated) != updated.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}

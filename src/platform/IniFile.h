@@ -1,0 +1,38 @@
+#pragma once
+// One value of an initialisation file, the hand-editable settings format the program keeps its
+// state in: section header lines "[name]", then "key=value" lines. Names match without regard to
+// ASCII letter case and with the blanks around them ignored; the value is the rest of the line
+// after the first "=", exactly as written. The first section of a name, and the first key of a
+// name inside it, count. Lines starting with ';' are comments, and lines without "=" are ignored
+// but kept. A UTF-8 byte order mark at the start is skipped when reading and kept when writing.
+//
+// Writing changes only the bytes of the one value (or adds its line), keeps the file's line
+// ending, and replaces the file atomically, so a hand-edited file keeps everything else exactly.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The value of key in section of the file's bytes, or nothing when the section or key is missing.
+std::optional<QByteArray> FindIniValue(QByteArrayView file, QByteArrayView section,
+                                       QByteArrayView key);
+
+// The file's bytes with key in section set to value: the value part of the key's line replaced,
+// or a new "key=value" line after the section's last non-blank line, or a new section at the end
+// of the file. CR and LF in the section, key or value are written as blanks.
+QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                        QByteArrayView value);
+
+// The value, decoded from the locale's character set and cut at a character boundary to at most
+// maxBytes bytes of that character set; fallback when the file, section or key is missing or the
+// file cannot be read.
+QString ReadIniValue(const QString& path, QStringView section, QStringView key,
+                     const QString& fallback, int maxBytes = 99);
+
+// Sets the value, creating the file when it is missing and writing through a symbolic link to its
+// target. False, with the file untouched, when the file is read-only, is no regular file, or any
+// read or write fails.
+bool WriteIniValue(const QString& path, QStringView section, QStringView key, QStringView value);

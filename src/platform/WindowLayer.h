@@ -1,0 +1,17 @@
+#pragma once
+// Puts a window into or out of the always-on-top layer. The layer lasts until changed, also
+// across hiding and showing the window.
+
+class QWidget;
+
+class WindowLayer {
+ public:
+  virtual ~WindowLayer() = default;
+  virtual void SetTopmost(QWidget& window, bool on) = 0;
+};
+
+// For window systems without such a layer.
+class NoWindowLayer : public WindowLayer {
+ public:
+  void SetTopmost(QWidget&, bool) override {}
+};

@@ -1,0 +1,318 @@
+// The main window's start-up and close sequences, its menus and toolbar dispatch, the
+// always-on-top toggle, minimising into the tray, and the shortcuts over focused fields.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include "Form1Fixture.h"
+#include "ToolbarDispatch.h"
+
+using namespace Qt::StringLiterals;
+
+class TestForm1 : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void firstStart();
+  void startRestoresFields_data();
+  void startRestoresFields();
+  void startRestoresOptions_data();
+  void startRestoresOptions();
+  void closeWritesSettings();
+  void closeRewritesKeysInPlace();
+  void topScreemToggles();
+  void menusAndShortcuts();
+  void toolbarRunsMenuCommands();
+  void trayIcon();
+  void minimiseHidesIntoTray();
+  void minimiseWithoutTrayStaysOnTaskbar();
+  void exitFromTray();
+  void shortcutsWinOverFocusedField();
+};
+
+void TestForm1::firstStart() {
+  Form1Fixture f;
+  Form1& w = *f.form;
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(w.Text1[i]->text(), u"无相关项"_s);
+    QCOMPARE(w.Cha[i]->value(), 0);
+  }
+  QCOMPARE(w.Text2->text(), u"000000"_s);
+  QCOMPARE(w.Text1[3]->text(), u"000000"_s);
+  QCOMPARE(w.Label1->BackColor(), 0);
+  QCOMPARE(w.Check1->Value(), 0);
+  QCOMPARE(w.TopScreem->text(), u"屏幕最上层"_s);
+  QVERIFY(!f.layer.topmost());
+  QVERIFY(!w.Command1->isEnabled());
+  QVERIFY(!w.Command2->isEnabled());
+}
+
+void TestForm1::startRestoresFields_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<QList<int>>("positions");
+  QTest::newRow("leading zero kept in the red field")
+      << "[common]\nR=07\nG=128\nB=0\n"_ba << QStringList{u"07"_s, u"128"_s, u"0"_s}
+      << QList<int>{7, 128, 0};
+  QTest::newRow("black") << "[common]\nR=0\nG=0\nB=0\n"_ba << QStringList{u"0"_s, u"0"_s, u"0"_s}
+                         << QList<int>{0, 0, 0};
+  QTest::newRow("out of range and words")
+      << "[Common]\nr=300\ng=green\nb=-4\n"_ba << QStringList{u"255"_s, u"green"_s, u"-4"_s}
+      << QList<int>{255, 0, 0};
+  QTest::newRow("section missing")
+      << "[other]\nR=9\n"_ba << QStringList{u"无相关项"_s, u"无相关项"_s, u"无相关项"_s}
+      << QList<int>{0, 0, 0};
+}
+
+void TestForm1::startRestoresFields() {
+  QFETCH(QByteArray, settings);
+  QFETCH(QStringList, texts);
+  QFETCH(QList<int>, positions);
+  Form1Fixture f(settings);
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(f.form->Text1[i]->text(), texts[i]);
+    QCOMPARE(f.form->Cha[i]->value(), positions[i]);
+  }
+}
+
+void TestForm1::startRestoresOptions_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<int>("check");
+  QTest::addColumn<bool>("topmost");
+  QTest::newRow("on") << "[common]\nopp=1\nTop=1\n"_ba << 1 << true;
+  QTest::newRow("off") << "[common]\nopp=0\nTop=0\n"_ba << 0 << false;
+  QTest::newRow("hand-edited upper case key") << "[common]\nTOP=1\n"_ba << 0 << true;
+  QTest::newRow("1.0 is not 1") << "[common]\ntop=1.0\n"_ba << 0 << false;
+  QTest::newRow("2 is not 1") << "[common]\ntop=2\n"_ba << 0 << false;
+  QTest::newRow("half rounds to even, down") << "[common]\nopp=0.5\n"_ba << 0 << false;
+  QTest::newRow("half rounds to even, up: greyed") << "[common]\nopp=1.5\n"_ba << 2 << false;
+  QTest::newRow("out of range counts as unchecked") << "[common]\nopp=7\n"_ba << 0 << false;
+  QTest::newRow("word counts as 0") << "[common]\nopp=yes\n"_ba << 0 << false;
+}
+
+void TestForm1::startRestoresOptions() {
+  QFETCH(QByteArray, settings);
+  QFETCH(int, check);
+  QFETCH(bool, topmost);
+  Form1Fixture f(settings);
+  QCOMPARE(f.form->Check1->Value(), check);
+  QCOMPARE(f.layer.topmost(), topmost);
+  QCOMPARE(f.form->TopScreem->text(), topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
+}
+
+void TestForm1::closeWritesSettings() {
+  Form1Fixture f;
+  QSignalSpy unloaded(f.form.get(), &Form1::unloaded);
+  f.form->Text1[1]->setText(u"42"_s);
+  f.form->Check1->SetValue(1);
+  f.form->TopScreem->trigger();
+  QVERIFY(f.settingsBytes().isNull());  // nothing is written before the close
+  f.form->close();
+  QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
+  QCOMPARE(unloaded.count(), 1);
+  QCOMPARE(f.tray.calls.last(), u"remove"_s);
+}
+
+void TestForm1::closeRewritesKeysInPlace() {
+  Form1Fixture f("; colours\r\n[COMMON]\r\ntop=1\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\n"_ba);
+  f.form->TopScreem->trigger();
+  f.form->close();
+  QCOMPARE(f.settingsBytes(),
+           "; colours\r\n[COMMON]\r\ntop=0\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\nG=无相关项\r\n"
+           "B=无相关项\r\nopp=0\r\n"_ba);
+}
+
+void TestForm1::topScreemToggles() {
+  Form1Fixture f;
+  f.form->TopScreem->trigger();
+  QCOMPARE(f.form->TopScreem->text(), u"√屏幕最上层"_s);
+  f.form->TopScreem->trigger();
+  QCOMPARE(f.form->TopScreem->text(), u"屏幕最上层"_s);
+  QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
+}
+
+void TestForm1::menusAndShortcuts() {
+  Form1Fixture f;
+  Form1& w = *f.form;
+  QStringList bar;
+  for (QAction* menu : w.menuBar()->actions()) bar << menu->text();
+  QCOMPARE(bar, (QStringList{u"编辑(&A)"_s, u"功能(&B)"_s, u"设置(&C)"_s, u"帮助(&D)"_s}));
+
+  const struct {
+    QAction* item;
+    const char16_t* caption;
+    QKeySequence shortcut;
+  } items[] = {
+      {w.WebData, u"网页数据(#)", Qt::CTRL | Qt::Key_B},
+      {w.NorData, u"普通数据", Qt::CTRL | Qt::Key_N},
+      {w.saveinfo, u"保存", Qt::CTRL | Qt::Key_S},
+      {w.Cleaning, u"清除", Qt::CTRL | Qt::Key_A},
+      {w.Other, u"十  —>十六进制", Qt::CTRL | Qt::Key_H},
+      {w.HexNum, u"十六—>十进制", Qt::CTRL | Qt::Key_D},
+      {w.Rand, u"随机取色", Qt::CTRL | Qt::Key_R},
+      {w.DeskColor, u"屏幕取色", Qt::CTRL | Qt::Key_E},
+      {w.OpenPicture, u"图片取色", Qt::CTRL | Qt::Key_P},
+      {w.Color, u"颜色对话框", Qt::CTRL | Qt::Key_W},
+      {w.TopScreem, u"屏幕最上层", Qt::CTRL | Qt::Key_T},
+      {w.About, u"帮助 ", Qt::Key_F5},
+      {w.Guanyu, u"关于 ", Qt::Key_F6},
+      {w.News, u"更新说明", Qt::Key_F7},
+      {w.Supportting, u"技术支持", Qt::Key_F8},
+  };
+  for (const auto& i : items) {
+    QCOMPARE(i.item->text(), QString::fromUtf16(i.caption));
+    QCOMPARE(i.item->shortcut(), i.shortcut);
+  }
+
+  QStringList tray;
+  for (QAction* item : w.TheMenu->actions()) tray << item->text();
+  QCOMPARE(tray, (QStringList{u"恢复"_s, u"关于"_s, u"帮助"_s, u"技术支持"_s, u"退出"_s}));
+  for (QAction* menu : w.menuBar()->actions()) QVERIFY(menu->menu() != w.TheMenu);
+}
+
+void TestForm1::toolbarRunsMenuCommands() {
+  Form1Fixture f;
+  Form1& w = *f.form;
+  const struct {
+    int toolbar;
+    const char* key;
+    QAction* item;
+    const char16_t* tooltip;
+  } buttons[] = {
+      {0, "ToolSave", w.saveinfo, u"保存当前的数据"},
+      {0, "ToolCopy", w.WebData, u"复制颜色十六进制代码到剪贴板"},
+      {0, "ToolCls", w.Cleaning, u"清除文本框中的数据"},
+      {1, "ToolDes", w.Other, u"十进制转换为十六进制"},
+      {1, "ToolHex", w.HexNum, u"十六进制转换为十进制"},
+      {1, "ToolCol", w.Color, u"从颜色对话框取色"},
+      {1, "ToolPic", w.OpenPicture, u"从图片中取色"},
+      {1, "ToolScr", w.DeskColor, u"从屏幕取色"},
+      {1, "ToolRand", w.Rand, u"随机产生一组RGB"},
+      {2, "ToolHelp", w.About, u"帮助文件"},
+      {2, "ToolNew", w.News, u"更新内容"},
+      {2, "ToolAbout", w.Guanyu, u"关于我们"},
+      {2, "ToolSup", w.Supportting, u"技术支持"},
+  };
+  QList<QAction*> menuItems;
+  for (const auto& b : buttons) menuItems << b.item;
+  menuItems << w.NorData << w.TopScreem;  // items without a button
+
+  for (int i = 0; i < 3; ++i) {
+    QStringList keys;
+    for (QAction* button : w.Toolbar1[i]->actions()) keys << button->objectName();
+    QStringList expected;
+    for (const auto& b : buttons)
+      if (b.toolbar == i) expected << QString::fromLatin1(b.key);
+    QCOMPARE(keys, expected);
+  }
+
+  for (const auto& b : buttons) {
+    auto* button = w.Toolbar1[b.toolbar]->findChild<QAction*>(QString::fromLatin1(b.key));
+    QVERIFY2(button, b.key);
+    QCOMPARE(button->toolTip(), QString::fromUtf16(b.tooltip));
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QAction* item : menuItems)
+      spies << std::make_shared<QSignalSpy>(item, &QAction::triggered);
+    QTest::mouseClick(w.Toolbar1[b.toolbar]->widgetForAction(button), Qt::LeftButton);
+    for (int m = 0; m < menuItems.size(); ++m)
+      QVERIFY2(spies[m]->count() == (menuItems[m] == b.item ? 1 : 0), b.key);
+  }
+
+  QVERIFY(MenuItemForToolKey(u"toolsave"_s).isEmpty());  // keys compare with their case
+  QVERIFY(MenuItemForToolKey(QString()).isEmpty());
+}
+
+void TestForm1::trayIcon() {
+  Form1Fixture f;
+  QCOMPARE(f.tray.calls, (QStringList{u"add"_s, u"tip"_s}));
+  QCOMPARE(f.tray.tip, u"欢迎使用Tintora V4.0，右键弹出菜单！"_s);
+
+  f.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  f.tray.RightClick();
+  QTRY_VERIFY(f.form->TheMenu->isVisible());
+  f.form->TheMenu->close();
+
+  f.form->close();
+  f.form->close();  // a second close finds the icon gone and saves nothing twice
+  QCOMPARE(f.tray.calls.count(u"remove"_s), 1);
+}
+
+void TestForm1::minimiseHidesIntoTray() {
+  Form1Fixture f;
+  Form1& w = *f.form;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const QSize size = w.size();
+
+  f.tray.LeftClick();  // shown: nothing happens
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.WindowState(), 0);
+
+  w.showMinimized();
+  QTRY_VERIFY(!w.isVisible());
+  QCOMPARE(w.WindowState(), 1);
+  f.tray.LeftClick();
+  QTRY_VERIFY(w.isVisible());
+  QCOMPARE(w.WindowState(), 0);
+  QCOMPARE(w.size(), size);
+
+  w.showMinimized();
+  QTRY_VERIFY(!w.isVisible());
+  w.mnuTrayRestore->trigger();
+  QTRY_VERIFY(w.isVisible());
+  QCOMPARE(w.WindowState(), 0);
+
+  w.resize(size * 2);
+  QCOMPARE(w.size(), size);  // the window keeps its designed size
+}
+
+void TestForm1::minimiseWithoutTrayStaysOnTaskbar() {
+  Form1Fixture f;
+  f.tray.trayAvailable = false;
+  f.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  f.form->showMinimized();
+  QCOMPARE(f.form->WindowState(), 1);
+  QVERIFY(f.form->isVisible());
+}
+
+void TestForm1::exitFromTray() {
+  Form1Fixture f;
+  QSignalSpy unloaded(f.form.get(), &Form1::unloaded);
+  f.form->show();
+  f.form->showMinimized();
+  QTRY_VERIFY(!f.form->isVisible());
+  f.form->Text1[0]->setText(u"12"_s);
+  f.form->mnuTraySize->trigger();
+  QCOMPARE(unloaded.count(), 1);
+  QVERIFY(f.settingsBytes().startsWith("[common]\nR=12\n"));
+  QCOMPARE(f.tray.calls.count(u"remove"_s), 1);
+}
+
+void TestForm1::shortcutsWinOverFocusedField() {
+  Form1Fixture f;
+  Form1& w = *f.form;
+  w.show();
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.Text1[0]->setText(u"200"_s);
+  w.Text1[0]->setFocus();
+  QTRY_VERIFY(w.Text1[0]->hasFocus());
+  w.Text1[0]->end(false);
+
+  QSignalSpy cleaning(w.Cleaning, &QAction::triggered);
+  QTest::keyClick(w.Text1[0], Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(cleaning.count(), 1);
+  QVERIFY(!w.Text1[0]->hasSelectedText());
+
+  QSignalSpy topmost(w.TopScreem, &QAction::triggered);
+  QTest::keyClick(w.Text1[0], Qt::Key_T, Qt::ControlModifier);
+  QCOMPARE(topmost.count(), 1);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,221 @@
+// The update chain of the main window's colour fields, driven as the user and the program drive
+// it: typed and pasted component texts, scroll bar moves, the decimal field, the fill routines.
+
+#include <QPushButton>
+#include <QTest>
+
+#include "Form1Fixture.h"
+
+using namespace Qt::StringLiterals;
+
+class TestColorFields : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() { f = std::make_unique<Form1Fixture>(); }
+  void cleanup() { f.reset(); }
+
+  void fillRoutines_data();
+  void fillRoutines();
+  void fillIgnoresNegative();
+  void componentText_data();
+  void componentText();
+  void typedComponentKeyByKey();
+  void decimalFieldRefreshesHex_data();
+  void decimalFieldRefreshesHex();
+  void emptyHexDisablesCommand2();
+  void typedLimitHoldsForTypingOnly();
+  void scrollBarDragCountsOnRelease();
+  void scrollBarKeysMoveTheRightWay();
+
+ private:
+  Form1& w() { return *f->form; }
+  // Replaces the whole text as a paste does: one user edit.
+  static void Paste(TextBox* box, const QString& text) {
+    box->selectAll();
+    box->insert(text);
+  }
+  std::unique_ptr<Form1Fixture> f;
+};
+
+void TestColorFields::fillRoutines_data() {
+  QTest::addColumn<bool>("byValue");
+  QTest::addColumn<int>("color");
+  QTest::addColumn<QStringList>("components");
+  QTest::addColumn<QString>("decimal");
+  QTest::addColumn<QString>("hex");
+  QTest::addColumn<int>("swatch");
+  QTest::newRow("code of red") << false << 16711680 << QStringList{u"255"_s, u"0"_s, u"0"_s}
+                               << u"16711680"_s << u"FF0000"_s << 255;
+  QTest::newRow("value of red") << true << 255 << QStringList{u"255"_s, u"0"_s, u"0"_s}
+                                << u"16711680"_s << u"FF0000"_s << 255;
+  QTest::newRow("code of blue") << false << 255 << QStringList{u"0"_s, u"0"_s, u"255"_s}
+                                << u"000255"_s << u"0000FF"_s << 16711680;
+  QTest::newRow("value of blue") << true << 16711680 << QStringList{u"0"_s, u"0"_s, u"255"_s}
+                                 << u"000255"_s << u"0000FF"_s << 16711680;
+  QTest::newRow("code with all three")
+      << false << 0x0A141E << QStringList{u"10"_s, u"20"_s, u"30"_s} << u"660510"_s << u"0A141E"_s
+      << 0x1E140A;
+  QTest::newRow("white") << true << 16777215 << QStringList{u"255"_s, u"255"_s, u"255"_s}
+                         << u"16777215"_s << u"FFFFFF"_s << 16777215;
+}
+
+void TestColorFields::fillRoutines() {
+  QFETCH(bool, byValue);
+  QFETCH(int, color);
+  QFETCH(QStringList, components);
+  QFETCH(QString, decimal);
+  QFETCH(QString, hex);
+  QFETCH(int, swatch);
+  if (byValue)
+    w().Fields().FillRgbFromColorValue(color);
+  else
+    w().Fields().FillRgbFromColorCode(color);
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(w().Text1[i]->text(), components[i]);
+    QCOMPARE(w().Cha[i]->value(), components[i].toInt());
+  }
+  QCOMPARE(w().Text2->text(), decimal);
+  QCOMPARE(w().Text1[3]->text(), hex);
+  QCOMPARE(w().Label1->BackColor(), swatch);
+}
+
+void TestColorFields::fillIgnoresNegative() {
+  w().Fields().FillRgbFromColorCode(0x102030);
+  w().Fields().FillRgbFromColorCode(-1);
+  w().Fields().FillRgbFromColorValue(-1);
+  QCOMPARE(w().Text1[3]->text(), u"102030"_s);
+}
+
+// Each row starts from the colour (100, 100, 100) and changes one component's text at once.
+void TestColorFields::componentText_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("decimal");  // null: too long to spell out
+  QTest::addColumn<QString>("hex");
+  QTest::newRow("300 becomes 255")
+      << 0 << u"300"_s << u"255"_s << 255 << u"16737380"_s << u"FF6464"_s;
+  QTest::newRow("-7 stays and counts")
+      << 1 << u"-7"_s << u"-7"_s << 100 << u"6551908"_s << u"63F964"_s;
+  QTest::newRow("abc counts as 0") << 2 << u"abc"_s << u"0"_s << 0 << u"6579200"_s << u"646400"_s;
+  QTest::newRow("012 loses its zero")
+      << 2 << u"012"_s << u"12"_s << 12 << u"6579212"_s << u"64640C"_s;
+  QTest::newRow("fraction rounds half to even")
+      << 0 << u"2.5"_s << u"2"_s << 2 << u"156772"_s << u"026464"_s;
+  QTest::newRow("255.5 holds at the maximum")
+      << 0 << u"255.5"_s << u"255"_s << 255 << u"16737380"_s << u"FF6464"_s;
+  QTest::newRow("beyond a double")
+      << 0 << u"1e999"_s << u"255"_s << 255 << u"16737380"_s << u"FF6464"_s;
+  QTest::newRow("far below the 32-bit range")
+      << 0 << u"-1e300"_s << u"-1e300"_s << 100 << QString() << u"80000000"_s;
+}
+
+void TestColorFields::componentText() {
+  QFETCH(int, index);
+  QFETCH(QString, text);
+  QFETCH(QString, shown);
+  QFETCH(int, position);
+  QFETCH(QString, decimal);
+  QFETCH(QString, hex);
+  w().Fields().FillRgbFromColorCode(0x646464);
+  Paste(w().Text1[index], text);
+  QCOMPARE(w().Text1[index]->text(), shown);
+  QCOMPARE(w().Cha[index]->value(), position);
+
+  // A text that leaves its scroll bar alone counts once something recomputes the codes.
+  HScrollBar* other = w().Cha[index == 0 ? 1 : 0];
+  other->setValue(101);
+  other->setValue(100);
+  if (!decimal.isNull()) QCOMPARE(w().Text2->text(), decimal);
+  QCOMPARE(w().Text1[3]->text(), hex);
+}
+
+void TestColorFields::typedComponentKeyByKey() {
+  // abc typed where the scroll bar already stands at 0 keeps its text; a lone minus reads as 0.
+  w().Fields().FillRgbFromColorCode(0);
+  Paste(w().Text1[0], u"abc"_s);
+  QCOMPARE(w().Text1[0]->text(), u"abc"_s);
+
+  w().Fields().FillRgbFromColorCode(0x050000);
+  w().Text1[0]->clear();
+  QCOMPARE(w().Text1[0]->text(), u"0"_s);  // emptied: the bar moves to 0 and writes it back
+  w().Text1[0]->selectAll();
+  QTest::keyClicks(w().Text1[0], u"-7"_s);
+  QCOMPARE(w().Text1[0]->text(), u"-7"_s);
+  QCOMPARE(w().Cha[0]->value(), 0);
+}
+
+void TestColorFields::decimalFieldRefreshesHex_data() {
+  QTest::addColumn<QString>("decimal");
+  QTest::addColumn<QString>("hex");
+  QTest::newRow("white") << u"16777215"_s << u"FFFFFF"_s;
+  QTest::newRow("above white keeps the old text") << u"16777216"_s << u"0A141E"_s;
+  QTest::newRow("negative") << u"-1"_s << u"FFFFFFFF"_s;
+  QTest::newRow("no number") << u"abc"_s << u"000000"_s;
+  QTest::newRow("huge negative") << u"-1e308"_s << u"80000000"_s;
+}
+
+void TestColorFields::decimalFieldRefreshesHex() {
+  QFETCH(QString, decimal);
+  QFETCH(QString, hex);
+  w().Fields().FillRgbFromColorCode(0x0A141E);
+  Paste(w().Text2, decimal);
+  QCOMPARE(w().Text1[3]->text(), hex);
+  QCOMPARE(w().Text1[0]->text(), u"10"_s);  // the decimal field changes no component
+}
+
+void TestColorFields::emptyHexDisablesCommand2() {
+  w().Command2->setEnabled(true);
+  w().Text1[3]->clear();
+  QVERIFY(!w().Command2->isEnabled());
+
+  // A component change that leaves the codes alone checks it again.
+  w().Command2->setEnabled(true);
+  w().Text1[0]->setText(u"abc"_s);
+  QCOMPARE(w().Cha[0]->value(), 0);
+  QVERIFY(!w().Command2->isEnabled());
+}
+
+void TestColorFields::typedLimitHoldsForTypingOnly() {
+  w().Text2->clear();
+  QTest::keyClicks(w().Text2, u"123456789"_s);
+  QCOMPARE(w().Text2->text(), u"12345678"_s);
+  Paste(w().Text1[3], u"ABCDEF12"_s);
+  QCOMPARE(w().Text1[3]->text().size(), 6);
+
+  // The program may set longer texts; the user may shorten them but not grow them.
+  w().Text2->setText(u"-1"_s);
+  QCOMPARE(w().Text1[3]->text(), u"FFFFFFFF"_s);
+  w().Text1[3]->end(false);
+  QTest::keyClick(w().Text1[3], Qt::Key_Backspace);
+  QCOMPARE(w().Text1[3]->text(), u"FFFFFFF"_s);
+  QTest::keyClicks(w().Text1[3], u"AB"_s);
+  QCOMPARE(w().Text1[3]->text(), u"FFFFFFF"_s);
+}
+
+void TestColorFields::scrollBarDragCountsOnRelease() {
+  w().Fields().FillRgbFromColorCode(0);
+  HScrollBar* red = w().Cha[0];
+  red->setSliderDown(true);
+  red->setSliderPosition(100);
+  QCOMPARE(w().Text1[0]->text(), u"0"_s);  // nothing follows the thumb while dragged
+  red->setSliderDown(false);
+  QCOMPARE(w().Text1[0]->text(), u"100"_s);
+  QCOMPARE(w().Text2->text(), u"6553600"_s);
+  QCOMPARE(w().Label1->BackColor(), 100);
+}
+
+void TestColorFields::scrollBarKeysMoveTheRightWay() {
+  w().Fields().FillRgbFromColorCode(0x640000);
+  QTest::keyClick(w().Cha[0], Qt::Key_Right);
+  QCOMPARE(w().Text1[0]->text(), u"101"_s);
+  QTest::keyClick(w().Cha[0], Qt::Key_Left);
+  QTest::keyClick(w().Cha[0], Qt::Key_Left);
+  QCOMPARE(w().Text1[0]->text(), u"99"_s);
+  QTest::keyClick(w().Cha[0], Qt::Key_PageUp);
+  QCOMPARE(w().Text1[0]->text(), u"94"_s);
+}
+
+QTEST_MAIN(TestColorFields)
+#include "tst_colorfields.moc"

@@ -1,0 +1,25 @@
+#pragma once
+// A tray icon that records what the program asks of it, and clicks when a test says so.
+
+#include <QStringList>
+
+#include "TrayIcon.h"
+
+class FakeTrayIcon : public TrayIcon {
+  Q_OBJECT
+ public:
+  void Add(const QIcon&) override { m_shown = true, calls << QStringLiteral("add"); }
+  void SetTip(const QString& t) override { tip = t, calls << QStringLiteral("tip"); }
+  void Remove() override { m_shown = false, calls << QStringLiteral("remove"); }
+  [[nodiscard]] bool IsShown() const override { return m_shown && trayAvailable; }
+
+  void LeftClick() { Q_EMIT leftClicked(); }
+  void RightClick() { Q_EMIT rightClicked(); }
+
+  bool trayAvailable = true;  // false: a desktop without a notification area
+  QString tip;
+  QStringList calls;
+
+ private:
+  bool m_shown = false;
+};

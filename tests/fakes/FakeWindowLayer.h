@@ -1,0 +1,14 @@
+#pragma once
+// Records each always-on-top request.
+
+#include <QList>
+
+#include "WindowLayer.h"
+
+class FakeWindowLayer : public WindowLayer {
+ public:
+  void SetTopmost(QWidget&, bool on) override { requests << on; }
+  [[nodiscard]] bool topmost() const { return !requests.isEmpty() && requests.last(); }
+
+  QList<bool> requests;
+};

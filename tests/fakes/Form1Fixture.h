@@ -1,0 +1,32 @@
+#pragma once
+// A main window over fake services, with its settings file in a fresh temporary folder.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "FakeTrayIcon.h"
+#include "FakeWindowLayer.h"
+#include "Form1.h"
+
+struct Form1Fixture {
+  // settings: the content of setting.ini before start-up; no file at all when null.
+  explicit Form1Fixture(const QByteArray& settings = {}) {
+    if (!settings.isNull()) {
+      QFile file(settingsFile);
+      if (file.open(QIODevice::WriteOnly)) file.write(settings);
+    }
+    form = std::make_unique<Form1>(Services{tray, layer}, settingsFile);
+  }
+
+  [[nodiscard]] QByteArray settingsBytes() const {
+    QFile file(settingsFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir;
+  QString settingsFile = dir.filePath(QStringLiteral("setting.ini"));
+  FakeTrayIcon tray;
+  FakeWindowLayer layer;
+  std::unique_ptr<Form1> form;
+};

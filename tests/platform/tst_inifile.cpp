@@ -1,0 +1,395 @@
+#include <clocale>
+#include <optional>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "IniFile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>"_ba;
+  return file.readAll();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TestIniFile : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void init();
+
+  void findValue_data();
+  void findValue();
+  void withValue_data();
+  void withValue();
+  void largeFiles();
+  void garbageFiles();
+
+  void readValue_data();
+  void readValue();
+  void gbkLocale_data();
+  void gbkLocale();
+  void writeThenRead_data();
+  void writeThenRead();
+  void writeCreatesMissingFile();
+  void writeKeepsOtherBytesOnDisk();
+  void writeFailsOnReadOnlyFile();
+  void directoryPath();
+  void writeFailsWithoutFolder();
+  void writeThroughSymlink();
+
+ private:
+  QTemporaryDir m_dir;
+  QString m_path;
+};
+
+void TestIniFile::initTestCase() {
+  // The byte counts below are those of UTF-8, the character set of the C locale.
+  std::setlocale(LC_ALL, "C");
+  QVERIFY(m_dir.isValid());
+}
+
+void TestIniFile::init() {
+  m_path = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + u".ini"_s);
+  QFile::remove(m_path);
+}
+
+void TestIniFile::findValue_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QByteArray>("section");
+  QTest::addColumn<QByteArray>("key");
+  QTest::addColumn<std::optional<QByteArray>>("value");
+
+  const auto none = std::optional<QByteArray>();
+  const auto value = [](const QByteArray& v) { return std::optional<QByteArray>(v); };
+
+  QTest::newRow("hand-edited spellings, first wins") << "[Common]\nTop=1.0\nTOP=1\ntop=1\n"_ba
+                                                     << "common"_ba
+                                                     << "top"_ba << value("1.0");
+  QTest::newRow("blanks around names") << "[ common ]\n\t Top \t=1\n"_ba
+                                       << "COMMON"_ba
+                                       << "top"_ba << value("1");
+  QTest::newRow("value taken exactly") << "[a]\nk= two  words \t\n"_ba
+                                       << "a"_ba
+                                       << "k"_ba << value(" two  words \t");
+  QTest::newRow("value after the first equals sign") << "[a]\nk=x=y;z\n"_ba
+                                                     << "a"_ba
+                                                     << "k"_ba << value("x=y;z");
+  QTest::newRow("empty value is found") << "[a]\nk=\n"_ba
+                                        << "a"_ba
+                                        << "k"_ba << value("");
+  QTest::newRow("CRLF line") << "[a]\r\nk=v\r\nj=w\r\n"_ba
+                             << "a"_ba
+                             << "k"_ba << value("v");
+  QTest::newRow("last line without line break") << "[a]\nk=v"_ba
+                                                << "a"_ba
+                                                << "k"_ba << value("v");
+  QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF[a]\nk=v\n"_ba
+                                         << "a"_ba
+                                         << "k"_ba << value("v");
+  QTest::newRow("missing section") << "[a]\nk=v\n"_ba
+                                   << "b"_ba
+                                   << "k"_ba << none;
+  QTest::newRow("missing key") << "[a]\nk=v\n"_ba
+                               << "a"_ba
+                               << "j"_ba << none;
+  QTest::newRow("key of the next section does not count") << "[a]\nx=1\n[b]\nk=2\n"_ba
+                                                          << "a"_ba
+                                                          << "k"_ba << none;
+  QTest::newRow("keys before any section do not count") << "k=0\n[a]\nk=1\n"_ba
+                                                        << "a"_ba
+                                                        << "k"_ba << value("1");
+  QTest::newRow("first section of a name counts") << "[a]\nk=1\n[b]\n[A]\nk=2\nj=3\n"_ba
+                                                  << "a"_ba
+                                                  << "j"_ba << none;
+  QTest::newRow("lines without equals sign") << "[a]\nk\njunk line\nk =1\n"_ba
+                                             << "a"_ba
+                                             << "k"_ba << value("1");
+  QTest::newRow("comments") << "[a]\n;k=0\n \t; k=0\nk=1\n"_ba
+                            << "a"_ba
+                            << "k"_ba << value("1");
+  QTest::newRow("NUL and invalid bytes")
+      << QByteArray("[a]\n\0\xFF\xFE=\nk=a\0\x80z\n", 19) << "a"_ba
+      << "k"_ba << value(QByteArray("a\0\x80z", 4));
+}
+
+void TestIniFile::findValue() {
+  QFETCH(QByteArray, file);
+  QFETCH(QByteArray, section);
+  QFETCH(QByteArray, key);
+  QFETCH(std::optional<QByteArray>, value);
+
+  QCOMPARE(FindIniValue(file, section, key), value);
+}
+
+void TestIniFile::withValue_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QByteArray>("section");
+  QTest::addColumn<QByteArray>("key");
+  QTest::addColumn<QByteArray>("value");
+  QTest::addColumn<QByteArray>("expected");
+
+  QTest::newRow("rewrite changes only the value")
+      << "\xFF\xFE junk\n[Common]\n  Top \t=1\nLeft=\x80\x81\n\n[Other]\nTop=3"_ba
+      << "common"_ba
+      << "top"_ba
+      << "42"_ba
+      << "\xFF\xFE junk\n[Common]\n  Top \t=42\nLeft=\x80\x81\n\n[Other]\nTop=3"_ba;
+  QTest::newRow("rewrite keeps CRLF") << "[a]\r\nk=1\r\nj=2\r\n"_ba
+                                      << "a"_ba
+                                      << "k"_ba
+                                      << "22"_ba
+                                      << "[a]\r\nk=22\r\nj=2\r\n"_ba;
+  QTest::newRow("rewrite touches the first duplicate only") << "[a]\nk=1\nK=2\n[A]\nk=3\n"_ba
+                                                            << "a"_ba
+                                                            << "k"_ba
+                                                            << "9"_ba
+                                                            << "[a]\nk=9\nK=2\n[A]\nk=3\n"_ba;
+  QTest::newRow("rewrite keeps the byte order mark") << "\xEF\xBB\xBF[a]\nk=1\n"_ba
+                                                     << "a"_ba
+                                                     << "k"_ba
+                                                     << "2"_ba
+                                                     << "\xEF\xBB\xBF[a]\nk=2\n"_ba;
+  QTest::newRow("line breaks in the value become blanks") << "[a]\nk=1\n"_ba
+                                                          << "a"_ba
+                                                          << "k"_ba
+                                                          << "x\r\ny\n"_ba
+                                                          << "[a]\nk=x  y \n"_ba;
+  QTest::newRow("append before blank lines and the next section")
+      << "[a]\nx=1\n; note\n\n \n[b]\ny=2\n"_ba
+      << "A"_ba
+      << "k"_ba
+      << "v"_ba
+      << "[a]\nx=1\n; note\nk=v\n\n \n[b]\ny=2\n"_ba;
+  QTest::newRow("append to a section that is only a header") << "[ a ]\n[b]\n"_ba
+                                                             << "a"_ba
+                                                             << "k"_ba
+                                                             << "v"_ba
+                                                             << "[ a ]\nk=v\n[b]\n"_ba;
+  QTest::newRow("append after a last line without line break") << "[a]\nx=1"_ba
+                                                               << "a"_ba
+                                                               << "k"_ba
+                                                               << "v"_ba
+                                                               << "[a]\nx=1\nk=v\n"_ba;
+  QTest::newRow("append in CRLF") << "[a]\r\nx=1\r\n\r\n[b]\r\n"_ba
+                                  << "a"_ba
+                                  << "k"_ba
+                                  << "v"_ba
+                                  << "[a]\r\nx=1\r\nk=v\r\n\r\n[b]\r\n"_ba;
+  QTest::newRow("commented key is no key") << "[a]\n;k=1\n"_ba
+                                           << "a"_ba
+                                           << "k"_ba
+                                           << "2"_ba
+                                           << "[a]\n;k=1\nk=2\n"_ba;
+  QTest::newRow("later section of the same name left alone") << "[a]\n[b]\n[a]\nk=1\n"_ba
+                                                             << "a"_ba
+                                                             << "k"_ba
+                                                             << "2"_ba
+                                                             << "[a]\nk=2\n[b]\n[a]\nk=1\n"_ba;
+  QTest::newRow("new section after a last line without line break") << "[a]\nx=1"_ba
+                                                                    << "b"_ba
+                                                                    << "k"_ba
+                                                                    << "v"_ba
+                                                                    << "[a]\nx=1\n[b]\nk=v\n"_ba;
+  QTest::newRow("new section in CRLF") << "[a]\r\nx=1\r\n"_ba
+                                       << "b"_ba
+                                       << "k"_ba
+                                       << "v"_ba
+                                       << "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"_ba;
+  QTest::newRow("new section in an empty file") << ""_ba
+                                                << "b"_ba
+                                                << "k"_ba
+                                                << "v"_ba
+                                                << "[b]\nk=v\n"_ba;
+  QTest::newRow("new section after a lone byte order mark") << "\xEF\xBB\xBF"_ba
+                                                            << "b"_ba
+                                                            << "k"_ba
+                                                            << "v"_ba
+                                                            << "\xEF\xBB\xBF[b]\nk=v\n"_ba;
+}
+
+void TestIniFile::withValue() {
+  QFETCH(QByteArray, file);
+  QFETCH(QByteArray, section);
+  QFETCH(QByteArray, key);
+  QFETCH(QByteArray, value);
+  QFETCH(QByteArray, expected);
+
+  QCOMPARE(WithIniValue(file, section, key, value), expected);
+}
+
+void TestIniFile::largeFiles() {
+  const QByteArray longLine(1 << 20, 'x');
+  const QByteArray withLongLine = "[a]\n"_ba + longLine + "\nk=1\nlong=" + longLine + '\n';
+  QCOMPARE(FindIniValue(withLongLine, "a", "k"), "1"_ba);
+  QCOMPARE(FindIniValue(withLongLine, "a", "long"), longLine);
+
+  QByteArray manySections;
+  for (int i = 0; i < 10000; ++i)
+    manySections += "[s" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + '\n';
+  QCOMPARE(FindIniValue(manySections, "s9999", "k"), "9999"_ba);
+  QByteArray expected = manySections;
+  expected.replace("k=9999\n", "k=last\n");
+  QCOMPARE(WithIniValue(manySections, "S9999", "K", "last"), expected);
+  QCOMPARE(WithIniValue(manySections, "new", "k", "v"), manySections + "[new]\nk=v\n");
+}
+
+// Whatever the bytes, a value written reads back, and writing back what was read changes nothing.
+void TestIniFile::garbageFiles() {
+  static constexpr char kAlphabet[] = "[]=; \t\r\nsecSECkeyKEY\0\xFF\xEF\xBB\xBF";
+  QRandomGenerator random(20240501);
+  for (int round = 0; round < 500; ++round) {
+    QByteArray file(random.bounded(1, 400), Qt::Uninitialized);
+    for (char& c : file) c = kAlphabet[random.bounded(int(sizeof kAlphabet))];
+
+    const std::optional<QByteArray> before = FindIniValue(file, "sec", "key");
+    if (before && !before->contains('\r'))
+      QCOMPARE(WithIniValue(file, "sec", "key", *before), file);
+    QCOMPARE(FindIniValue(WithIniValue(file, "sec", "key", "v"), "sec", "key"), "v"_ba);
+  }
+}
+
+void TestIniFile::readValue_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("maxBytes");
+  QTest::addColumn<QString>("expected");
+
+  const QByteArray head = "\xEF\xBB\xBF; state\r\n[Common]\r\n"_ba;
+  QTest::newRow("missing section") << "[Other]\r\nTop=1\r\n"_ba << 99 << u"fallback"_s;
+  QTest::newRow("missing key") << head + "Left=1\r\n" << 99 << u"fallback"_s;
+  QTest::newRow("empty value is no fallback") << head + "Top=\r\n" << 99 << QString();
+  QTest::newRow("99 bytes whole") << head + "Top=" + QByteArray(99, 'a') + "\r\n"
+                                  << 99 << QString(99, u'a');
+  QTest::newRow("100 bytes cut to 99") << head + "Top=" + QByteArray(100, 'a') + "\r\n"
+                                       << 99 << QString(99, u'a');
+  QTest::newRow("cut before a character it would split")
+      << head + "Top=" + QByteArray(98, 'a') + u"中"_s.toUtf8() << 99 << QString(98, u'a');
+  QTest::newRow("cut right after a whole character")
+      << head + "Top=" + QByteArray(96, 'a') + u"中文"_s.toUtf8() << 99
+      << QString(96, u'a') + u"中"_s;
+  QTest::newRow("surrogate pair stays whole")
+      << head + "Top=" + QByteArray(97, 'a') + u"😀"_s.toUtf8() << 99 << QString(97, u'a');
+  QTest::newRow("smaller limit") << head + "Top=" + u"中文路径"_s.toUtf8() << 7 << u"中文"_s;
+}
+
+void TestIniFile::readValue() {
+  QFETCH(QByteArray, file);
+  QFETCH(int, maxBytes);
+  QFETCH(QString, expected);
+
+  QVERIFY(WriteBytes(m_path, file));
+  QCOMPARE(ReadIniValue(m_path, u"common", u"top", u"fallback"_s, maxBytes), expected);
+}
+
+void TestIniFile::gbkLocale_data() {
+  QTest::addColumn<int>("maxBytes");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("whole") << 8 << u"中文路径"_s;
+  QTest::newRow("cut before a split character") << 5 << u"中文"_s;
+  QTest::newRow("cut after a whole character") << 6 << u"中文路"_s;
+}
+
+// Under a GBK locale the file holds GBK, and the cut counts GBK bytes.
+void TestIniFile::gbkLocale() {
+  QFETCH(int, maxBytes);
+  QFETCH(QString, expected);
+
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "zh_CN.GBK") == nullptr)
+    QSKIP("The zh_CN.GBK locale is not installed here.");
+  const bool written = WriteIniValue(m_path, u"Common", u"Path", u"中文路径"_s);
+  const QString read = ReadIniValue(m_path, u"Common", u"Path", u"fallback"_s, maxBytes);
+  std::setlocale(LC_CTYPE, saved.c_str());
+
+  QVERIFY(written);
+  QCOMPARE(ReadBytes(m_path), "[Common]\nPath=\xD6\xD0\xCE\xC4\xC2\xB7\xBE\xB6\n"_ba);
+  QCOMPARE(read, expected);
+}
+
+void TestIniFile::writeThenRead_data() {
+  QTest::addColumn<QString>("value");
+  QTest::newRow("Chinese path") << u"D:\\图片\\中文路径\\色卡 1.txt"_s;
+  QTest::newRow("blanks at both ends") << u"  padded\t"_s;
+  QTest::newRow("ini punctuation") << u"[x]=y;z"_s;
+  QTest::newRow("empty") << QString();
+}
+
+void TestIniFile::writeThenRead() {
+  QFETCH(QString, value);
+
+  QVERIFY(WriteBytes(m_path, "[Common]\nTop=old\nLeft=2\n"_ba));
+  QVERIFY(WriteIniValue(m_path, u"Common", u"Top", value));
+  QCOMPARE(ReadIniValue(m_path, u"common", u"top", u"fallback"_s), value);
+  QCOMPARE(ReadBytes(m_path), "[Common]\nTop="_ba + value.toUtf8() + "\nLeft=2\n");
+}
+
+void TestIniFile::writeCreatesMissingFile() {
+  QVERIFY(!QFile::exists(m_path));
+  QVERIFY(WriteIniValue(m_path, u"Common", u"Top", u"1"_s));
+  QCOMPARE(ReadBytes(m_path), "[Common]\nTop=1\n"_ba);
+}
+
+void TestIniFile::writeKeepsOtherBytesOnDisk() {
+  const QByteArray before = "\xEF\xBB\xBF;\xC3(\r\n[Common]\r\nTop =1\r\nName=\xFF\0\xFE\r\n"_ba;
+  QVERIFY(WriteBytes(m_path, before));
+  QVERIFY(WriteIniValue(m_path, u"common", u"top", u"250"_s));
+  QByteArray expected = before;
+  expected.replace("Top =1", "Top =250");
+  QCOMPARE(ReadBytes(m_path), expected);
+}
+
+void TestIniFile::writeFailsOnReadOnlyFile() {
+  const QByteArray before = "[Common]\nTop=1\n"_ba;
+  QVERIFY(WriteBytes(m_path, before));
+  QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  if (QFileInfo(m_path).isWritable()) QSKIP("Running with privileges that write read-only files.");
+
+  QVERIFY(!WriteIniValue(m_path, u"Common", u"Top", u"2"_s));
+  QVERIFY(!WriteIniValue(m_path, u"Other", u"Top", u"2"_s));
+  QCOMPARE(ReadBytes(m_path), before);
+}
+
+void TestIniFile::directoryPath() {
+  QVERIFY(QDir().mkpath(m_path));
+  QCOMPARE(ReadIniValue(m_path, u"Common", u"Top", u"fallback"_s), u"fallback"_s);
+  QVERIFY(!WriteIniValue(m_path, u"Common", u"Top", u"1"_s));
+  QVERIFY(QFileInfo(m_path).isDir());
+  QDir(m_path).removeRecursively();
+}
+
+void TestIniFile::writeFailsWithoutFolder() {
+  const QString path = m_dir.filePath(u"no such folder/setting.ini"_s);
+  QVERIFY(!WriteIniValue(path, u"Common", u"Top", u"1"_s));
+  QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestIniFile::writeThroughSymlink() {
+  const QString target = m_dir.filePath(u"symlink target.ini"_s);
+  QVERIFY(WriteBytes(target, "[Common]\nTop=1\n"_ba));
+  QVERIFY(QFile::link(target, m_path));
+
+  QVERIFY(WriteIniValue(m_path, u"Common", u"Top", u"2"_s));
+  QVERIFY(QFileInfo(m_path).isSymLink());
+  QCOMPARE(ReadBytes(target), "[Common]\nTop=2\n"_ba);
+  QCOMPARE(ReadIniValue(m_path, u"Common", u"Top", u"fallback"_s), u"2"_s);
+}
+
+QTEST_APPLESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
