@@ -46,8 +46,11 @@ void Form1::BuildControls() {
   for (int size : {16, 24, 32, 48, 64, 72, 128})
     icon.addFile(u":/icons/tintora-%1.png"_s.arg(size), QSize(size, size));
   setWindowIcon(icon);
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // A minimise button and no maximise button; X11 window managers honour this only for a
+  // customised set of hints.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
 
   QPalette back = palette();
   back.setColor(QPalette::Window, RgbOf(0xE0E0E0));
@@ -209,6 +212,8 @@ void Form1::BuildToolbars() {
     Toolbar1[i]->setMovable(false);
     Toolbar1[i]->setFloatable(false);
     Toolbar1[i]->setIconSize(QSize(16, 16));
+    Toolbar1[i]->setContentsMargins(0, 0, 0, 0);
+    Toolbar1[i]->layout()->setSpacing(0);
     Place(Toolbar1[i], bands[i].left, 30, bands[i].width, 390);
     connect(Toolbar1[i], &QToolBar::actionTriggered, this,
             [this](QAction* button) { Toolbar1_ButtonClick(button->objectName()); });
@@ -222,6 +227,9 @@ void Form1::BuildToolbars() {
     Toolbar1[b.toolbar]->addAction(button);
     Toolbar1[b.toolbar]->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
   }
+  // The style's button size decides; a band never hides a button behind an overflow arrow.
+  for (QToolBar* bar : Toolbar1)
+    bar->resize(std::max(bar->width(), bar->sizeHint().width()), bar->height());
 }
 
 void Form1::BuildMenus() {

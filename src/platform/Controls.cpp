@@ -47,6 +47,7 @@ void TextBox::setText(const QString& text) {
 
 HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   setTracking(false);
+  setFocusPolicy(Qt::StrongFocus);
   connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::changed);
 }
 

@@ -1,0 +1,94 @@
+#include "XSession.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+extern char** environ;
+
+QString XSession::StartServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  // -displayfd lets the server pick a free display and tell us which.
+  const std::string fd = std::to_string(fds[1]);
+  const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                        "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  const int failed =
+      posix_spawnp(&m_server, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (failed) {
+    close(fds[0]);
+    m_server = 0;
+    return {};
+  }
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return {};
+  return u":"_s + QString::fromStdString(number);
+}
+
+bool XSession::StartWindowManager() {
+  m_windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
+  if (!m_windowManager.waitForStarted()) return false;
+  // The manager is ready once it owns the screen's window manager selection.
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 10000) {
+    if (Run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s))
+      return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+bool XSession::StartTray() {
+  m_tray.start(u"trayer"_s, {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s,
+                             u"pixel"_s, u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
+  if (!m_tray.waitForStarted()) return false;
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 10000) {
+    if (Run(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST"_s}).contains(u"window id"_s) &&
+        !Run(u"xdotool"_s, {u"search"_s, u"--class"_s, u"trayer"_s}).isEmpty())
+      return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+void XSession::Stop() {
+  for (QProcess* p : {&m_tray, &m_windowManager}) {
+    if (p->state() != QProcess::NotRunning) {
+      p->terminate();
+      if (!p->waitForFinished(3000)) p->kill();
+      p->waitForFinished(1000);
+    }
+  }
+  if (m_server > 0) {
+    kill(m_server, SIGTERM);
+    waitpid(m_server, nullptr, 0);
+    m_server = 0;
+  }
+}
+
+QString XSession::Run(const QString& program, const QStringList& args, int timeoutMs) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return {};
+  }
+  return QString::fromUtf8(p.readAllStandardOutput());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A private X session for end-to-end tests: an Xvfb server on a free display with a window
+// manager, started before the test's own QApplication connects to it and stopped at exit.
+
+#include <sys/types.h>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class XSession {
+ public:
+  // Starts Xvfb and returns its display name (":N"), or an empty text on failure.
+  QString StartServer();
+  // Starts the window manager on the display; call once the QApplication exists.
+  bool StartWindowManager();
+  // Starts a system tray on the display.
+  bool StartTray();
+  void Stop();
+  ~XSession() { Stop(); }
+
+  // Runs a command line tool on the display and returns its standard output.
+  static QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000);
+
+ private:
+  pid_t m_server = 0;
+  QProcess m_windowManager;
+  QProcess m_tray;
+};

@@ -1,0 +1,231 @@
+// Drives the real program on a private X server with a window manager and a tray: typing into a
+// field repaints the swatch, the window's shortcuts beat the field's editing keys, the
+// always-on-top option reaches the window manager, the window minimises into the tray and comes
+// back, and the state typed survives the close in setting.ini.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "XSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+  return XSession::Run(program, args, timeoutMs);
+}
+
+void Xdotool(const QStringList& args) {
+  Run(u"xdotool"_s, args);
+}
+
+// One run of the program, from a folder of its own so that its setting.ini is the test's.
+class Tintora {
+ public:
+  explicit Tintora(const QByteArray& settings = {}) {
+    QFile::copy(QStringLiteral(TINTORA_BINARY), program());
+    if (!settings.isNull()) {
+      QFile file(settingsFile());
+      if (file.open(QIODevice::WriteOnly)) file.write(settings);
+    }
+    // No session bus: the tray icon then takes the XEmbed tray, and no bus daemon is started
+    // that could outlive the test.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(program(), {});
+  }
+  ~Tintora() {
+    if (m_process.state() != QProcess::NotRunning) {
+      m_process.kill();
+      m_process.waitForFinished(5000);
+    }
+  }
+
+  [[nodiscard]] QString program() const { return m_dir.filePath(u"tintora"_s); }
+  [[nodiscard]] QString settingsFile() const { return m_dir.filePath(u"setting.ini"_s); }
+  [[nodiscard]] QByteArray settings() const {
+    QFile file(settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // The main window once it is mapped, or an empty text.
+  [[nodiscard]] QString WaitForWindow() const {
+    return Run(u"xdotool"_s,
+               {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s}, 20000)
+        .split(u'\n', Qt::SkipEmptyParts)
+        .value(0);
+  }
+
+  bool WaitForExit() { return m_process.waitForFinished(20000); }
+
+ private:
+  QTemporaryDir m_dir;
+  QProcess m_process;
+};
+
+// The client area on the screen. xwininfo reports the absolute position of a reparented window;
+// xdotool's geometry is off by the frame.
+QRect Geometry(const QString& window) {
+  QRect r;
+  for (const QString& line : Run(u"xwininfo"_s, {u"-id"_s, window}).split(u'\n')) {
+    const int value = line.section(u':', 1).trimmed().toInt();
+    if (line.contains(u"Absolute upper-left X:"_s)) r.moveLeft(value);
+    if (line.contains(u"Absolute upper-left Y:"_s)) r.moveTop(value);
+    if (line.trimmed().startsWith(u"Width:"_s)) r.setWidth(value);
+    if (line.trimmed().startsWith(u"Height:"_s)) r.setHeight(value);
+  }
+  return r;
+}
+
+QColor PixelAt(QPoint p) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, p.x(), p.y(), 1, 1)
+      .toImage()
+      .pixelColor(0, 0);
+}
+
+// Places inside the main window's client area, which holds the menu bar above the controls.
+struct MainWindow {
+  explicit MainWindow(const QString& window) : id(window), geometry(Geometry(window)) {}
+  [[nodiscard]] int menuBar() const { return geometry.height() - 271; }
+  [[nodiscard]] QPoint swatch() const { return geometry.topLeft() + QPoint(383, menuBar() + 102); }
+  [[nodiscard]] QPoint redField() const { return geometry.topLeft() + QPoint(275, menuBar() + 88); }
+  [[nodiscard]] bool above() const {
+    return Run(u"xprop"_s, {u"-id"_s, id, u"_NET_WM_STATE"_s}).contains(u"_NET_WM_STATE_ABOVE"_s);
+  }
+  QString id;
+  QRect geometry;
+};
+
+bool Visible(const QString& window) {
+  return Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s})
+      .contains(window);
+}
+
+}  // namespace
+
+class TestEndToEnd : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void typedComponentRepaintsAndPersists();
+  void restartRestoresColourAndTopmost();
+  void minimiseIntoTrayAndBack();
+};
+
+void TestEndToEnd::typedComponentRepaintsAndPersists() {
+  Tintora tintora;
+  const QString id = tintora.WaitForWindow();
+  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  const MainWindow w(id);
+  QCOMPARE(PixelAt(w.swatch()), QColor(0, 0, 0));
+
+  Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(w.redField().x()),
+           QString::number(w.redField().y()), u"click"_s, u"1"_s});
+  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
+  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"200"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(200, 0, 0), 5000);
+
+  // Ctrl+E is the screen picker's shortcut, not the end of the line: typed after it at the
+  // start of "25", a 1 gives 125, not 251.
+  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
+  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"25"_s});
+  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"Home"_s, u"ctrl+e"_s});
+  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"1"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(125, 0, 0), 5000);
+
+  // Ctrl+A is the clear command, not select-all: a 0 typed after it is appended.
+  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"ctrl+a"_s});
+  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"0"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(255, 0, 0), 5000);
+
+  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.WaitForExit());
+  QCOMPARE(tintora.settings(), "[common]\nR=255\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba);
+}
+
+void TestEndToEnd::restartRestoresColourAndTopmost() {
+  Tintora tintora("[common]\nR=10\nG=20\nB=30\nopp=1\nTop=1\n"_ba);
+  const QString id = tintora.WaitForWindow();
+  QVERIFY(!id.isEmpty());
+  const MainWindow w(id);
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(10, 20, 30), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(w.above(), 5000);
+
+  Xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  Xdotool({u"key"_s, u"ctrl+t"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!w.above(), 5000);
+
+  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.WaitForExit());
+  QCOMPARE(tintora.settings(), "[common]\nR=10\nG=20\nB=30\nopp=1\nTop=0\n"_ba);
+}
+
+void TestEndToEnd::minimiseIntoTrayAndBack() {
+  Tintora tintora("[common]\nTop=1\n"_ba);
+  const QString id = tintora.WaitForWindow();
+  QVERIFY(!id.isEmpty());
+  const QSize size = Geometry(id).size();
+  QTRY_VERIFY_WITH_TIMEOUT(MainWindow(id).above(), 5000);
+
+  // The icon sits in the tray as the one other window of the program.
+  QString icon;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !(icon = Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"tintora"_s})
+                   .split(u'\n', Qt::SkipEmptyParts)
+                   .filter(QRegularExpression(u"^(?!"_s + id + u"$)"_s))
+                   .value(0))
+           .isEmpty(),
+      10000);
+
+  Xdotool({u"windowminimize"_s, u"--sync"_s, id});
+  QTRY_VERIFY_WITH_TIMEOUT(!Visible(id), 5000);
+
+  Xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"1"_s});
+  QString back;
+  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.WaitForWindow()).isEmpty(), 10000);
+  QCOMPARE(Geometry(back).size(), size);
+  // The always-on-top layer outlives the trip through the tray.
+  QTRY_VERIFY_WITH_TIMEOUT(MainWindow(back).above(), 5000);
+
+  // The tray menu's last item, "退出", ends the program through the close sequence.
+  Xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"3"_s});
+  QTest::qWait(500);
+  Xdotool({u"key"_s, u"--delay"_s, u"100"_s, u"Up"_s, u"Return"_s});
+  QVERIFY(tintora.WaitForExit());
+  QVERIFY(tintora.settings().contains("\nTop=1"));
+}
+
+int main(int argc, char* argv[]) {
+  XSession x;
+  const QString display = x.StartServer();
+  if (display.isEmpty()) {
+    qCritical("Xvfb did not start");
+    return 1;
+  }
+  qputenv("DISPLAY", display.toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  if (!x.StartWindowManager() || !x.StartTray()) {
+    qCritical("the window manager or the tray did not start");
+    return 1;
+  }
+  TestEndToEnd test;
+  const int failures = QTest::qExec(&test, argc, argv);
+  x.Stop();
+  return failures;
+}
+
+#include "tst_e2e.moc"
