@@ -4,8 +4,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 
+#include "ColorEntry.h"
+#include "ColorRecords.h"
 #include "ColorText.h"
+#include "ColorTools.h"
+#include "DefaultButton.h"
+#include "HelpCommands.h"
 #include "LeadingNumber.h"
 #include "Settings.h"
 #include "ShortcutYield.h"
@@ -24,22 +30,53 @@ const QString kSection = u"common"_s;
 
 Form1::Form1(Services services, QString settingsFile, QWidget* parent)
     : QMainWindow(parent),
+      CommonDialog1(services.dialogs, this),
       m_services(services),
       m_settingsFile(std::move(settingsFile)),
       m_tray(services.tray) {
   BuildControls();
   BuildMenus();
+  ConnectCommands();
+  Load();
+  Timer2->start();
+}
+
+void Form1::ConnectCommands() {
   m_fields = new ColorFields({Text1, Cha, Text2, Label1, Command1, Command2}, this);
   new ShortcutYield(*this);
+  m_defaultButton = new DefaultButton(*this);
+  m_entry = new ColorEntry(*m_fields, *m_defaultButton, m_services.messageBox, this);
+  m_tools = new ColorTools(*m_fields, {Check1, Label3, Label2[6], Combo1}, CommonDialog1, this);
+  m_records =
+      new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox, CommonDialog1, this);
+  m_help = new HelpCommands(m_services.shell, m_services.messageBox, this);
 
-  connect(TopScreem, &QAction::triggered, this, &Form1::TopScreem_Click);
-  connect(mnuTrayRestore, &QAction::triggered, this, &Form1::RestoreFromTray);
-  connect(mnuTrayMaximize, &QAction::triggered, Guanyu, &QAction::trigger);
-  connect(mnuTrayMinimize, &QAction::triggered, About, &QAction::trigger);
-  connect(mnuTrayMove, &QAction::triggered, Supportting, &QAction::trigger);
-  connect(mnuTraySize, &QAction::triggered, this, &Form1::ExitFromTray);
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(50);
+  connect(Timer2, &QTimer::timeout, m_tools, &ColorTools::Timer2_Timer);
 
-  Load();
+  const auto on = [this](QAction* item, auto* target, auto command) {
+    connect(item, &QAction::triggered, target, command);
+  };
+  on(WebData, m_records, &ColorRecords::WebData);
+  on(NorData, m_records, &ColorRecords::NorData);
+  on(saveinfo, m_records, &ColorRecords::saveinfo);
+  on(Cleaning, m_records, &ColorRecords::Cleaning);
+  on(Other, m_entry, &ColorEntry::Other);
+  on(HexNum, m_entry, &ColorEntry::HexNum);
+  on(Rand, m_tools, &ColorTools::Rand_Click);
+  on(Color, m_tools, &ColorTools::Color_Click);
+  on(TopScreem, this, &Form1::TopScreem_Click);
+  on(About, m_help, &HelpCommands::About);
+  on(Guanyu, m_help, &HelpCommands::Guanyu);
+  on(News, m_help, &HelpCommands::News);
+  on(Supportting, m_help, &HelpCommands::Supportting);
+
+  on(mnuTrayRestore, this, &Form1::RestoreFromTray);
+  on(mnuTrayMaximize, Guanyu, &QAction::trigger);
+  on(mnuTrayMinimize, About, &QAction::trigger);
+  on(mnuTrayMove, Supportting, &QAction::trigger);
+  on(mnuTraySize, this, &Form1::ExitFromTray);
 }
 
 Form1::~Form1() {

@@ -13,11 +13,18 @@
 #include <cstdint>
 
 #include "ColorFields.h"
+#include "CommonDialog.h"
 #include "Controls.h"
 #include "Services.h"
 #include "TrayHook.h"
 
+class ColorEntry;
+class ColorRecords;
+class ColorTools;
+class DefaultButton;
+class HelpCommands;
 class QAction;
+class QTimer;
 class QComboBox;
 class QGroupBox;
 class QMenu;
@@ -54,6 +61,8 @@ class Form1 : public QMainWindow {
   CheckBox* Check1;
   Label* Label3;
   QComboBox* Combo1;
+  QTimer* Timer2;  // the inverted colour and grey value, every 50 ms for the whole run
+  CommonDialog CommonDialog1;
 
   QMenu* Editer;
   QMenu* CopyText;
@@ -95,6 +104,7 @@ class Form1 : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void BuildToolbars();
+  void ConnectCommands();
 
   void Load();
   void Unload();
@@ -108,6 +118,11 @@ class Form1 : public QMainWindow {
   Services m_services;
   QString m_settingsFile;
   ColorFields* m_fields = nullptr;
+  DefaultButton* m_defaultButton = nullptr;
+  ColorEntry* m_entry = nullptr;
+  ColorTools* m_tools = nullptr;
+  ColorRecords* m_records = nullptr;
+  HelpCommands* m_help = nullptr;
   TrayHook m_tray;
   bool m_unloaded = false;
 };

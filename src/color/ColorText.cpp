@@ -38,3 +38,22 @@ QString HexText(double code) {
   std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(whole));
   return QString::fromLatin1(digits);
 }
+
+std::optional<std::int32_t> HexDigitsValue(QStringView text) {
+  constexpr std::int32_t kBeyondWhite = 0x1000000;
+  std::int32_t total = 0;
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    int digit;
+    if (u >= u'0' && u <= u'9')
+      digit = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+      digit = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+      digit = u - u'A' + 10;
+    else
+      return std::nullopt;
+    total = std::min(total * 16 + digit, kBeyondWhite);
+  }
+  return total;
+}

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4), clamped to the
 // 32-bit range; used wherever a number is stored into an integer.
@@ -20,3 +21,8 @@ QString DecimalText(double code);
 // 32-bit value ("FFFFFFFF" for -1); codes beyond the 32-bit range show as its nearest end
 // ("80000000" below, "7FFFFFFF" above).
 QString HexText(double code);
+
+// The value of a hexadecimal text read RRGGBB, digits 0-9 and a-f in either case, or nothing when
+// a character is no hexadecimal digit. Once the sum passes FFFFFF it stops growing (it reads as
+// 0x1000000), so no length of text can overflow it.
+std::optional<std::int32_t> HexDigitsValue(QStringView text);

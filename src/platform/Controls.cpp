@@ -66,6 +66,7 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
 void Label::SetBackColor(ColorValue color) {
+  if (color == m_backColor) return;  // repainted 20 times a second otherwise
   m_backColor = color;
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(RedOfValue(color), GreenOfValue(color), BlueOfValue(color)));

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "QtDialogs.h"
 #include "QtTrayIcon.h"
 #include "X11WindowLayer.h"
 
@@ -14,7 +15,12 @@ xcb_connection_t* X11Connection() {
 
 }  // namespace
 
-DesktopServices::DesktopServices() : m_tray(std::make_unique<QtTrayIcon>()) {
+DesktopServices::DesktopServices()
+    : m_tray(std::make_unique<QtTrayIcon>()),
+      m_messageBox(std::make_unique<QtMessageBox>()),
+      m_clipboard(std::make_unique<QtClipboard>()),
+      m_shell(std::make_unique<QtShell>()),
+      m_dialogs(std::make_unique<QtDialogRunner>()) {
   if (xcb_connection_t* connection = X11Connection())
     m_windowLayer = std::make_unique<X11WindowLayer>(connection);
   else

@@ -1,16 +1,24 @@
 #pragma once
 // The window-system services that Tintora's windows use. Windows take them in their
-// constructors, so tests hand in scripted fakes. CreateDesktopServices picks the implementations
+// constructors, so tests hand in scripted fakes. DesktopServices picks the implementations
 // for the platform the program runs on.
 
 #include <memory>
 
+class Clipboard;
+class DialogRunner;
+class MessageBox;
+class Shell;
 class TrayIcon;
 class WindowLayer;
 
 struct Services {
   TrayIcon& tray;
   WindowLayer& windowLayer;
+  MessageBox& messageBox;
+  Clipboard& clipboard;
+  Shell& shell;
+  DialogRunner& dialogs;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -21,9 +29,15 @@ class DesktopServices {
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
 
-  [[nodiscard]] Services Get() const { return {*m_tray, *m_windowLayer}; }
+  [[nodiscard]] Services Get() const {
+    return {*m_tray, *m_windowLayer, *m_messageBox, *m_clipboard, *m_shell, *m_dialogs};
+  }
 
  private:
   std::unique_ptr<TrayIcon> m_tray;
   std::unique_ptr<WindowLayer> m_windowLayer;
+  std::unique_ptr<MessageBox> m_messageBox;
+  std::unique_ptr<Clipboard> m_clipboard;
+  std::unique_ptr<Shell> m_shell;
+  std::unique_ptr<DialogRunner> m_dialogs;
 };

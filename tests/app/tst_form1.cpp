@@ -2,11 +2,13 @@
 // always-on-top toggle, minimising into the tray, and the shortcuts over focused fields.
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include "Form1Fixture.h"
 #include "ToolbarDispatch.h"
@@ -31,6 +33,7 @@ class TestForm1 : public QObject {
   void minimiseWithoutTrayStaysOnTaskbar();
   void exitFromTray();
   void shortcutsWinOverFocusedField();
+  void helpCommands();
 };
 
 void TestForm1::firstStart() {
@@ -312,6 +315,45 @@ void TestForm1::shortcutsWinOverFocusedField() {
   QSignalSpy topmost(w.TopScreem, &QAction::triggered);
   QTest::keyClick(w.Text1[0], Qt::Key_T, Qt::ControlModifier);
   QCOMPARE(topmost.count(), 1);
+}
+
+void TestForm1::helpCommands() {
+  Form1Fixture f;
+  Form1& w = *f.form;
+  // The help files are looked for in the current folder, not in the program's.
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(f.dir.path()));
+  const QUrl readme = QUrl::fromLocalFile(f.dir.filePath(u"Readme.txt"_s));
+  const QUrl news = QUrl::fromLocalFile(f.dir.filePath(u"new.txt"_s));
+  const QString about = u"Tintora\r\n\r\n版本号： 4.0\r\n\r\n"_s;
+
+  w.show();
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.Text1[0]->setFocus();
+  for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
+    QTest::keyClick(w.Text1[0], key);
+  w.mnuTrayMaximize->trigger();
+  w.mnuTrayMinimize->trigger();
+  w.mnuTrayMove->trigger();
+  QDir::setCurrent(previous);
+
+  QCOMPARE(f.shell.opened.size(), 5);
+  QCOMPARE(f.shell.opened[0], readme);
+  QCOMPARE(f.shell.opened[1], news);
+  const QUrl support = f.shell.opened[2];
+  QVERIFY(support.isValid() && support.scheme().startsWith(u"http"_s));
+  QCOMPARE(f.shell.opened[3], readme);
+  QCOMPARE(f.shell.opened[4], support);
+
+  QCOMPARE(f.messageBox.texts.size(), 2);
+  for (const QString& text : f.messageBox.texts) {
+    QVERIFY(text.startsWith(about));
+    const QStringList lines = text.split(u"\r\n"_s);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.count(QString()), 2);  // one empty line after each of the first two parts
+    QVERIFY(!lines.last().isEmpty());
+  }
 }
 
 QTEST_MAIN(TestForm1)

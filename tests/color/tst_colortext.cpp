@@ -16,6 +16,8 @@ class TestColorText : public QObject {
   void decimalText();
   void hexText_data();
   void hexText();
+  void hexDigitsValue_data();
+  void hexDigitsValue();
 };
 
 void TestColorText::encodings() {
@@ -100,6 +102,35 @@ void TestColorText::hexText() {
   QFETCH(double, code);
   QFETCH(QString, expected);
   QCOMPARE(HexText(code), expected);
+}
+
+void TestColorText::hexDigitsValue_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<int>("value");
+  QTest::newRow("lower case, leading zeros left out") << u"ff"_s << true << 255;
+  QTest::newRow("upper case") << u"FF0000"_s << true << 16711680;
+  QTest::newRow("mixed case") << u"aBcDeF"_s << true << 0xABCDEF;
+  QTest::newRow("white") << u"FFFFFF"_s << true << 16777215;
+  QTest::newRow("just above white") << u"1000000"_s << true << 0x1000000;
+  QTest::newRow("eight digits do not overflow") << u"FFFFFFFF"_s << true << 0x1000000;
+  QTest::newRow("forty digits do not overflow") << QString(40, u'f') << true << 0x1000000;
+  QTest::newRow("blank") << u"12 4"_s << false << 0;
+  QTest::newRow("prefix 0x") << u"0x12"_s << false << 0;
+  QTest::newRow("number sign") << u"#123"_s << false << 0;
+  QTest::newRow("letter g") << u"fg"_s << false << 0;
+  QTest::newRow("sign") << u"-1"_s << false << 0;
+  QTest::newRow("full-width digit") << u"１"_s << false << 0;
+  QTest::newRow("bad character after a large value") << u"FFFFFFFFz"_s << false << 0;
+}
+
+void TestColorText::hexDigitsValue() {
+  QFETCH(QString, text);
+  QFETCH(bool, valid);
+  QFETCH(int, value);
+  const std::optional<std::int32_t> result = HexDigitsValue(text);
+  QCOMPARE(result.has_value(), valid);
+  if (valid) QCOMPARE(*result, value);
 }
 
 QTEST_APPLESS_MAIN(TestColorText)

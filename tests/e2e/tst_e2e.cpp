@@ -146,14 +146,16 @@ void TestEndToEnd::typedComponentRepaintsAndPersists() {
   Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"1"_s});
   QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(125, 0, 0), 5000);
 
-  // Ctrl+A is the clear command, not select-all: a 0 typed after it is appended.
+  // Ctrl+A is the clear command, not select-all: the swatch turns white, the red field reads 0,
+  // and a 7 typed after it makes 07, that is red 7.
   Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"ctrl+a"_s});
-  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"0"_s});
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(255, 0, 0), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(255, 255, 255), 5000);
+  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"7"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(7, 0, 0), 5000);
 
   Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QVERIFY(tintora.WaitForExit());
-  QCOMPARE(tintora.settings(), "[common]\nR=255\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba);
+  QCOMPARE(tintora.settings(), "[common]\nR=7\nG=\nB=\nopp=0\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::restartRestoresColourAndTopmost() {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "FakeDialogs.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "Form1.h"
@@ -16,7 +17,8 @@ struct Form1Fixture {
       QFile file(settingsFile);
       if (file.open(QIODevice::WriteOnly)) file.write(settings);
     }
-    form = std::make_unique<Form1>(Services{tray, layer}, settingsFile);
+    form = std::make_unique<Form1>(Services{tray, layer, messageBox, clipboard, shell, dialogs},
+                                   settingsFile);
   }
 
   [[nodiscard]] QByteArray settingsBytes() const {
@@ -28,5 +30,9 @@ struct Form1Fixture {
   QString settingsFile = dir.filePath(QStringLiteral("setting.ini"));
   FakeTrayIcon tray;
   FakeWindowLayer layer;
+  FakeMessageBox messageBox;
+  FakeClipboard clipboard;
+  FakeShell shell;
+  FakeDialogRunner dialogs;
   std::unique_ptr<Form1> form;
 };

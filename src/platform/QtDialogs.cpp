@@ -1,0 +1,98 @@
+#include "QtDialogs.h"
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString RunFileDialog(QWidget* owner, const FileDialogRequest& request,
+                      QFileDialog::AcceptMode mode) {
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(owner, request, mode);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  return dialog->selectedFiles().value(0);
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, u"Tintora"_s, QString(),
+                                           QMessageBox::Ok, owner);
+  // Texts come with "\r\n" breaks; a lone '\r' would show as a stray glyph in a label.
+  QString shown = text;
+  shown.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+  // Automatic detection would render a text that merely looks like markup as rich text.
+  box->setTextFormat(Qt::PlainText);
+  box->setText(shown);
+  return box;
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileDialogRequest& request,
+                                            QFileDialog::AcceptMode mode) {
+  auto dialog = std::make_unique<QFileDialog>(owner, request.title);
+  // Native dialogs match patterns as the desktop pleases, often with case; ours must not.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptSave) {
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setDefaultSuffix(QString());
+  } else {
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  // The file list matches patterns with case when the filter says so; whatever Qt starts the
+  // dialog with, ours must not.
+  dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  if (!request.filters.isEmpty()) dialog->setNameFilters(request.filters);
+
+  const QFileInfo start(request.directory);
+  if (!request.directory.isEmpty() && start.isDir()) {
+    dialog->setDirectory(start.absoluteFilePath());
+  } else if (!request.directory.isEmpty() && start.isFile()) {
+    dialog->setDirectory(start.absolutePath());
+    dialog->selectFile(start.absoluteFilePath());
+  } else {
+    dialog->setDirectory(QDir::homePath());
+  }
+  if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+  return dialog;
+}
+
+void QtMessageBox::Show(QWidget* owner, const QString& text) {
+  MakeMessageBox(owner, text)->exec();
+}
+
+void QtClipboard::Clear() {
+  QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
+void QtClipboard::SetText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void QtShell::Open(const QUrl& target) {
+  QDesktopServices::openUrl(target);
+}
+
+std::optional<QColor> QtDialogRunner::PickColor(QWidget* owner, const QColor& initial,
+                                                const QString& title) {
+  QColorDialog dialog(initial, owner);
+  // An empty title keeps Qt's own caption rather than an untitled window.
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedColor();
+}
+
+QString QtDialogRunner::OpenFile(QWidget* owner, const FileDialogRequest& request) {
+  return RunFileDialog(owner, request, QFileDialog::AcceptOpen);
+}
+
+QString QtDialogRunner::SaveFile(QWidget* owner, const FileDialogRequest& request) {
+  return RunFileDialog(owner, request, QFileDialog::AcceptSave);
+}

@@ -1,0 +1,19 @@
+#include "TextFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "LocaleText.h"
+
+bool WriteLocaleTextFile(const QString& path, QStringView text) {
+  const QFileInfo info(path);
+  if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
+  const QByteArray bytes = ToLocaleBytes(text);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Writing a whole text file in the locale's character set, as the record and grab-list saves do.
+
+#include <QString>
+#include <QStringView>
+
+// Creates or replaces the file with text. The old file stays whole until the new one is complete
+// (a crash or a full disk never leaves half a file), and a read-only file is refused rather than
+// replaced. Returns whether the file now holds the text.
+bool WriteLocaleTextFile(const QString& path, QStringView text);

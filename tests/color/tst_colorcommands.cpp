@@ -1,0 +1,246 @@
+// The main window's colour commands: the decimal and hexadecimal conversions with their messages,
+// button states and default button, and the colour tools (web-safe list, inversion and grey
+// value, random colour, colour dialog).
+
+#include <QComboBox>
+#include <QTest>
+
+#include "Form1Fixture.h"
+
+using namespace Qt::StringLiterals;
+
+class TestColorCommands : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() { f = std::make_unique<Form1Fixture>(); }
+  void cleanup() { f.reset(); }
+
+  void conversions_data();
+  void conversions();
+  void enterPressesTheDefaultButton();
+  void webSafeList_data();
+  void webSafeList();
+  void inversionAndGreyValue();
+  void randomColour();
+  void colourDialog();
+
+ private:
+  Form1& w() { return *f->form; }
+  QStringList Components() {
+    return {w().Text1[0]->text(), w().Text1[1]->text(), w().Text1[2]->text()};
+  }
+  std::unique_ptr<Form1Fixture> f;
+};
+
+void TestColorCommands::conversions_data() {
+  QTest::addColumn<bool>("hexadecimal");
+  QTest::addColumn<int>("current");  // the colour code before the command
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("components");  // empty: unchanged
+  QTest::addColumn<QString>("decimal");         // null: unchanged
+  QTest::addColumn<QString>("hex");             // null: unchanged
+  QTest::addColumn<QString>("message");
+  const QStringList same;
+  const QString none;
+  const QString badDecimal = u"请输入正确的十进制数据！"_s;
+  const QString badHex = u"输入数据有误，请重新输入！"_s;
+  const QString tooLarge = u"此数据以超出十六进制颜色范围！"_s;
+
+  QTest::newRow("decimal white") << false << 0 << u"16777215"_s
+                                 << QStringList{u"255"_s, u"255"_s, u"255"_s} << u"16777215"_s
+                                 << u"FFFFFF"_s << none;
+  QTest::newRow("decimal above white")
+      << false << 0 << u"16777216"_s << same << none << none << badDecimal;
+  QTest::newRow("decimal negative") << false << 0 << u"-1"_s << same << none << none << badDecimal;
+  QTest::newRow("decimal word, colour not black")
+      << false << 0x102030 << u"abc"_s << QStringList{u"0"_s, u"0"_s, u"0"_s} << u"000000"_s
+      << u"000000"_s << none;
+  QTest::newRow("decimal word, black already")
+      << false << 0 << u"abc"_s << same << u"abc"_s << u"000000"_s << none;
+  QTest::newRow("decimal half rounds to even")
+      << false << 0 << u"255.5"_s << QStringList{u"0"_s, u"1"_s, u"0"_s} << u"000256"_s
+      << u"000100"_s << none;
+  QTest::newRow("decimal trailing garbage")
+      << false << 0 << u"255abc"_s << QStringList{u"0"_s, u"0"_s, u"255"_s} << u"000255"_s
+      << u"0000FF"_s << none;
+  QTest::newRow("hex ff, colour not blue")
+      << true << 0 << u"ff"_s << QStringList{u"0"_s, u"0"_s, u"255"_s} << u"000255"_s << u"0000FF"_s
+      << none;
+  QTest::newRow("hex ff, blue already")
+      << true << 255 << u"ff"_s << same << u"000255"_s << u"ff"_s << none;
+  QTest::newRow("hex with a blank") << true << 0 << u"12 4"_s << same << none << none << badHex;
+  QTest::newRow("hex with 0x") << true << 0 << u"0x12"_s << same << none << none << badHex;
+  QTest::newRow("hex with #") << true << 0 << u"#123"_s << same << none << none << badHex;
+  QTest::newRow("hex of a negative code")
+      << true << 0 << u"FFFFFFFF"_s << same << none << none << tooLarge;
+  QTest::newRow("hex empty") << true << 0x102030 << QString() << same << none << none << none;
+}
+
+void TestColorCommands::conversions() {
+  QFETCH(bool, hexadecimal);
+  QFETCH(int, current);
+  QFETCH(QString, text);
+  QFETCH(QStringList, components);
+  QFETCH(QString, decimal);
+  QFETCH(QString, hex);
+  QFETCH(QString, message);
+
+  w().Fields().FillRgbFromColorCode(current);
+  if (hexadecimal) {
+    w().HexNum->trigger();
+    w().Text1[3]->setText(text);
+  } else {
+    w().Other->trigger();
+    w().Text2->setText(text);
+  }
+  const QStringList before = Components();
+  const QString decimalBefore = w().Text2->text();
+  const QString hexBefore = w().Text1[3]->text();
+
+  (hexadecimal ? w().Command2 : w().Command1)->click();
+
+  QCOMPARE(Components(), components.isEmpty() ? before : components);
+  QCOMPARE(w().Text2->text(), decimal.isNull() ? decimalBefore : decimal);
+  QCOMPARE(w().Text1[3]->text(), hex.isNull() ? hexBefore : hex);
+  QCOMPARE(f->messageBox.texts, message.isNull() ? QStringList() : QStringList{message});
+  // The armed button stays armed, whatever the outcome; the other stays disabled.
+  QCOMPARE(w().Command1->isEnabled(), !hexadecimal);
+  QCOMPARE(w().Command2->isEnabled(), hexadecimal && !w().Text1[3]->text().isEmpty());
+  QVERIFY((hexadecimal ? w().Command2 : w().Command1)->isDefault());
+}
+
+void TestColorCommands::enterPressesTheDefaultButton() {
+  w().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w()));
+
+  QTest::keyClick(w().Text2, Qt::Key_Return);  // no default button yet
+  QVERIFY(f->messageBox.texts.isEmpty());
+
+  w().Other->trigger();
+  QTRY_VERIFY(w().Text2->hasFocus());
+  w().Text2->setText(u"255"_s);
+  QTest::keyClick(w().Text2, Qt::Key_Return);
+  QCOMPARE(w().Text1[2]->text(), u"255"_s);
+
+  w().Text2->setText(u"65280"_s);
+  QTest::keyClick(w().Text1[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
+  QCOMPARE(w().Text1[1]->text(), u"255"_s);
+
+  w().HexNum->trigger();
+  QTRY_VERIFY(w().Text1[3]->hasFocus());
+  QVERIFY(!w().Command1->isEnabled() && w().Command2->isEnabled());
+  w().Text1[3]->setText(u"ff0000"_s);
+  QTest::keyClick(w().Text1[3], Qt::Key_Return);
+  QCOMPARE(w().Text2->text(), u"16711680"_s);
+
+  // A disabled default button does not react.
+  w().Fields().DisableConvertButtons();
+  w().Text1[3]->setText(u"00ff00"_s);
+  QTest::keyClick(w().Text1[3], Qt::Key_Return);
+  QCOMPARE(w().Text2->text(), u"16711680"_s);
+}
+
+void TestColorCommands::webSafeList_data() {
+  QTest::addColumn<int>("entry");
+  QTest::addColumn<QStringList>("components");
+  QTest::addColumn<QString>("decimal");
+  QTest::addColumn<QString>("hex");
+  QTest::newRow("000，000，051") << 1 << QStringList{u"000"_s, u"000"_s, u"51"_s} << u"000051"_s
+                                 << u"000033"_s;
+  QTest::newRow("000，051，102") << 8 << QStringList{u"000"_s, u"51"_s, u"102"_s} << u"013158"_s
+                                 << u"003366"_s;
+  QTest::newRow("255，255，255") << 215 << QStringList{u"255"_s, u"255"_s, u"255"_s}
+                                 << u"16777215"_s << u"FFFFFF"_s;
+}
+
+void TestColorCommands::webSafeList() {
+  QFETCH(int, entry);
+  QFETCH(QStringList, components);
+  QFETCH(QString, decimal);
+  QFETCH(QString, hex);
+  QCOMPARE(w().Combo1->count(), 216);
+  QCOMPARE(w().Combo1->currentText(), u"网页安全色"_s);
+  // From black: a field whose scroll bar already stands at its value keeps the three digits.
+  w().Fields().FillRgbFromColorCode(0);
+  w().Command1->setEnabled(true);
+  w().Combo1->setCurrentIndex(entry);
+  Q_EMIT w().Combo1->activated(entry);
+  QCOMPARE(Components(), components);
+  QCOMPARE(w().Text2->text(), decimal);
+  QCOMPARE(w().Text1[3]->text(), hex);
+  QVERIFY(w().Command1->isEnabled());  // the list leaves the buttons alone
+}
+
+void TestColorCommands::inversionAndGreyValue() {
+  QCOMPARE(w().Label3->BackColor(), ColorValueOf(224, 224, 224));  // unseen until checked
+
+  w().Fields().FillRgbFromColorCode(0xFF0000);
+  QTRY_COMPARE(w().Label2[6]->text(), u"181.05"_s);
+  w().Fields().FillRgbFromColorCode(0x00FFFF);
+  QTRY_COMPARE(w().Label2[6]->text(), u"73.95"_s);
+  QCOMPARE(w().Label3->BackColor(), ColorValueOf(224, 224, 224));
+
+  w().Check1->SetValue(1);
+  w().Fields().FillRgbFromColorCode(ColorCodeOf(10, 20, 30));
+  QTRY_COMPARE(w().Label2[6]->text(), u"236.8"_s);
+  QTRY_COMPARE(w().Label3->BackColor(), ColorValueOf(245, 235, 225));
+
+  // Cleared, the box keeps its last colour.
+  w().Check1->SetValue(0);
+  w().Fields().FillRgbFromColorCode(0xFFFFFF);
+  QTRY_COMPARE(w().Label2[6]->text(), u"0"_s);
+  QCOMPARE(w().Label3->BackColor(), ColorValueOf(245, 235, 225));
+
+  // Texts far outside the range invert to the ends of the box's range.
+  w().Check1->SetValue(1);
+  w().Text1[0]->setText(u"-1e9"_s);
+  w().Text1[1]->setText(u"255.6"_s);
+  w().Text1[2]->setText(u"abc"_s);
+  QTRY_COMPARE(w().Label3->BackColor(), ColorValueOf(255, 0, 255));
+  QTRY_COMPARE(w().Label2[6]->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
+
+  // The greyed third state shows no inversion.
+  w().Check1->SetValue(2);
+  w().Fields().FillRgbFromColorCode(0);
+  QTRY_COMPARE(w().Label2[6]->text(), u"255"_s);
+  QCOMPARE(w().Label3->BackColor(), ColorValueOf(255, 0, 255));
+}
+
+void TestColorCommands::randomColour() {
+  w().Command2->setEnabled(true);
+  QSet<QString> colours;
+  for (int i = 0; i < 20; ++i) {
+    w().Rand->trigger();
+    for (const QString& c : Components()) {
+      bool number = false;
+      const int v = c.toInt(&number);
+      QVERIFY2(number && v >= 0 && v <= 255, qPrintable(c));
+    }
+    colours.insert(w().Text1[3]->text());
+  }
+  QVERIFY(colours.size() > 15);
+  QVERIFY(w().Command2->isEnabled());  // the buttons stay as they were
+}
+
+void TestColorCommands::colourDialog() {
+  w().HexNum->trigger();
+  f->dialogs.colors.enqueue(std::nullopt);  // cancelled
+  w().Color->trigger();
+  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));
+  QCOMPARE(f->dialogs.colorRequests.last().second, u"Tintora"_s);
+  QCOMPARE(Components(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
+  QCOMPARE(w().Text2->text(), u"14737632"_s);
+  QCOMPARE(w().Text1[3]->text(), u"E0E0E0"_s);
+  QCOMPARE(w().Label1->BackColor(), ColorValueOf(224, 224, 224));
+  QVERIFY(!w().Command1->isEnabled() && !w().Command2->isEnabled());
+
+  f->dialogs.colors.enqueue(QColor(255, 0, 0));
+  w().Color->trigger();
+  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));  // not the current one
+  QCOMPARE(Components(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
+  QCOMPARE(w().Text2->text(), u"16711680"_s);
+  QCOMPARE(w().Text1[3]->text(), u"FF0000"_s);
+}
+
+QTEST_MAIN(TestColorCommands)
+#include "tst_colorcommands.moc"

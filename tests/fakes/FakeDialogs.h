@@ -1,0 +1,51 @@
+#pragma once
+// Scripted message boxes, clipboard, opener and dialogs: each records what it was asked and
+// answers what the test queued.
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <QUrl>
+
+#include "Dialogs.h"
+
+class FakeMessageBox : public MessageBox {
+ public:
+  void Show(QWidget*, const QString& text) override { texts << text; }
+  QStringList texts;
+};
+
+class FakeClipboard : public Clipboard {
+ public:
+  void Clear() override { text.clear(), calls << QStringLiteral("clear"); }
+  void SetText(const QString& t) override { text = t, calls << QStringLiteral("set"); }
+  QString text = QStringLiteral("old clipboard text");
+  QStringList calls;
+};
+
+class FakeShell : public Shell {
+ public:
+  void Open(const QUrl& target) override { opened << target; }
+  QList<QUrl> opened;
+};
+
+class FakeDialogRunner : public DialogRunner {
+ public:
+  std::optional<QColor> PickColor(QWidget*, const QColor& initial, const QString& title) override {
+    colorRequests << qMakePair(initial, title);
+    return colors.isEmpty() ? std::nullopt : colors.dequeue();
+  }
+  QString OpenFile(QWidget*, const FileDialogRequest& request) override {
+    fileRequests << request;
+    return files.isEmpty() ? QString() : files.dequeue();
+  }
+  QString SaveFile(QWidget*, const FileDialogRequest& request) override {
+    fileRequests << request;
+    return files.isEmpty() ? QString() : files.dequeue();
+  }
+
+  QQueue<std::optional<QColor>> colors;  // nothing: the dialog is cancelled
+  QQueue<QString> files;                 // an empty name: the dialog is cancelled
+  QList<QPair<QColor, QString>> colorRequests;
+  QList<FileDialogRequest> fileRequests;
+};

@@ -1,0 +1,148 @@
+// The colour records: the clipboard texts with their confirmations, the record file with its
+// CR LF line, failed saves, and clearing the fields.
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "ColorRecords.h"
+#include "Form1Fixture.h"
+
+using namespace Qt::StringLiterals;
+
+class TestColorRecords : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() { f = std::make_unique<Form1Fixture>(); }
+  void cleanup() { f.reset(); }
+
+  void recordLine();
+  void copies_data();
+  void copies();
+  void saveWritesOneLine_data();
+  void saveWritesOneLine();
+  void saveReplacesAndCancels();
+  void saveFailureIsReported();
+  void cleaningRed();
+
+ private:
+  Form1& w() { return *f->form; }
+  static QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  std::unique_ptr<Form1Fixture> f;
+};
+
+void TestColorRecords::recordLine() {
+  QCOMPARE(ColorRecordLine(u"16711680"_s, u"FF0000"_s, u"255"_s, u"0"_s, u"0"_s),
+           u"Dec:16711680;Hex:FF0000;R:255;G:0;B:0"_s);
+  QCOMPARE(ColorRecordLine({}, {}, {}, {}, {}), u"Dec:;Hex:;R:;G:;B:"_s);
+}
+
+void TestColorRecords::copies_data() {
+  QTest::addColumn<bool>("web");
+  QTest::addColumn<QString>("hex");
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("web data") << true << u"FF0000"_s << u"#FF0000"_s
+                            << u"#FF0000 已经复制到剪贴板。"_s;
+  QTest::newRow("plain data") << false << u"FF0000"_s << u"FF0000"_s
+                              << u"FF0000 已经复制到剪贴板。"_s;
+  QTest::newRow("lower case stays")
+      << true << u"ff00ff"_s << u"#ff00ff"_s << u"#ff00ff 已经复制到剪贴板。"_s;
+  QTest::newRow("web data, empty field")
+      << true << QString() << u"#"_s << u"# 已经复制到剪贴板。"_s;
+  QTest::newRow("plain data, empty field")
+      << false << QString() << QString() << u" 已经复制到剪贴板。"_s;
+}
+
+void TestColorRecords::copies() {
+  QFETCH(bool, web);
+  QFETCH(QString, hex);
+  QFETCH(QString, clipboard);
+  QFETCH(QString, message);
+  w().Text1[3]->setText(hex);
+  (web ? w().WebData : w().NorData)->trigger();
+  QCOMPARE(f->clipboard.calls, (QStringList{u"clear"_s, u"set"_s}));
+  QCOMPARE(f->clipboard.text, clipboard);
+  QCOMPARE(f->messageBox.texts, QStringList{message});
+}
+
+void TestColorRecords::saveWritesOneLine_data() {
+  QTest::addColumn<int>("code");  // -1: every field empty
+  QTest::addColumn<QByteArray>("line");
+  QTest::newRow("red") << 0xFF0000 << "Dec:16711680;Hex:FF0000;R:255;G:0;B:0\r\n"_ba;
+  QTest::newRow("blue") << 0x0000FF << "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba;
+  QTest::newRow("every field empty") << -1 << "Dec:;Hex:;R:;G:;B:\r\n"_ba;
+}
+
+void TestColorRecords::saveWritesOneLine() {
+  QFETCH(int, code);
+  QFETCH(QByteArray, line);
+  if (code < 0) {
+    for (TextBox* box : {w().Text2, w().Text1[0], w().Text1[1], w().Text1[2], w().Text1[3]})
+      box->setText(QString());
+  } else {
+    w().Fields().FillRgbFromColorCode(code);
+  }
+  const QString path = f->dir.filePath(u"颜色记录"_s);  // a name without extension stays so
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  QCOMPARE(Bytes(path), line);
+  QCOMPARE(f->dialogs.fileRequests.last().filters, QStringList{u"文本文件(*.txt) (*.txt)"_s});
+  QVERIFY(f->messageBox.texts.isEmpty());
+}
+
+void TestColorRecords::saveReplacesAndCancels() {
+  const QString path = f->dir.filePath(u"record.txt"_s);
+  w().Fields().FillRgbFromColorCode(0xFF0000);
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  w().Fields().FillRgbFromColorCode(0x0000FF);
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  QCOMPARE(Bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
+
+  // A cancel writes nothing, although the dialog last returned this very name.
+  w().Fields().FillRgbFromColorCode(0x00FF00);
+  w().saveinfo->trigger();
+  QCOMPARE(Bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
+  QVERIFY(f->messageBox.texts.isEmpty());
+}
+
+void TestColorRecords::saveFailureIsReported() {
+  const QString missingFolder = f->dir.filePath(u"missing/record.txt"_s);
+  const QString folder = f->dir.filePath(u"a folder"_s);
+  QVERIFY(QDir(f->dir.path()).mkdir(u"a folder"_s));
+  for (const QString& path : {missingFolder, folder}) {
+    f->messageBox.texts.clear();
+    f->dialogs.files.enqueue(path);
+    w().saveinfo->trigger();
+    QCOMPARE(f->messageBox.texts, QStringList{u"无法保存文件“%1”！"_s.arg(path)});
+  }
+  QVERIFY(QFileInfo(folder).isDir());
+  QVERIFY(!QFileInfo::exists(missingFolder));
+  w().Fields().FillRgbFromColorCode(0x123456);  // the window goes on working
+  QCOMPARE(w().Text1[3]->text(), u"123456"_s);
+}
+
+void TestColorRecords::cleaningRed() {
+  w().Fields().FillRgbFromColorCode(0xFF0000);
+  w().Cleaning->trigger();
+  QCOMPARE(w().Text1[0]->text(), u"0"_s);
+  QCOMPARE(w().Text1[1]->text(), QString());
+  QCOMPARE(w().Text1[2]->text(), QString());
+  QCOMPARE(w().Text1[3]->text(), u"000000"_s);
+  QCOMPARE(w().Text2->text(), QString());
+  for (HScrollBar* bar : w().Cha) QCOMPARE(bar->value(), 0);
+  QCOMPARE(w().Label1->BackColor(), 16777215);
+
+  const QString path = f->dir.filePath(u"cleared.txt"_s);
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  QCOMPARE(Bytes(path), "Dec:;Hex:000000;R:0;G:;B:\r\n"_ba);
+}
+
+QTEST_MAIN(TestColorRecords)
+#include "tst_colorrecords.moc"
