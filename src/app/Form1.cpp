@@ -11,6 +11,8 @@
 #include "ColorText.h"
 #include "ColorTools.h"
 #include "DefaultButton.h"
+#include "Dialogs.h"
+#include "Form2.h"
 #include "HelpCommands.h"
 #include "LeadingNumber.h"
 #include "Settings.h"
@@ -67,6 +69,7 @@ void Form1::ConnectCommands() {
   on(Rand, m_tools, &ColorTools::Rand_Click);
   on(Color, m_tools, &ColorTools::Color_Click);
   on(TopScreem, this, &Form1::TopScreem_Click);
+  on(DeskColor, this, &Form1::DeskColor_Click);
   on(About, m_help, &HelpCommands::About);
   on(Guanyu, m_help, &HelpCommands::Guanyu);
   on(News, m_help, &HelpCommands::News);
@@ -81,6 +84,7 @@ void Form1::ConnectCommands() {
 
 Form1::~Form1() {
   m_tray.RemoveTrayIcon();
+  delete m_form2;  // a window of its own, which would outlive the fields it writes to
 }
 
 int Form1::WindowState() const {
@@ -140,7 +144,8 @@ void Form1::Unload() {
   if (m_unloaded) return;
   m_unloaded = true;
   m_tray.RemoveTrayIcon();
-  // The screen and picture pickers close here, in this order, once they exist.
+  if (m_form2) m_form2->close();
+  // The picture picker closes here, once it exists.
   SaveSettings();
   Q_EMIT unloaded();
 }
@@ -199,6 +204,26 @@ void Form1::RestoreFromTray() {
 
 void Form1::ExitFromTray() {
   m_tray.RemoveTrayIcon();
-  // The pickers close here, screen picker first, once they exist.
-  close();
+  close();  // its close sequence closes the pickers, screen picker first
+}
+
+void Form1::DeskColor_Click() {
+  if (!m_services.screen) {
+    m_services.messageBox.Show(this, u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s);
+    return;
+  }
+  // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
+  if (m_form2) m_form2->close();
+  m_form2 = new Form2(*m_services.screen, *m_fields, m_services.windowLayer, m_services.dialogs,
+                      m_services.messageBox);
+  m_form2->setAttribute(Qt::WA_DeleteOnClose);
+  m_form2->setWindowIcon(windowIcon());
+  // Closing the picker shows the main window, unless the main window itself is closing.
+  connect(m_form2, &Form2::unloaded, this, [this] {
+    if (!m_unloaded) SetWindowState(LastState);
+  });
+  m_form2->show();
+  hide();
+  m_form2->Timer1->setInterval(100);
+  m_form2->Timer1->start();
 }

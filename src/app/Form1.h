@@ -9,6 +9,7 @@
 // the window removes the tray icon, closes the pickers and writes the settings.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 
@@ -21,6 +22,7 @@
 class ColorEntry;
 class ColorRecords;
 class ColorTools;
+class Form2;
 class DefaultButton;
 class HelpCommands;
 class QAction;
@@ -111,6 +113,7 @@ class Form1 : public QMainWindow {
   void SaveSettings();
   void SetTopmost(bool on);
   void TopScreem_Click();
+  void DeskColor_Click();
   void Toolbar1_ButtonClick(const QString& key);
   void RestoreFromTray();
   void ExitFromTray();
@@ -123,6 +126,7 @@ class Form1 : public QMainWindow {
   ColorTools* m_tools = nullptr;
   ColorRecords* m_records = nullptr;
   HelpCommands* m_help = nullptr;
+  QPointer<Form2> m_form2;
   TrayHook m_tray;
   bool m_unloaded = false;
 };

@@ -4,6 +4,7 @@
 
 #include "QtDialogs.h"
 #include "QtTrayIcon.h"
+#include "X11Screen.h"
 #include "X11WindowLayer.h"
 
 namespace {
@@ -21,10 +22,12 @@ DesktopServices::DesktopServices()
       m_clipboard(std::make_unique<QtClipboard>()),
       m_shell(std::make_unique<QtShell>()),
       m_dialogs(std::make_unique<QtDialogRunner>()) {
-  if (xcb_connection_t* connection = X11Connection())
+  if (xcb_connection_t* connection = X11Connection()) {
     m_windowLayer = std::make_unique<X11WindowLayer>(connection);
-  else
+    m_screen = std::make_unique<X11Screen>(connection);
+  } else {
     m_windowLayer = std::make_unique<NoWindowLayer>();
+  }
 }
 
 DesktopServices::~DesktopServices() = default;

@@ -8,6 +8,7 @@
 class Clipboard;
 class DialogRunner;
 class MessageBox;
+class Screen;
 class Shell;
 class TrayIcon;
 class WindowLayer;
@@ -19,6 +20,7 @@ struct Services {
   Clipboard& clipboard;
   Shell& shell;
   DialogRunner& dialogs;
+  Screen* screen;  // none where the screen cannot be read (no X11 display)
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -30,7 +32,8 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services Get() const {
-    return {*m_tray, *m_windowLayer, *m_messageBox, *m_clipboard, *m_shell, *m_dialogs};
+    return {*m_tray,  *m_windowLayer, *m_messageBox, *m_clipboard,
+            *m_shell, *m_dialogs,     m_screen.get()};
   }
 
  private:
@@ -40,4 +43,5 @@ class DesktopServices {
   std::unique_ptr<Clipboard> m_clipboard;
   std::unique_ptr<Shell> m_shell;
   std::unique_ptr<DialogRunner> m_dialogs;
+  std::unique_ptr<Screen> m_screen;
 };

@@ -17,3 +17,7 @@ bool WriteLocaleTextFile(const QString& path, QStringView text) {
   }
   return file.commit();
 }
+
+QString CannotSaveMessage(const QString& path) {
+  return QStringLiteral("无法保存文件“%1”！").arg(path);
+}

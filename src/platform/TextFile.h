@@ -8,3 +8,6 @@
 // (a crash or a full disk never leaves half a file), and a read-only file is refused rather than
 // replaced. Returns whether the file now holds the text.
 bool WriteLocaleTextFile(const QString& path, QStringView text);
+
+// The message that a failed save shows.
+QString CannotSaveMessage(const QString& path);

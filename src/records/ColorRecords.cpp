@@ -44,7 +44,7 @@ void ColorRecords::saveinfo() {
   const QString line = ColorRecordLine(c.Text2->text(), c.Text1[3]->text(), c.Text1[0]->text(),
                                        c.Text1[1]->text(), c.Text1[2]->text());
   if (!WriteLocaleTextFile(m_dialog.FileName, line + u"\r\n"_s))
-    m_messageBox.Show(m_owner, u"无法保存文件“%1”！"_s.arg(m_dialog.FileName));
+    m_messageBox.Show(m_owner, CannotSaveMessage(m_dialog.FileName));
 }
 
 void ColorRecords::Cleaning() {

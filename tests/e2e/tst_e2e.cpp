@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 
 #include "XSession.h"
@@ -110,17 +111,40 @@ struct MainWindow {
   QRect geometry;
 };
 
-bool Visible(const QString& window) {
-  return Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s})
+// Whether the window is mapped now; title is a pattern for xdotool's search.
+bool Visible(const QString& window, const QString& title = u"^Tintora$"_s) {
+  return Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title})
+      .split(u'\n', Qt::SkipEmptyParts)
       .contains(window);
 }
 
 }  // namespace
 
+// A borderless window of one colour at a fixed place, for the picker to find.
+class ColourWindow : public QWidget {
+ public:
+  ColourWindow(QColor colour, QRect geometry) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setGeometry(geometry);
+  }
+};
+
+QString WaitForPicker() {
+  return Run(u"xdotool"_s,
+             {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^屏幕取色"_s}, 20000)
+      .split(u'\n', Qt::SkipEmptyParts)
+      .value(0);
+}
+
 class TestEndToEnd : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void typedComponentRepaintsAndPersists();
+  void screenPickerHandsOverTheColour();
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
 };
@@ -138,14 +162,6 @@ void TestEndToEnd::typedComponentRepaintsAndPersists() {
   Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"200"_s});
   QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(200, 0, 0), 5000);
 
-  // Ctrl+E is the screen picker's shortcut, not the end of the line: typed after it at the
-  // start of "25", a 1 gives 125, not 251.
-  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
-  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"25"_s});
-  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"Home"_s, u"ctrl+e"_s});
-  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"1"_s});
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(125, 0, 0), 5000);
-
   // Ctrl+A is the clear command, not select-all: the swatch turns white, the red field reads 0,
   // and a 7 typed after it makes 07, that is red 7.
   Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"ctrl+a"_s});
@@ -156,6 +172,43 @@ void TestEndToEnd::typedComponentRepaintsAndPersists() {
   Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QVERIFY(tintora.WaitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=7\nG=\nB=\nopp=0\nTop=0\n"_ba);
+}
+
+void TestEndToEnd::screenPickerHandsOverTheColour() {
+  ColourWindow target(QColor(12, 200, 99), QRect(1000, 800, 150, 150));
+  target.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&target));
+
+  Tintora tintora;
+  const QString id = tintora.WaitForWindow();
+  QVERIFY(!id.isEmpty());
+  const MainWindow w(id);
+
+  // Ctrl+E in a text field opens the picker rather than moving to the end of the line.
+  Xdotool({u"mousemove"_s, QString::number(w.redField().x()), QString::number(w.redField().y()),
+           u"click"_s, u"1"_s});
+  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"ctrl+e"_s});
+  const QString picker = WaitForPicker();
+  QVERIFY2(!picker.isEmpty(), "the screen picker did not open");
+  QTRY_VERIFY_WITH_TIMEOUT(!Visible(id), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(MainWindow(picker).above(), 5000);
+
+  // F2 is polled whichever window has the focus; Esc closes the picker.
+  Xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  Xdotool({u"keydown"_s, u"F2"_s});
+  QTest::qWait(350);
+  Xdotool({u"keyup"_s, u"F2"_s});
+  Xdotool({u"keydown"_s, u"Escape"_s});
+  QString back;
+  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.WaitForWindow()).isEmpty(), 10000);
+  Xdotool({u"keyup"_s, u"Escape"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!Visible(picker, u"^屏幕取色"_s), 5000);
+
+  const MainWindow shown(back);
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(shown.swatch()), QColor(12, 200, 99), 5000);
+  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(tintora.WaitForExit());
+  QCOMPARE(tintora.settings(), "[common]\nR=12\nG=200\nB=99\nopp=0\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::restartRestoresColourAndTopmost() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FakeDialogs.h"
+#include "FakeScreen.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "Form1.h"
@@ -17,8 +18,8 @@ struct Form1Fixture {
       QFile file(settingsFile);
       if (file.open(QIODevice::WriteOnly)) file.write(settings);
     }
-    form = std::make_unique<Form1>(Services{tray, layer, messageBox, clipboard, shell, dialogs},
-                                   settingsFile);
+    form = std::make_unique<Form1>(
+        Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen}, settingsFile);
   }
 
   [[nodiscard]] QByteArray settingsBytes() const {
@@ -34,5 +35,6 @@ struct Form1Fixture {
   FakeClipboard clipboard;
   FakeShell shell;
   FakeDialogRunner dialogs;
+  FakeScreen screen;
   std::unique_ptr<Form1> form;
 };

@@ -1,0 +1,38 @@
+#include "ImageBox.h"
+
+#include <QPainter>
+
+ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageBox::SetPicture(const QImage& picture) {
+  if (picture == m_picture) return;
+  m_picture = picture;
+  Stretch();
+}
+
+void ImageBox::resizeEvent(QResizeEvent*) {
+  Stretch();
+}
+
+void ImageBox::Stretch() {
+  m_shown = m_picture.isNull() || size().isEmpty()
+                ? QImage()
+                : m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  update();
+}
+
+ColorValue ImageBox::Point(QPoint at) const {
+  if (m_shown.isNull() || !m_shown.rect().contains(at)) return -1;
+  const QRgb rgb = m_shown.pixel(at);
+  return ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+void ImageBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (m_shown.isNull())
+    painter.fillRect(rect(), palette().window());
+  else
+    painter.drawImage(0, 0, m_shown);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// An image control: shows a picture stretched to its own size, without smoothing, so that every
+// pixel shown is a colour of the picture itself, as a magnifier and a colour picker need.
+
+#include <QImage>
+#include <QWidget>
+
+#include "ColorCode.h"
+
+class ImageBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ImageBox(QWidget* parent = nullptr);
+
+  // Repaints only when the picture differs from the one shown.
+  void SetPicture(const QImage& picture);
+  [[nodiscard]] const QImage& Picture() const { return m_picture; }
+
+  // The ColorValue of the displayed pixel at a position in the control, or -1 outside the
+  // picture.
+  [[nodiscard]] ColorValue Point(QPoint at) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Stretch();
+
+  QImage m_picture;
+  QImage m_shown;  // the picture at the control's size: what is painted and what Point reads
+};

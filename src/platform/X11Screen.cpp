@@ -1,0 +1,156 @@
+#include "X11Screen.h"
+
+#include <xcb/xcb.h>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+ReplyPtr<Reply> Own(Reply* reply) {
+  return ReplyPtr<Reply>(reply, &std::free);
+}
+
+xcb_screen_t* FirstScreen(xcb_connection_t* c) {
+  return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+}
+
+// The 8-bit value of the masked bits of a pixel.
+int Component(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int width = std::popcount(mask);
+  const std::uint32_t value = (pixel & mask) >> shift;
+  return width >= 8 ? static_cast<int>(value >> (width - 8))
+                    : static_cast<int>(value * 255 / ((1u << width) - 1));
+}
+
+}  // namespace
+
+X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
+  xcb_screen_t* screen = FirstScreen(m_connection);
+  m_root = screen->root;
+  m_depth = screen->root_depth;
+  m_size = QSize(screen->width_in_pixels, screen->height_in_pixels);
+  m_masks[0] = 0xFF0000, m_masks[1] = 0xFF00, m_masks[2] = 0xFF;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      if (v.data->visual_id == screen->root_visual) {
+        m_masks[0] = v.data->red_mask, m_masks[1] = v.data->green_mask;
+        m_masks[2] = v.data->blue_mask;
+      }
+    }
+  }
+}
+
+QSize X11Screen::Size() {
+  // The setup's size is that of the server's start; a resize shows in the root's geometry.
+  auto geometry =
+      Own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+  if (geometry) m_size = QSize(geometry->width, geometry->height);
+  return m_size;
+}
+
+QPoint X11Screen::CursorPos() {
+  auto pointer =
+      Own(xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+  return pointer ? QPoint(pointer->root_x, pointer->root_y) : QPoint();
+}
+
+ColorValue X11Screen::GetPixel(QPoint at) {
+  if (!QRect(QPoint(0, 0), m_size).contains(at)) return -1;
+  const QImage pixel = GrabWindowArea(QRect(at, QSize(1, 1)));
+  if (pixel.isNull()) return -1;
+  const QRgb rgb = pixel.pixel(0, 0);
+  return ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+QImage X11Screen::GrabWindowArea(QRect area) {
+  if (area.isEmpty()) return {};
+  QImage image(area.size(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  const QRect part = area & QRect(QPoint(0, 0), m_size);
+  if (part.isEmpty()) return image;
+
+  auto reply = Own(xcb_get_image_reply(
+      m_connection,
+      xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
+                    static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
+                    static_cast<std::uint16_t>(part.width()),
+                    static_cast<std::uint16_t>(part.height()), ~0u),
+      nullptr));
+  if (!reply) return image;
+
+  const std::uint8_t* data = xcb_get_image_data(reply.get());
+  const int length = xcb_get_image_data_length(reply.get());
+  const int rows = part.height();
+  const int stride = rows > 0 ? length / rows : 0;
+  const int bytesPerPixel = stride >= part.width() * 4 ? 4 : 2;
+  const bool lsbFirst = xcb_get_setup(m_connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  const bool plain = bytesPerPixel == 4 && lsbFirst && m_masks[0] == 0xFF0000 &&
+                     m_masks[1] == 0xFF00 && m_masks[2] == 0xFF;
+  const QPoint offset = part.topLeft() - area.topLeft();
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y + offset.y())) + offset.x();
+    if (plain) {
+      for (int x = 0; x < part.width(); ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * x, 4);
+        out[x] = 0xFF000000u | pixel;
+      }
+      continue;
+    }
+    for (int x = 0; x < part.width(); ++x) {
+      const std::uint8_t* p = row + x * bytesPerPixel;
+      std::uint32_t pixel = 0;
+      for (int b = 0; b < bytesPerPixel; ++b)
+        pixel |= std::uint32_t{p[b]} << (8 * (lsbFirst ? b : bytesPerPixel - 1 - b));
+      out[x] = qRgb(Component(pixel, m_masks[0]), Component(pixel, m_masks[1]),
+                    Component(pixel, m_masks[2]));
+    }
+  }
+  return image;
+}
+
+bool X11Screen::IsKeyDown(int virtualKey) {
+  // The two keys the picker polls, by their X keysyms.
+  std::uint32_t keysym = 0;
+  if (virtualKey == 113) keysym = 0xFFBF;  // F2
+  if (virtualKey == 27) keysym = 0xFF1B;   // Escape
+  if (keysym == 0) return false;
+  const QList<std::uint8_t> codes = KeyCodes(keysym);
+  if (codes.isEmpty()) return false;
+  auto keymap = Own(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+  if (!keymap) return false;
+  for (std::uint8_t code : codes)
+    if (keymap->keys[code / 8] & (1 << (code % 8))) return true;
+  return false;
+}
+
+QList<std::uint8_t> X11Screen::KeyCodes(std::uint32_t keysym) {
+  if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
+  const xcb_setup_t* setup = xcb_get_setup(m_connection);
+  const std::uint8_t first = setup->min_keycode;
+  const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
+  auto mapping = Own(xcb_get_keyboard_mapping_reply(
+      m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
+  QList<std::uint8_t> codes;
+  if (mapping) {
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < perCode; ++j)
+        if (syms[i * perCode + j] == keysym) {
+          codes << static_cast<std::uint8_t>(first + i);
+          break;
+        }
+  }
+  m_keyCodes.insert(keysym, codes);
+  return codes;
+}

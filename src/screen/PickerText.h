@@ -1,0 +1,31 @@
+#pragma once
+// The screen picker's texts and the magnifier's clip, as pure functions.
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include "ColorCode.h"
+
+// The pixel's colour number in decimal with one leading blank (" 255"), or a minus sign in the
+// blank's place ("-1").
+QString PickerDecText(ColorValue value);
+
+// The number in upper-case hexadecimal without leading zeros ("FF", "0"); negative numbers as
+// the 32-bit two's complement ("FFFFFFFF").
+QString PickerHexText(double number);
+
+// "X:" x ";Y:" y ";Dec:" dec ";Hex:" hex ";R:" r ";G:" g ";B:" b, the field texts unchanged.
+QString GrabEntry(QPoint at, const QString& dec, const QString& hex, const QString& red,
+                  const QString& green, const QString& blue);
+
+// The saved grab list: "(1) entry", "(2) entry", ..., each line ending in CR LF.
+QString GrabListText(const QStringList& entries);
+
+// The magnifier's clip: a square of the given side, centred on the pointer to the rounding and
+// kept wholly on a screen of screenWidth × screenHeight pixels.
+struct Clip {
+  QPoint origin;
+  int side;
+};
+Clip MagnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight);

@@ -1,0 +1,39 @@
+#pragma once
+// A synthetic screen: an image for the desktop, a pointer and held keys that the test sets, and
+// a count of what was captured.
+
+#include <QSet>
+
+#include "Screen.h"
+
+class FakeScreen : public Screen {
+ public:
+  explicit FakeScreen(QSize size = QSize(1280, 1024)) : image(size, QImage::Format_RGB32) {
+    image.fill(Qt::black);
+  }
+
+  QPoint CursorPos() override { return pointer; }
+  ColorValue GetPixel(QPoint at) override {
+    if (unreadable || !image.rect().contains(at)) return -1;
+    const QRgb rgb = image.pixel(at);
+    return ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+  }
+  bool IsKeyDown(int virtualKey) override { return held.contains(virtualKey); }
+  QImage GrabWindowArea(QRect area) override {
+    grabs << area;
+    QImage part(area.size(), QImage::Format_RGB32);
+    part.fill(Qt::black);
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 0; x < area.width(); ++x)
+        if (image.rect().contains(area.topLeft() + QPoint(x, y)))
+          part.setPixel(x, y, image.pixel(area.topLeft() + QPoint(x, y)));
+    return part;
+  }
+  QSize Size() override { return image.size(); }
+
+  QImage image;
+  QPoint pointer;
+  QSet<int> held;  // virtual-key codes: 113 F2, 27 Esc
+  bool unreadable = false;
+  QList<QRect> grabs;
+};

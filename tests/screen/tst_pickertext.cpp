@@ -1,0 +1,62 @@
+#include <QTest>
+
+#include "PickerText.h"
+
+using namespace Qt::StringLiterals;
+
+class TestPickerText : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void texts();
+  void magnifierClip_data();
+  void magnifierClip();
+};
+
+void TestPickerText::texts() {
+  QCOMPARE(PickerDecText(255), u" 255"_s);
+  QCOMPARE(PickerDecText(0), u" 0"_s);
+  QCOMPARE(PickerDecText(-1), u"-1"_s);
+  QCOMPARE(PickerHexText(255), u"FF"_s);
+  QCOMPARE(PickerHexText(0), u"0"_s);
+  QCOMPARE(PickerHexText(16711680), u"FF0000"_s);
+  QCOMPARE(PickerHexText(-1), u"FFFFFFFF"_s);
+  QCOMPARE(GrabEntry({100, 200}, u" 255"_s, u"FF"_s, u"255"_s, u"0"_s, u"0"_s),
+           u"X:100;Y:200;Dec: 255;Hex:FF;R:255;G:0;B:0"_s);
+  QCOMPARE(GrabListText({u"a"_s, u"b"_s}), u"(1) a\r\n(2) b\r\n"_s);
+  QCOMPARE(GrabListText({}), QString());
+}
+
+void TestPickerText::magnifierClip_data() {
+  QTest::addColumn<QPoint>("pointer");
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<QPoint>("origin");
+  QTest::addColumn<int>("side");
+  // A 1280 × 1024 screen.
+  QTest::newRow("top-left corner") << QPoint(0, 0) << 1 << QPoint(0, 0) << 100;
+  QTest::newRow("bottom-right corner") << QPoint(1279, 1023) << 1 << QPoint(1180, 924) << 100;
+  QTest::newRow("bottom-right corner, zoom 5")
+      << QPoint(1279, 1023) << 5 << QPoint(1260, 1004) << 20;
+  QTest::newRow("x exactly the half side") << QPoint(50, 10) << 1 << QPoint(0, 0) << 100;
+  QTest::newRow("x just past the half side") << QPoint(51, 500) << 1 << QPoint(1, 450) << 100;
+  QTest::newRow("x at the far edge's half side")
+      << QPoint(1230, 500) << 1 << QPoint(1180, 450) << 100;
+  QTest::newRow("x past it") << QPoint(1231, 500) << 1 << QPoint(1180, 450) << 100;
+  QTest::newRow("zoom 2") << QPoint(400, 300) << 2 << QPoint(375, 275) << 50;
+  QTest::newRow("zoom 3 rounds the third") << QPoint(100, 100) << 3 << QPoint(83, 83) << 33;
+  QTest::newRow("zoom 4, half down to even") << QPoint(100, 100) << 4 << QPoint(88, 88) << 25;
+  QTest::newRow("zoom 4, half up to even") << QPoint(101, 101) << 4 << QPoint(88, 88) << 25;
+  QTest::newRow("off the screen to the left") << QPoint(-20, -5) << 1 << QPoint(0, 0) << 100;
+}
+
+void TestPickerText::magnifierClip() {
+  QFETCH(QPoint, pointer);
+  QFETCH(int, zoom);
+  QFETCH(QPoint, origin);
+  QFETCH(int, side);
+  const Clip clip = MagnifierClip(pointer, zoom, 1280, 1024);
+  QCOMPARE(clip.origin, origin);
+  QCOMPARE(clip.side, side);
+}
+
+QTEST_APPLESS_MAIN(TestPickerText)
+#include "tst_pickertext.moc"
