@@ -5,7 +5,7 @@ CMAKE_FLAGS += -DTINTORA_WERROR=ON
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test deps test-deps clean format
+.PHONY: all build run test package deps test-deps clean format
 
 all: build
 
@@ -20,6 +20,13 @@ run: deps
 test: test-deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A Debian package of an optimised build for /usr, in build-package/.
+package:
+	./scripts/install-deps package
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS) --target tintora
+	cd build-package && cpack
 
 deps:
 	./scripts/install-deps build

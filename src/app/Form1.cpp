@@ -13,6 +13,7 @@
 #include "DefaultButton.h"
 #include "Dialogs.h"
 #include "Form2.h"
+#include "Form3.h"
 #include "HelpCommands.h"
 #include "LeadingNumber.h"
 #include "Settings.h"
@@ -51,7 +52,8 @@ void Form1::ConnectCommands() {
   m_tools = new ColorTools(*m_fields, {Check1, Label3, Label2[6], Combo1}, CommonDialog1, this);
   m_records =
       new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox, CommonDialog1, this);
-  m_help = new HelpCommands(m_services.shell, m_services.messageBox, this);
+  m_help = new HelpCommands(m_services.shell, m_services.messageBox,
+                            QStringLiteral(TINTORA_HELP_DIR), this);
 
   Timer2 = new QTimer(this);
   Timer2->setInterval(50);
@@ -70,6 +72,7 @@ void Form1::ConnectCommands() {
   on(Color, m_tools, &ColorTools::Color_Click);
   on(TopScreem, this, &Form1::TopScreem_Click);
   on(DeskColor, this, &Form1::DeskColor_Click);
+  on(OpenPicture, this, &Form1::OpenPicture_Click);
   on(About, m_help, &HelpCommands::About);
   on(Guanyu, m_help, &HelpCommands::Guanyu);
   on(News, m_help, &HelpCommands::News);
@@ -84,7 +87,9 @@ void Form1::ConnectCommands() {
 
 Form1::~Form1() {
   m_tray.RemoveTrayIcon();
-  delete m_form2;  // a window of its own, which would outlive the fields it writes to
+  // Windows of their own, which would outlive the fields they write to.
+  delete m_form2;
+  delete m_form3;
 }
 
 int Form1::WindowState() const {
@@ -145,7 +150,7 @@ void Form1::Unload() {
   m_unloaded = true;
   m_tray.RemoveTrayIcon();
   if (m_form2) m_form2->close();
-  // The picture picker closes here, once it exists.
+  if (m_form3) m_form3->close();
   SaveSettings();
   Q_EMIT unloaded();
 }
@@ -226,4 +231,24 @@ void Form1::DeskColor_Click() {
   hide();
   m_form2->Timer1->setInterval(100);
   m_form2->Timer1->start();
+}
+
+void Form1::OpenPicture_Click() {
+  CommonDialog1.Filter = u"JPG图片|*.JPG|GIF图片|*.gif|所有图片|*.*|"_s;
+  CommonDialog1.DialogTitle = u"图片取色"_s;
+  CommonDialog1.InitDir = ReadSetting(kSection, u"pathing"_s, m_settingsFile);
+  CommonDialog1.ShowOpen();
+  m_fields->DisableConvertButtons();
+  PicturePath = CommonDialog1.FileName;
+  if (PicturePath.isEmpty()) return;
+
+  move(0, y());
+  if (m_form3) {
+    m_form3->close();  // its picture is discarded
+    delete m_form3;
+  }
+  m_form3 = new Form3(*m_fields, m_services.messageBox, m_settingsFile);
+  m_form3->setAttribute(Qt::WA_DeleteOnClose);
+  m_form3->setWindowIcon(windowIcon());
+  if (!m_form3->Load(PicturePath, *this)) m_form3->close();
 }

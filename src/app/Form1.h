@@ -23,6 +23,7 @@ class ColorEntry;
 class ColorRecords;
 class ColorTools;
 class Form2;
+class Form3;
 class DefaultButton;
 class HelpCommands;
 class QAction;
@@ -41,6 +42,8 @@ class Form1 : public QMainWindow {
 
   // The last window state that was not minimised: 0 normal, 2 maximised.
   std::int16_t LastState = 0;
+  // The file chosen in the last picture open dialog; it outlives the picture picker.
+  QString PicturePath;
 
   // 0 normal, 1 minimised, 2 maximised.
   [[nodiscard]] int WindowState() const;
@@ -114,6 +117,7 @@ class Form1 : public QMainWindow {
   void SetTopmost(bool on);
   void TopScreem_Click();
   void DeskColor_Click();
+  void OpenPicture_Click();
   void Toolbar1_ButtonClick(const QString& key);
   void RestoreFromTray();
   void ExitFromTray();
@@ -127,6 +131,7 @@ class Form1 : public QMainWindow {
   ColorRecords* m_records = nullptr;
   HelpCommands* m_help = nullptr;
   QPointer<Form2> m_form2;
+  QPointer<Form3> m_form3;
   TrayHook m_tray;
   bool m_unloaded = false;
 };

@@ -1,6 +1,7 @@
 #include "HelpCommands.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -8,16 +9,30 @@
 
 using namespace Qt::StringLiterals;
 
-HelpCommands::HelpCommands(Shell& shell, MessageBox& messageBox, QWidget* owner)
-    : QObject(owner), m_shell(shell), m_messageBox(messageBox), m_owner(owner) {}
+HelpCommands::HelpCommands(Shell& shell, MessageBox& messageBox, QString installedHelp,
+                           QWidget* owner)
+    : QObject(owner),
+      m_shell(shell),
+      m_messageBox(messageBox),
+      m_installedHelp(std::move(installedHelp)),
+      m_owner(owner) {}
 
-// Both files are looked for in the current folder, which need not be the program's.
+// The file in the current folder, which need not be the program's; an installed program started
+// from the desktop's menu runs in the home folder, so the installed copy serves when the current
+// folder has none.
+QUrl HelpCommands::HelpFile(const QString& name) const {
+  const QString here = QDir::current().absoluteFilePath(name);
+  const QString installed = m_installedHelp + u'/' + name;
+  return QUrl::fromLocalFile(!QFileInfo::exists(here) && QFileInfo::exists(installed) ? installed
+                                                                                      : here);
+}
+
 void HelpCommands::About() {
-  m_shell.Open(QUrl::fromLocalFile(QDir::current().absoluteFilePath(u"Readme.txt"_s)));
+  m_shell.Open(HelpFile(u"Readme.txt"_s));
 }
 
 void HelpCommands::News() {
-  m_shell.Open(QUrl::fromLocalFile(QDir::current().absoluteFilePath(u"new.txt"_s)));
+  m_shell.Open(HelpFile(u"new.txt"_s));
 }
 
 void HelpCommands::Supportting() {

@@ -3,6 +3,7 @@
 // desktop's viewer, the support page in the browser, and the about box.
 
 #include <QObject>
+#include <QUrl>
 
 class MessageBox;
 class QWidget;
@@ -11,7 +12,8 @@ class Shell;
 class HelpCommands : public QObject {
   Q_OBJECT
  public:
-  HelpCommands(Shell& shell, MessageBox& messageBox, QWidget* owner);
+  // installedHelp: the folder of the installed help file and update notes.
+  HelpCommands(Shell& shell, MessageBox& messageBox, QString installedHelp, QWidget* owner);
 
   void About();
   void News();
@@ -19,7 +21,10 @@ class HelpCommands : public QObject {
   void Guanyu();
 
  private:
+  [[nodiscard]] QUrl HelpFile(const QString& name) const;
+
   Shell& m_shell;
   MessageBox& m_messageBox;
+  QString m_installedHelp;
   QWidget* m_owner;
 };

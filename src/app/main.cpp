@@ -2,6 +2,7 @@
 #include <QScreen>
 
 #include "Form1.h"
+#include "QuitSignals.h"
 #include "Services.h"
 #include "Settings.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
   DesktopServices desktop;
   Form1 form(desktop.Get(), SettingsFilePath());
   QObject::connect(&form, &Form1::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  QuitSignals quitSignals;
+  QObject::connect(&quitSignals, &QuitSignals::received, &form, &QWidget::close);
 
   form.adjustSize();
   const QRect screen = form.screen()->availableGeometry();

@@ -1,5 +1,6 @@
 #include "ImageBox.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
@@ -35,4 +36,8 @@ void ImageBox::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().window());
   else
     painter.drawImage(0, 0, m_shown);
+}
+
+void ImageBox::mousePressEvent(QMouseEvent* event) {
+  Q_EMIT pressed(event->position().toPoint());
 }

@@ -20,7 +20,12 @@ class ImageBox : public QWidget {
   // picture.
   [[nodiscard]] ColorValue Point(QPoint at) const;
 
+ Q_SIGNALS:
+  // Any mouse button went down at this position.
+  void pressed(QPoint at);
+
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -67,9 +67,13 @@ void Form2::BuildControls() {
   };
   for (int i = 0; i < 7; ++i) {
     const auto& f = fields[i];
+    // The captions sit in the gaps before their fields, which leave room for a small font.
     Label1[i] = new Label(QString::fromUtf16(f.caption), Frame1);
-    Place(Label1[i], f.left - 330, f.top, 315, 270);
+    Place(Label1[i], f.left - 345, f.top, 330, 270);
     Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont caption = Label1[i]->font();
+    caption.setPixelSize(11);
+    Label1[i]->setFont(caption);
     Text1[i] = new TextBox(Frame1);
     Place(Text1[i], f.left, f.top, f.width, 270);
     Text1[i]->setObjectName(u"Text1(%1)"_s.arg(i));

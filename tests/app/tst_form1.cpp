@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "Form1Fixture.h"
+#include "HelpCommands.h"
 #include "ToolbarDispatch.h"
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,7 @@ class TestForm1 : public QObject {
   void exitFromTray();
   void shortcutsWinOverFocusedField();
   void helpCommands();
+  void helpFilesFallBackToTheInstalledCopy();
 };
 
 void TestForm1::firstStart() {
@@ -325,6 +327,10 @@ void TestForm1::helpCommands() {
   QVERIFY(QDir::setCurrent(f.dir.path()));
   const QUrl readme = QUrl::fromLocalFile(f.dir.filePath(u"Readme.txt"_s));
   const QUrl news = QUrl::fromLocalFile(f.dir.filePath(u"new.txt"_s));
+  for (const QUrl& file : {readme, news}) {
+    QFile text(file.toLocalFile());
+    QVERIFY(text.open(QIODevice::WriteOnly));
+  }
   const QString about = u"Tintora\r\n\r\n版本号： 4.0\r\n\r\n"_s;
 
   w.show();
@@ -354,6 +360,26 @@ void TestForm1::helpCommands() {
     QCOMPARE(lines.count(QString()), 2);  // one empty line after each of the first two parts
     QVERIFY(!lines.last().isEmpty());
   }
+}
+
+void TestForm1::helpFilesFallBackToTheInstalledCopy() {
+  QTemporaryDir current, installed;
+  QFile readme(installed.filePath(u"Readme.txt"_s));
+  QVERIFY(readme.open(QIODevice::WriteOnly));
+  FakeShell shell;
+  FakeMessageBox box;
+  HelpCommands help(shell, box, installed.path(), nullptr);
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(current.path()));
+  help.About();  // only the installed copy exists
+  help.News();   // neither exists: the current folder's name, which the opener reports missing
+  QFile here(current.filePath(u"Readme.txt"_s));
+  QVERIFY(here.open(QIODevice::WriteOnly));
+  help.About();  // the current folder comes first
+  QDir::setCurrent(previous);
+  QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(installed.filePath(u"Readme.txt"_s)),
+                                      QUrl::fromLocalFile(current.filePath(u"new.txt"_s)),
+                                      QUrl::fromLocalFile(current.filePath(u"Readme.txt"_s))}));
 }
 
 QTEST_MAIN(TestForm1)

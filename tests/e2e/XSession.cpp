@@ -11,13 +11,15 @@ using namespace Qt::StringLiterals;
 
 extern char** environ;
 
-QString XSession::StartServer() {
+QString XSession::StartServer(QSize size) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   // -displayfd lets the server pick a free display and tell us which.
   const std::string fd = std::to_string(fds[1]);
+  const std::string screen =
+      std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
   const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
-                        "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+                        screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);

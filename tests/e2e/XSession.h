@@ -4,19 +4,24 @@
 
 #include <sys/types.h>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class XSession {
  public:
-  // Starts Xvfb and returns its display name (":N"), or an empty text on failure.
-  QString StartServer();
+  // Starts Xvfb with one 24-bit screen of the given size and returns its display name (":N"), or
+  // an empty text on failure.
+  QString StartServer(QSize size = QSize(1280, 1024));
   // Starts the window manager on the display; call once the QApplication exists.
   bool StartWindowManager();
   // Starts a system tray on the display.
   bool StartTray();
   void Stop();
   ~XSession() { Stop(); }
+
+  // The server's process id, 0 when none runs.
+  [[nodiscard]] pid_t ServerPid() const { return m_server; }
 
   // Runs a command line tool on the display and returns its standard output.
   static QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000);

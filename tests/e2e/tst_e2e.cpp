@@ -71,6 +71,7 @@ class Tintora {
   }
 
   bool WaitForExit() { return m_process.waitForFinished(20000); }
+  void Terminate() { m_process.terminate(); }  // SIGTERM, as a logout sends it
 
  private:
   QTemporaryDir m_dir;
@@ -145,6 +146,7 @@ class TestEndToEnd : public QObject {
  private Q_SLOTS:
   void typedComponentRepaintsAndPersists();
   void screenPickerHandsOverTheColour();
+  void terminationSavesTheSettings();
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
 };
@@ -209,6 +211,21 @@ void TestEndToEnd::screenPickerHandsOverTheColour() {
   Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
   QVERIFY(tintora.WaitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=12\nG=200\nB=99\nopp=0\nTop=0\n"_ba);
+}
+
+void TestEndToEnd::terminationSavesTheSettings() {
+  Tintora tintora;
+  const QString id = tintora.WaitForWindow();
+  QVERIFY(!id.isEmpty());
+  const MainWindow w(id);
+  Xdotool({u"mousemove"_s, QString::number(w.redField().x()), QString::number(w.redField().y()),
+           u"click"_s, u"1"_s});
+  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
+  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"42"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(42, 0, 0), 5000);
+  tintora.Terminate();
+  QVERIFY(tintora.WaitForExit());
+  QCOMPARE(tintora.settings(), "[common]\nR=42\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::restartRestoresColourAndTopmost() {

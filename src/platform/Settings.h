@@ -7,8 +7,12 @@
 
 inline const QString kNoSetting = QStringLiteral("无相关项");
 
-// The program's folder followed by "/setting.ini".
+// setting.ini in the program's folder, where a portable copy keeps it: when that folder is
+// writable or already holds the file. An installed program cannot write beside itself, so it
+// keeps the file in the user's configuration folder instead ($XDG_CONFIG_HOME/tintora, by
+// default ~/.config/tintora), which the first write creates.
 QString SettingsFilePath();
+QString SettingsFilePath(const QString& programFolder, const QString& configFolder);
 
 // The stored value, cut to 99 bytes in the locale's character set, or "无相关项".
 QString ReadSetting(const QString& section, const QString& key, const QString& file);

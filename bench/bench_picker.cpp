@@ -1,0 +1,403 @@
+// What one poll of the screen colour picker costs, on private X servers of 1920x1080 and
+// 3840x2160 pixels: the wall time per poll, this process's CPU time per poll, the X server's CPU
+// time per poll, and the CPU share of one core that polling ten times a second takes. Three
+// variants: the picker's own poll, which captures only the magnifier's square; the same poll on a
+// screen that captures the whole desktop and crops it, as the written design has it; and the bare
+// screen reads of a poll (pointer, two pixels, a 100x100 square) without any widgets.
+//
+// Run: bench_picker [--steps]
+// Every screen size runs in a child process, bench_picker --size WxH [--steps], since a process
+// has one QApplication on one display; the parent prints the table. --steps adds a second table:
+// each screen request of a poll taken on its own, and the widgets' share with the screen read
+// from memory. A child run by hand prints its raw figures; --only poll|desktop|floor|steps
+// restricts it to one part, for a profiler (perf record -g bench_picker --size ... --only poll).
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+
+#include "Form1.h"
+#include "Form2.h"
+#include "Screen.h"
+#include "Services.h"
+#include "XSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWarmUpPolls = 20;
+constexpr int kPolls = 300;
+// The X server's CPU time comes in clock ticks of 10 ms: every figure needs seconds of polling.
+constexpr double kMinSeconds = 3.0;
+
+// The written design's capture: the whole desktop each time, cropped to the area asked for.
+class WholeDesktopScreen final : public Screen {
+ public:
+  explicit WholeDesktopScreen(Screen& inner) : m_inner(inner) {}
+
+  [[nodiscard]] QPoint CursorPos() override { return m_inner.CursorPos(); }
+  [[nodiscard]] ColorValue GetPixel(QPoint at) override { return m_inner.GetPixel(at); }
+  [[nodiscard]] bool IsKeyDown(int virtualKey) override { return m_inner.IsKeyDown(virtualKey); }
+  [[nodiscard]] QImage GrabWindowArea(QRect area) override {
+    return m_inner.GrabDesktop().copy(area);
+  }
+  [[nodiscard]] QImage GrabDesktop() override { return m_inner.GrabDesktop(); }
+  [[nodiscard]] QSize Size() override { return m_inner.Size(); }
+
+ private:
+  Screen& m_inner;
+};
+
+// Answers from one reading of the real screen, so that a poll over it costs only the widgets.
+class StillScreen final : public Screen {
+ public:
+  explicit StillScreen(Screen& real)
+      : m_real(real), m_pos(real.CursorPos()), m_pixel(real.GetPixel(m_pos)), m_size(real.Size()) {}
+
+  [[nodiscard]] QPoint CursorPos() override { return m_pos; }
+  [[nodiscard]] ColorValue GetPixel(QPoint at) override {
+    return at == m_pos ? m_pixel : m_real.GetPixel(at);
+  }
+  [[nodiscard]] bool IsKeyDown(int) override { return false; }
+  [[nodiscard]] QImage GrabWindowArea(QRect area) override {
+    if (area != m_area) m_area = area, m_image = m_real.GrabWindowArea(area);
+    return m_image;
+  }
+  [[nodiscard]] QSize Size() override { return m_size; }
+
+ private:
+  Screen& m_real;
+  QPoint m_pos;
+  ColorValue m_pixel;
+  QSize m_size;
+  QRect m_area;
+  QImage m_image;
+};
+
+// Per poll, in microseconds.
+struct Figures {
+  long long polls = 0;
+  double wall = 0, own = 0, server = 0;
+};
+
+double OwnCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// utime + stime of another process, from /proc/<pid>/stat.
+double ProcessCpuSeconds(pid_t pid) {
+  QFile file(u"/proc/%1/stat"_s.arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = file.readAll();
+  // The command name in parentheses may hold blanks; the fields after it start with field 3.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  const double ticks = static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong());
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Runs a poll over and over and divides the time it took among the polls.
+class Meter {
+ public:
+  Meter(pid_t server, Screen& screen) : m_server(server), m_screen(screen) {}
+
+  template <typename Poll>
+  Figures Run(Poll poll, int polls = kPolls) {
+    for (int i = 0; i < kWarmUpPolls; ++i) poll();
+    Sync();
+    const auto start = std::chrono::steady_clock::now();
+    const double own = OwnCpuSeconds();
+    const double server = ProcessCpuSeconds(m_server);
+    const auto elapsed = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Figures f;
+    do {
+      poll();
+      ++f.polls;
+    } while (f.polls < polls || elapsed() < kMinSeconds);
+    // The server has done all that the polls asked of it once it answers one more request.
+    Sync();
+    const double perPoll = 1e6 / static_cast<double>(f.polls);
+    f.wall = elapsed() * perPoll;
+    f.own = (OwnCpuSeconds() - own) * perPoll;
+    f.server = (ProcessCpuSeconds(m_server) - server) * perPoll;
+    return f;
+  }
+
+ private:
+  void Sync() { (void)m_screen.CursorPos(); }
+
+  pid_t m_server;
+  Screen& m_screen;
+};
+
+void Print(const char* kind, const QString& name, const Figures& f) {
+  std::printf("%s\t%s\t%lld\t%.3f\t%.3f\t%.3f\n", kind, qUtf8Printable(name), f.polls, f.wall,
+              f.own, f.server);
+}
+
+void ProcessEventsFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+}
+
+bool WaitExposed(QWidget& window) {
+  for (int i = 0; i < 1000; ++i) {
+    if (window.windowHandle() && window.windowHandle()->isExposed()) return true;
+    ProcessEventsFor(10);
+  }
+  return false;
+}
+
+// The picker as the main window's DeskColor command builds it, shown but with its timer off:
+// the polls are driven from here, each followed by the events it posted (its repaints).
+Figures MeasurePicker(Screen& screen, const Services& services, Form1& form, Meter& meter,
+                      QPoint pointer) {
+  Form2 picker(screen, form.Fields(), services.windowLayer, services.dialogs, services.messageBox);
+  picker.show();
+  if (!WaitExposed(picker)) return {};
+  // A magnifier looking at itself would repaint every poll.
+  if (picker.frameGeometry().contains(pointer)) picker.move(0, 0);
+  ProcessEventsFor(300);
+  return meter.Run([&] {
+    picker.Timer1_Timer();
+    QCoreApplication::processEvents();
+  });
+}
+
+struct Options {
+  QString size;  // the child's screen; none in the parent
+  bool steps = false;
+  QString only;  // one part alone, for a profiler: poll, desktop, floor or steps
+  [[nodiscard]] bool Wants(const QString& part) const { return only.isEmpty() || only == part; }
+};
+
+int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (!x.StartWindowManager()) {
+    std::fprintf(stderr, "the window manager did not start\n");
+    return 1;
+  }
+  DesktopServices desktop;
+  const Services services = desktop.Get();
+  if (!services.screen) {
+    std::fprintf(stderr, "no X11 screen\n");
+    return 1;
+  }
+  Screen& screen = *services.screen;
+  QTemporaryDir dir;
+  Form1 form(services, dir.filePath(u"setting.ini"_s));
+  // The main window's 50 ms timer is not part of a poll; it would charge the polls by their
+  // number of milliseconds.
+  form.Timer2->stop();
+
+  const QPoint pointer(size.width() / 2, size.height() / 2);
+  XSession::Run(u"xdotool"_s,
+                {u"mousemove"_s, QString::number(pointer.x()), QString::number(pointer.y())});
+  for (int i = 0; i < 200 && screen.CursorPos() != pointer; ++i) QThread::msleep(10);
+
+  Meter meter(x.ServerPid(), screen);
+  if (options.Wants(u"poll"_s))
+    Print("variant", u"poll"_s, MeasurePicker(screen, services, form, meter, pointer));
+  WholeDesktopScreen whole(screen);
+  if (options.Wants(u"desktop"_s))
+    Print("variant", u"desktop"_s, MeasurePicker(whole, services, form, meter, pointer));
+
+  const QRect square(pointer - QPoint(50, 50), QSize(100, 100));
+  if (options.Wants(u"floor"_s)) {
+    Print("variant", u"floor"_s, meter.Run([&] {
+      (void)screen.CursorPos();
+      (void)screen.GetPixel(pointer);
+      (void)screen.GetPixel(pointer);
+      (void)screen.GrabWindowArea(square);
+    }));
+  }
+
+  if ((options.steps && options.only.isEmpty()) || options.only == u"steps"_s) {
+    // The screen requests of one poll, each on its own: name, times per poll, request.
+    Print("step", u"CursorPos\tquery_pointer\t1"_s, meter.Run([&] { (void)screen.CursorPos(); }));
+    Print("step", u"GetPixel\tget_image 1x1\t2"_s,
+          meter.Run([&] { (void)screen.GetPixel(pointer); }));
+    Print("step", u"IsKeyDown\tquery_keymap\t2"_s, meter.Run([&] { (void)screen.IsKeyDown(113); }));
+    Print("step", u"Size\tget_geometry\t1"_s, meter.Run([&] { (void)screen.Size(); }));
+    Print("step", u"GrabWindowArea\tget_image 100x100\t1"_s,
+          meter.Run([&] { (void)screen.GrabWindowArea(square); }));
+    Print("step", u"GrabDesktop\tget_image whole\t0"_s,
+          meter.Run([&] { (void)screen.GrabDesktop(); }, 100));
+    StillScreen still(screen);
+    Print("step", u"Form2 widgets\tnone (from memory)\t1"_s,
+          MeasurePicker(still, services, form, meter, pointer));
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+// Only what would end the run reaches the terminal.
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+int RunChild(const Options& options, int argc, char* argv[]) {
+  const QStringList wh = options.size.split(u'x');
+  const QSize size(wh.value(0).toInt(), wh.value(1).toInt());
+  if (size.isEmpty()) {
+    std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
+    return 2;
+  }
+  XSession x;
+  const QString display = x.StartServer(size);
+  if (display.isEmpty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  qputenv("DISPLAY", display.toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qInstallMessageHandler(Quiet);
+  const int status = MeasureSize(size, options, x, argc, argv);
+  x.Stop();
+  return status;
+}
+
+// A line of the child's output: its kind, then the fields.
+struct Row {
+  QString size;
+  QStringList fields;
+  Figures figures;
+};
+
+QString Cell(const QString& text, int width) {
+  return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
+}
+
+QString Line(const QStringList& cells, const QList<int>& widths) {
+  QString line;
+  for (int i = 0; i < cells.size(); ++i)
+    line += (i ? u"  "_s : QString()) + Cell(cells[i], widths[i]);
+  return line;
+}
+
+QString Number(double value, int decimals = 1) {
+  return QString::number(value, 'f', decimals);
+}
+
+void PrintLine(const QString& line) {
+  std::printf("%s\n", qUtf8Printable(line));
+}
+
+void PrintVariants(const QList<Row>& rows) {
+  const QList<int> widths = {-9, -13, 6, 12, 15, 13, 13, 6};
+  PrintLine(Line({u"screen"_s, u"variant"_s, u"polls"_s, u"wall µs/poll"_s, u"our CPU µs/poll"_s,
+                  u"X CPU µs/poll"_s, u"CPU % at 10/s"_s, u"ratio"_s},
+                 widths));
+  const QMap<QString, QString> names = {
+      {u"poll"_s, u"our poll"_s}, {u"desktop"_s, u"whole desktop"_s}, {u"floor"_s, u"bare xcb"_s}};
+  QMap<QString, double> ours;  // our poll's CPU, ours + the server's, by screen size
+  for (const Row& r : rows)
+    if (r.fields[0] == u"poll"_s) ours[r.size] = r.figures.own + r.figures.server;
+  for (const Row& r : rows) {
+    const Figures& f = r.figures;
+    const double cpu = f.own + f.server;
+    // µs per poll × 10 polls/s is µs per second of one core: / 1e6 × 100 %.
+    const QString ratio = r.fields[0] == u"desktop"_s && ours.value(r.size) > 0
+                              ? Number(cpu / ours.value(r.size))
+                              : u"-"_s;
+    PrintLine(Line({r.size, names.value(r.fields[0], r.fields[0]), QString::number(f.polls),
+                    Number(f.wall), Number(f.own), Number(f.server), Number(cpu / 1e3, 2), ratio},
+                   widths));
+  }
+}
+
+void PrintSteps(const QList<Row>& steps, const QList<Row>& variants) {
+  const QList<int> widths = {-9, -15, -19, 8, 12, 15, 13};
+  PrintLine(Line({u"screen"_s, u"call"_s, u"request"_s, u"per poll"_s, u"wall µs/call"_s,
+                  u"our CPU µs/call"_s, u"X CPU µs/call"_s},
+                 widths));
+  QStringList sizes;
+  for (const Row& r : steps)
+    if (!sizes.contains(r.size)) sizes << r.size;
+  for (const QString& size : sizes) {
+    Figures sum;  // the parts of a poll, each as often as a poll has it
+    for (const Row& r : steps) {
+      if (r.size != size) continue;
+      const Figures& f = r.figures;
+      const int times = r.fields.value(2).toInt();
+      sum.wall += times * f.wall, sum.own += times * f.own, sum.server += times * f.server;
+      PrintLine(Line({r.size, r.fields[0], r.fields[1], QString::number(times), Number(f.wall),
+                      Number(f.own), Number(f.server)},
+                     widths));
+    }
+    PrintLine(Line({size, u"sum"_s, u"the parts of a poll"_s, u"1"_s, Number(sum.wall),
+                    Number(sum.own), Number(sum.server)},
+                   widths));
+    for (const Row& r : variants)
+      if (r.size == size && r.fields[0] == u"poll"_s)
+        PrintLine(Line({size, u"Timer1_Timer"_s, u"our poll, measured"_s, u"1"_s,
+                        Number(r.figures.wall), Number(r.figures.own), Number(r.figures.server)},
+                       widths));
+  }
+}
+
+int RunParent(const Options& options, int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QList<Row> variants, stepRows;
+  int status = 0;
+  for (const QString& size : {u"1920x1080"_s, u"3840x2160"_s}) {
+    QProcess child;
+    QStringList args = {u"--size"_s, size};
+    if (options.steps) args << u"--steps"_s;
+    child.start(QCoreApplication::applicationFilePath(), args);
+    const bool finished = child.waitForFinished(-1);
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+      std::fprintf(stderr, "%s: the child failed\n%s", qUtf8Printable(size),
+                   child.readAllStandardError().constData());
+      status = 1;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+      QStringList fields = QString::fromUtf8(line).split(u'\t');
+      if (fields.size() < 6) continue;
+      const QString kind = fields.takeFirst();
+      Row r{size, fields.mid(0, fields.size() - 4), {}};
+      const QStringList numbers = fields.mid(fields.size() - 4);
+      r.figures = {numbers[0].toLongLong(), numbers[1].toDouble(), numbers[2].toDouble(),
+                   numbers[3].toDouble()};
+      (kind == u"step"_s ? stepRows : variants) << r;
+    }
+  }
+  PrintVariants(variants);
+  if (options.steps) {
+    PrintLine({});
+    PrintSteps(stepRows, variants);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg == u"--size"_s && i + 1 < argc) options.size = QString::fromLocal8Bit(argv[++i]);
+    if (arg == u"--only"_s && i + 1 < argc) options.only = QString::fromLocal8Bit(argv[++i]);
+    if (arg == u"--steps"_s) options.steps = true;
+  }
+  return options.size.isEmpty() ? RunParent(options, argc, argv) : RunChild(options, argc, argv);
+}
