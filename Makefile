@@ -3,6 +3,12 @@ CMAKE_FLAGS ?=
 ifdef CI
 CMAKE_FLAGS += -DTINTORA_WERROR=ON
 endif
+# make test SANITIZE=1: everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# in a build folder of its own.
+ifdef SANITIZE
+BUILD_DIR := build-sanitize
+CMAKE_FLAGS += -DTINTORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+endif
 JOBS ?= $(shell nproc)
 
 .PHONY: all build run test package deps test-deps clean format

@@ -19,7 +19,8 @@ class Screen {
   [[nodiscard]] virtual ColorValue GetPixel(QPoint at) = 0;
   // Virtual-key codes: 113 is F2, 27 is Esc. A poll of the key's state at this moment.
   [[nodiscard]] virtual bool IsKeyDown(int virtualKey) = 0;
-  // The area's pixels; parts of it off the screen are black.
+  // The area's pixels; parts of it off the screen are black. Nothing when the screen cannot be
+  // read.
   [[nodiscard]] virtual QImage GrabWindowArea(QRect area) = 0;
   [[nodiscard]] virtual QImage GrabDesktop() { return GrabWindowArea(QRect(QPoint(0, 0), Size())); }
   [[nodiscard]] virtual QSize Size() = 0;

@@ -50,16 +50,27 @@ X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
 
 QSize X11Screen::Size() {
   // The setup's size is that of the server's start; a resize shows in the root's geometry.
+  if (m_sizeAge.isValid() && m_sizeAge.elapsed() < 1000) return m_size;
   auto geometry =
       Own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
   if (geometry) m_size = QSize(geometry->width, geometry->height);
+  m_sizeAge.start();
   return m_size;
 }
 
 QPoint X11Screen::CursorPos() {
-  auto pointer =
-      Own(xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+  // Both requests go out before either answer is awaited: one round trip for the two.
+  const auto pointerCookie = xcb_query_pointer(m_connection, m_root);
+  const auto keymapCookie = xcb_query_keymap(m_connection);
+  auto pointer = Own(xcb_query_pointer_reply(m_connection, pointerCookie, nullptr));
+  auto keymap = Own(xcb_query_keymap_reply(m_connection, keymapCookie, nullptr));
+  if (keymap) StoreKeymap(keymap->keys);
   return pointer ? QPoint(pointer->root_x, pointer->root_y) : QPoint();
+}
+
+void X11Screen::StoreKeymap(const std::uint8_t* keys) {
+  std::memcpy(m_keymap, keys, sizeof m_keymap);
+  m_keymapAge.start();
 }
 
 ColorValue X11Screen::GetPixel(QPoint at) {
@@ -84,7 +95,7 @@ QImage X11Screen::GrabWindowArea(QRect area) {
                     static_cast<std::uint16_t>(part.width()),
                     static_cast<std::uint16_t>(part.height()), ~0u),
       nullptr));
-  if (!reply) return image;
+  if (!reply) return {};
 
   const std::uint8_t* data = xcb_get_image_data(reply.get());
   const int length = xcb_get_image_data_length(reply.get());
@@ -126,10 +137,14 @@ bool X11Screen::IsKeyDown(int virtualKey) {
   if (keysym == 0) return false;
   const QList<std::uint8_t> codes = KeyCodes(keysym);
   if (codes.isEmpty()) return false;
-  auto keymap = Own(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
-  if (!keymap) return false;
+  if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > 5) {
+    auto keymap =
+        Own(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+    if (!keymap) return false;
+    StoreKeymap(keymap->keys);
+  }
   for (std::uint8_t code : codes)
-    if (keymap->keys[code / 8] & (1 << (code % 8))) return true;
+    if (m_keymap[code / 8] & (1 << (code % 8))) return true;
   return false;
 }
 

@@ -3,7 +3,12 @@
 // window in physical pixels (QCursor::pos() is in device-independent pixels, wrong under
 // scaling); pixels are read with GetImage and decoded through the root visual's colour masks;
 // keys are looked up in the server's key map, a poll like the picker's own.
+//
+// A poll's cost is its round trips to the server, not its pixels. So the key map is asked for
+// together with the pointer, and key tests within a few milliseconds of that answer from it; the
+// screen's size is asked for at most once a second.
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include "Screen.h"
@@ -22,6 +27,7 @@ class X11Screen : public Screen {
 
  private:
   [[nodiscard]] QList<std::uint8_t> KeyCodes(std::uint32_t keysym);
+  void StoreKeymap(const std::uint8_t* keys);
 
   xcb_connection_t* m_connection;
   std::uint32_t m_root;
@@ -29,4 +35,7 @@ class X11Screen : public Screen {
   std::uint32_t m_masks[3];  // red, green, blue
   std::uint8_t m_depth;
   QHash<std::uint32_t, QList<std::uint8_t>> m_keyCodes;
+  std::uint8_t m_keymap[32] = {};
+  QElapsedTimer m_keymapAge;  // invalid until a key map was read
+  QElapsedTimer m_sizeAge;
 };

@@ -120,9 +120,20 @@ void Form2::Timer1_Timer() {
   const QPoint at = m_screen.CursorPos();
   Text1[2]->setText(QString::number(at.x()));
   Text1[3]->setText(QString::number(at.y()));
-  const ColorValue swatch = m_screen.GetPixel(at);
-  if (swatch >= 0) Label2->SetBackColor(swatch);
-  Text1[0]->setText(PickerDecText(m_screen.GetPixel(at)));
+
+  // One capture of the magnifier's square serves the pixel under the pointer too, which it always
+  // holds: a poll costs round trips to the screen, not pixels.
+  const QSize screen = m_screen.Size();
+  const Clip clip = MagnifierClip(at, Slider1->value(), screen.width(), screen.height());
+  const QImage square = m_screen.GrabWindowArea(QRect(clip.origin, QSize(clip.side, clip.side)));
+  ColorValue pixel = -1;
+  if (!square.isNull() && QRect(QPoint(0, 0), screen).contains(at)) {
+    const QRgb rgb = square.pixel(at - clip.origin);
+    pixel = ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+  }
+
+  if (pixel >= 0) Label2->SetBackColor(pixel);
+  Text1[0]->setText(PickerDecText(pixel));
   const double dec = LeadingNumber(Text1[0]->text());
   Text1[1]->setText(PickerHexText(dec));
   ShowPickerColor(RoundHalfEven(dec));
@@ -138,10 +149,7 @@ void Form2::Timer1_Timer() {
     return;
   }
 
-  // Only the clipped square is captured: any crop of the screen shows the same pixels.
-  const QSize screen = m_screen.Size();
-  const Clip clip = MagnifierClip(at, Slider1->value(), screen.width(), screen.height());
-  Image1->SetPicture(m_screen.GrabWindowArea(QRect(clip.origin, QSize(clip.side, clip.side))));
+  Image1->SetPicture(square);
 }
 
 void Form2::ShowPickerColor(std::int32_t n) {

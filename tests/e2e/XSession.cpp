@@ -1,6 +1,7 @@
 #include "XSession.h"
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QElapsedTimer>
@@ -8,8 +9,6 @@
 #include <csignal>
 
 using namespace Qt::StringLiterals;
-
-extern char** environ;
 
 QString XSession::StartServer(QSize size) {
   int fds[2];
@@ -20,14 +19,18 @@ QString XSession::StartServer(QSize size) {
       std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
   const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
                         screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const int failed =
-      posix_spawnp(&m_server, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  m_server = fork();
+  if (m_server == 0) {
+    // The server must not outlive a test that crashes, nor hold the test runner's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0), dup2(null, 1), dup2(null, 2);
+    close(fds[0]);
+    execvp("Xvfb", const_cast<char* const*>(argv));
+    _exit(127);
+  }
   close(fds[1]);
-  if (failed) {
+  if (m_server < 0) {
     close(fds[0]);
     m_server = 0;
     return {};

@@ -21,6 +21,7 @@ class FakeScreen : public Screen {
   bool IsKeyDown(int virtualKey) override { return held.contains(virtualKey); }
   QImage GrabWindowArea(QRect area) override {
     grabs << area;
+    if (unreadable) return {};
     QImage part(area.size(), QImage::Format_RGB32);
     part.fill(Qt::black);
     for (int y = 0; y < area.height(); ++y)

@@ -126,7 +126,7 @@ void TestIniFile::findValue_data() {
                             << "a"_ba
                             << "k"_ba << value("1");
   QTest::newRow("NUL and invalid bytes")
-      << QByteArray("[a]\n\0\xFF\xFE=\nk=a\0\x80z\n", 19) << "a"_ba
+      << QByteArray("[a]\n\0\xFF\xFE=\nk=a\0\x80z\n", 16) << "a"_ba
       << "k"_ba << value(QByteArray("a\0\x80z", 4));
 }
 
