@@ -11,7 +11,8 @@ CMAKE_FLAGS += -DTINTORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test package deps test-deps clean format
+.PHONY: all build run test package fuzz deps test-deps clean format
+FUZZ_SECONDS ?= 300
 
 all: build
 
@@ -33,6 +34,13 @@ package:
 	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS) --target tintora
 	cd build-package && cpack
+
+# Each fuzz target for FUZZ_SECONDS (five minutes by default), from the seeds in tests/fuzz/corpus.
+fuzz:
+	./scripts/install-deps fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTINTORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_numbers fuzz_inifile fuzz_picture
+	./scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 deps:
 	./scripts/install-deps build

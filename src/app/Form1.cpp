@@ -156,11 +156,15 @@ void Form1::Unload() {
 }
 
 void Form1::SaveSettings() {
-  WriteSetting(kSection, u"R"_s, Text1[0]->text(), m_settingsFile);
-  WriteSetting(kSection, u"G"_s, Text1[1]->text(), m_settingsFile);
-  WriteSetting(kSection, u"B"_s, Text1[2]->text(), m_settingsFile);
-  WriteSetting(kSection, u"opp"_s, QString::number(Check1->Value()), m_settingsFile);
-  WriteSetting(kSection, u"Top"_s, TopScreem->text() != kTopOff ? u"1"_s : u"0"_s, m_settingsFile);
+  // The five keys in their order, in one replacement of the file: a crash in the middle of the
+  // close leaves the old file or the new one, never a mixture.
+  WriteSetting(kSection,
+               {{u"R"_s, Text1[0]->text()},
+                {u"G"_s, Text1[1]->text()},
+                {u"B"_s, Text1[2]->text()},
+                {u"opp"_s, QString::number(Check1->Value())},
+                {u"Top"_s, TopScreem->text() != kTopOff ? u"1"_s : u"0"_s}},
+               m_settingsFile);
 }
 
 void Form1::changeEvent(QEvent* event) {

@@ -189,6 +189,11 @@ QString ReadIniValue(const QString& path, QStringView section, QStringView key,
 }
 
 bool WriteIniValue(const QString& path, QStringView section, QStringView key, QStringView value) {
+  return WriteIniValues(path, section, {{key.toString(), value.toString()}});
+}
+
+bool WriteIniValues(const QString& path, QStringView section,
+                    const QList<std::pair<QString, QString>>& values) {
   // QFileInfo and QSaveFile both follow a symbolic link, so the link's target is what changes.
   const QFileInfo info(path);
   const bool exists = info.exists();
@@ -201,8 +206,9 @@ bool WriteIniValue(const QString& path, QStringView section, QStringView key, QS
     if (file.error() != QFileDevice::NoError) return false;
   }
 
-  const QByteArray updated =
-      WithIniValue(old, ToLocaleBytes(section), ToLocaleBytes(key), ToLocaleBytes(value));
+  QByteArray updated = old;
+  for (const auto& [key, value] : values)
+    updated = WithIniValue(updated, ToLocaleBytes(section), ToLocaleBytes(key), ToLocaleBytes(value));
   // Nothing to change: leave the file, and its modification time, alone.
   if (exists && updated == old) return true;
 

@@ -10,9 +10,11 @@
 // ending, and replaces the file atomically, so a hand-edited file keeps everything else exactly.
 
 #include <optional>
+#include <utility>
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -36,3 +38,8 @@ QString ReadIniValue(const QString& path, QStringView section, QStringView key,
 // target. False, with the file untouched, when the file is read-only, is no regular file, or any
 // read or write fails.
 bool WriteIniValue(const QString& path, QStringView section, QStringView key, QStringView value);
+
+// Sets several values of one section, in order, in a single replacement of the file, so that
+// nothing can ever see some of them written and the rest not.
+bool WriteIniValues(const QString& path, QStringView section,
+                    const QList<std::pair<QString, QString>>& values);

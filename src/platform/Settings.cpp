@@ -29,3 +29,9 @@ QString WriteSetting(const QString& section, const QString& key, const QString& 
   QDir().mkpath(QFileInfo(file).absolutePath());  // the configuration folder, on the first write
   return WriteIniValue(file, section, key, value) ? u"1"_s : u"0"_s;
 }
+
+QString WriteSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
+                     const QString& file) {
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  return WriteIniValues(file, section, values) ? u"1"_s : u"0"_s;
+}

@@ -3,7 +3,9 @@
 // runs: section "common" with the keys R, G, B, opp, Top and pathing. A missing file, section or
 // key reads as "无相关项". Writes are atomic, and a failed one is silent.
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 inline const QString kNoSetting = QStringLiteral("无相关项");
 
@@ -19,4 +21,8 @@ QString ReadSetting(const QString& section, const QString& key, const QString& f
 
 // "1" when the value was written, "0" when not.
 QString WriteSetting(const QString& section, const QString& key, const QString& value,
+                     const QString& file);
+
+// Several values of one section, written in order as one replacement of the file.
+QString WriteSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
                      const QString& file);

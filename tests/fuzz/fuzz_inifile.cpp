@@ -46,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<QByteArray> after = FindIniValue(written, section, key);
   Check(after.has_value() && *after == value);
 
-  // Writing the old value back restores the file exactly: nothing else was touched.
-  if (before) Check(WithIniValue(written, section, key, *before) == file);
+  // Writing the old value back restores the file exactly: nothing else was touched. (A value
+  // holding a CR, which the writer turns into a blank, cannot come back as it was.)
+  if (before && !before->contains('\r'))
+    Check(WithIniValue(written, section, key, *before) == file);
   // A second write of the same value changes nothing.
   Check(WithIniValue(written, section, key, value) == written);
   return 0;
