@@ -1,7 +1,8 @@
 // Drives the real program on a private X server with a window manager and a tray: typing into a
 // field repaints the swatch, the window's shortcuts beat the field's editing keys, the
 // always-on-top option reaches the window manager, the window minimises into the tray and comes
-// back, and the state typed survives the close in setting.ini.
+// back, the screen picker hands the colour under the pointer over, a SIGTERM closes the program
+// through its close sequence, and the state survives the close in setting.ini.
 
 #include <QApplication>
 #include <QDir>
@@ -17,109 +18,12 @@
 #include <QWidget>
 #include <memory>
 
+#include "Driver.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-  return XSession::Run(program, args, timeoutMs);
-}
-
-void Xdotool(const QStringList& args) {
-  Run(u"xdotool"_s, args);
-}
-
-// One run of the program, from a folder of its own so that its setting.ini is the test's.
-class Tintora {
- public:
-  explicit Tintora(const QByteArray& settings = {}) {
-    QFile::copy(QStringLiteral(TINTORA_BINARY), program());
-    if (!settings.isNull()) {
-      QFile file(settingsFile());
-      if (file.open(QIODevice::WriteOnly)) file.write(settings);
-    }
-    // No session bus: the tray icon then takes the XEmbed tray, and no bus daemon is started
-    // that could outlive the test.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
-    m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program(), {});
-  }
-  ~Tintora() {
-    if (m_process.state() != QProcess::NotRunning) {
-      m_process.kill();
-      m_process.waitForFinished(5000);
-    }
-  }
-
-  [[nodiscard]] QString program() const { return m_dir.filePath(u"tintora"_s); }
-  [[nodiscard]] QString settingsFile() const { return m_dir.filePath(u"setting.ini"_s); }
-  [[nodiscard]] QByteArray settings() const {
-    QFile file(settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  // The main window once it is mapped, or an empty text.
-  [[nodiscard]] QString WaitForWindow() const {
-    return Run(u"xdotool"_s,
-               {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s}, 20000)
-        .split(u'\n', Qt::SkipEmptyParts)
-        .value(0);
-  }
-
-  bool WaitForExit() { return m_process.waitForFinished(20000); }
-  void Terminate() { m_process.terminate(); }  // SIGTERM, as a logout sends it
-
- private:
-  QTemporaryDir m_dir;
-  QProcess m_process;
-};
-
-// The client area on the screen. xwininfo reports the absolute position of a reparented window;
-// xdotool's geometry is off by the frame.
-QRect Geometry(const QString& window) {
-  QRect r;
-  for (const QString& line : Run(u"xwininfo"_s, {u"-id"_s, window}).split(u'\n')) {
-    const int value = line.section(u':', 1).trimmed().toInt();
-    if (line.contains(u"Absolute upper-left X:"_s)) r.moveLeft(value);
-    if (line.contains(u"Absolute upper-left Y:"_s)) r.moveTop(value);
-    if (line.trimmed().startsWith(u"Width:"_s)) r.setWidth(value);
-    if (line.trimmed().startsWith(u"Height:"_s)) r.setHeight(value);
-  }
-  return r;
-}
-
-QColor PixelAt(QPoint p) {
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(0, p.x(), p.y(), 1, 1)
-      .toImage()
-      .pixelColor(0, 0);
-}
-
-// Places inside the main window's client area, which holds the menu bar above the controls.
-struct MainWindow {
-  explicit MainWindow(const QString& window) : id(window), geometry(Geometry(window)) {}
-  [[nodiscard]] int menuBar() const { return geometry.height() - 271; }
-  [[nodiscard]] QPoint swatch() const { return geometry.topLeft() + QPoint(383, menuBar() + 102); }
-  [[nodiscard]] QPoint redField() const { return geometry.topLeft() + QPoint(275, menuBar() + 88); }
-  [[nodiscard]] bool above() const {
-    return Run(u"xprop"_s, {u"-id"_s, id, u"_NET_WM_STATE"_s}).contains(u"_NET_WM_STATE_ABOVE"_s);
-  }
-  QString id;
-  QRect geometry;
-};
-
-// Whether the window is mapped now; title is a pattern for xdotool's search.
-bool Visible(const QString& window, const QString& title = u"^Tintora$"_s) {
-  return Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title})
-      .split(u'\n', Qt::SkipEmptyParts)
-      .contains(window);
-}
-
-}  // namespace
+using namespace driver;
 
 // A borderless window of one colour at a fixed place, for the picker to find.
 class ColourWindow : public QWidget {

@@ -1,0 +1,595 @@
+// What opening a picture in the picture picker costs: for JPEG (quality 90, smooth gradients with
+// noise) and GIF pictures of 1000 × 800, 6000 × 4000 and 20000 × 20000 pixels, the time from the
+// file name to a painted picture window (Form3 built and loaded as the main window's OpenPicture
+// command does it, until its image control has painted on a private 1920x1080 Xvfb with a window
+// manager) and that process's peak resident memory; beside it, the time and peak memory of a plain
+// full-size QImageReader::read() of the same file. A full decode that QImageReader refuses (its
+// allocation limit) is run once more with the limit lifted, and both outcomes are shown.
+//
+// Run: bench_picture [--runs N] [--keep DIR]
+// The pictures are made in a temporary folder (--keep DIR: in DIR, left there and reused). Every
+// measurement runs in a child process of its own, so that its peak memory is its own; each is
+// repeated N times (3) and the median taken. A child can be run by hand, e.g. for a profiler:
+//   bench_picture --open FILE        the picture window, on a private X server
+//   bench_picture --decode FILE [--no-limit]
+// and prints its raw figures: kind, ms, of which in Load ms, peak KiB, KiB before, ok, note.
+
+#include <sys/resource.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Form1.h"
+#include "Form3.h"
+#include "ImageBox.h"
+#include "Services.h"
+#include "XSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDeadlineMs = 120000;
+
+// ---- The pictures ----
+
+// A small deterministic noise source; the pictures are the same on every run.
+class Noise {
+ public:
+  int Next(int amplitude) {
+    m_state ^= m_state << 13, m_state ^= m_state >> 7, m_state ^= m_state << 17;
+    return static_cast<int>(m_state % static_cast<quint64>(2 * amplitude + 1)) - amplitude;
+  }
+
+ private:
+  quint64 m_state = 0x9E3779B97F4A7C15ull;
+};
+
+// A photo-like scene as smooth separable terms in the picture's own proportions, so that every
+// size shows the same scene: a sky-to-ground gradient, broad waves and a bright soft spot. The
+// rows and columns are worked out once; a pixel adds them up with its noise.
+class Scene {
+ public:
+  Scene(int width, int height) : m_x(width), m_y(height) {
+    const double pi = std::numbers::pi;
+    for (int x = 0; x < width; ++x) {
+      const double u = x / double(width);
+      m_x[x] = {70 * std::sin(u * 2.3 * pi), 40 * std::cos(u * 3.1 * pi + 0.5), 60 * u - 30,
+                std::exp(-std::pow((u - 0.68) / 0.18, 2))};
+    }
+    for (int y = 0; y < height; ++y) {
+      const double v = y / double(height);
+      m_y[y] = {140 - 90 * v, 120 + 40 * std::sin(v * 1.7 * pi), 200 - 150 * v,
+                std::exp(-std::pow((v - 0.3) / 0.2, 2))};
+    }
+  }
+
+  // The pixel's red, green and blue, noise not yet added.
+  [[nodiscard]] std::array<int, 3> At(int x, int y) const {
+    const Terms& a = m_x[x];
+    const Terms& b = m_y[y];
+    const double spot = 110 * a.spot * b.spot;
+    return {static_cast<int>(b.r + a.r + spot), static_cast<int>(b.g + a.g + spot),
+            static_cast<int>(b.b + a.b + spot)};
+  }
+
+ private:
+  struct Terms {
+    double r, g, b, spot;
+  };
+  std::vector<Terms> m_x, m_y;
+};
+
+int Clamp(int v) {
+  return std::clamp(v, 0, 255);
+}
+
+bool WriteJpeg(const QString& path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  if (image.isNull()) return false;
+  const Scene scene(width, height);
+  Noise noise;
+  for (int y = 0; y < height; ++y) {
+    uchar* line = image.scanLine(y);
+    for (int x = 0; x < width; ++x) {
+      const std::array<int, 3> c = scene.At(x, y);
+      const int grain = noise.Next(10);  // luminance grain, as a sensor gives
+      for (int i = 0; i < 3; ++i) line[3 * x + i] = uchar(Clamp(c[i] + grain + noise.Next(3)));
+    }
+  }
+  QImageWriter writer(path, "jpeg");
+  writer.setQuality(90);
+  return writer.write(image);
+}
+
+// A GIF written as it is made, in the layout of test_pictures::Gif (a global table of 256
+// colours, one image, an LZW stream of one 9-bit code a pixel with a clear code every 250 codes,
+// before the codes would widen): the whole index list of a 20000 × 20000 picture would take
+// gigabytes.
+class GifStream {
+ public:
+  explicit GifStream(QIODevice& out) : m_out(out) {}
+
+  void Header(int width, int height, const QList<QColor>& palette) {
+    QByteArray head("GIF89a");
+    Put16(head, width), Put16(head, height);
+    head.append(char(0xF7)).append(char(0)).append(char(0));
+    for (int i = 0; i < 256; ++i) {
+      const QColor c = palette.value(i, Qt::black);
+      head.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
+    }
+    head.append(char(0x2C));
+    Put16(head, 0), Put16(head, 0), Put16(head, width), Put16(head, height);
+    head.append(char(0)).append(char(8));  // no local table; minimum code size
+    m_out.write(head);
+    Code(256);
+  }
+
+  void Pixel(int index) {
+    if (m_sinceClear == 250) Code(256), m_sinceClear = 0;
+    Code(index);
+    ++m_sinceClear;
+  }
+
+  // Ends the stream and the file; false when a write failed.
+  bool Finish() {
+    Code(257);
+    if (m_bits > 0) Byte(char(m_buffer & 0xFF));
+    if (!m_block.isEmpty()) FlushBlock();
+    m_chunk.append(char(0)).append(char(0x3B));
+    Write();
+    return m_ok;
+  }
+
+ private:
+  static void Put16(QByteArray& out, int v) {
+    out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
+  }
+  void Code(int c) {
+    m_buffer |= quint32(c) << m_bits;
+    m_bits += 9;
+    while (m_bits >= 8) {
+      Byte(char(m_buffer & 0xFF));
+      m_buffer >>= 8;
+      m_bits -= 8;
+    }
+  }
+  void Byte(char b) {
+    m_block.append(b);
+    if (m_block.size() == 255) FlushBlock();
+  }
+  // Sub-blocks of 255 bytes go to the file a mebibyte at a time.
+  void FlushBlock() {
+    m_chunk.append(char(m_block.size())).append(m_block);
+    m_block.clear();
+    if (m_chunk.size() >= (1 << 20)) Write();
+  }
+  void Write() {
+    m_ok = m_out.write(m_chunk) == m_chunk.size() && m_ok;
+    m_chunk.clear();
+  }
+
+  QIODevice& m_out;
+  QByteArray m_block, m_chunk;
+  quint32 m_buffer = 0;
+  int m_bits = 0, m_sinceClear = 0;
+  bool m_ok = true;
+};
+
+// The same scene in a palette of 16 colours, dithered by the noise.
+bool WriteGif(const QString& path, int width, int height) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QList<QColor> palette;
+  for (int i = 0; i < 16; ++i) palette << QColor(20 + 14 * i, 60 + 9 * i, 200 - 11 * i);
+  const Scene scene(width, height);
+  Noise noise;
+  GifStream gif(file);
+  gif.Header(width, height, palette);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::array<int, 3> c = scene.At(x, y);
+      const int level = (c[0] + c[1] + c[2]) / 3 + noise.Next(12);
+      gif.Pixel(std::clamp(level * 16 / 256, 0, 15));
+    }
+  return gif.Finish();
+}
+
+// ---- The children ----
+
+// Kibibytes from a "Name:   123 kB" line of /proc/self/status.
+long long StatusKiB(const char* name) {
+  QFile file(u"/proc/self/status"_s);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith(name))
+      return line.mid(int(qstrlen(name))).trimmed().split(' ')[0].toLongLong();
+  return 0;
+}
+
+long long PeakKiB() {
+  const long long hwm = StatusKiB("VmHWM:");
+  if (hwm > 0) return hwm;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// What Qt said while a child ran: the decoders tell why they refuse a picture only this way.
+QStringList g_messages;
+
+void Collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+  g_messages << message.simplified();
+}
+
+// A note for the table from the messages: the first one that says why a picture was refused.
+QString Reason() {
+  for (const QString& m : std::as_const(g_messages))
+    if (m.contains(u"limit"_s, Qt::CaseInsensitive) || m.contains(u"large"_s, Qt::CaseInsensitive))
+      return m;
+  return g_messages.value(0);
+}
+
+void PrintResult(const char* kind, double ms, double loadMs, long long before, bool ok,
+                 const QString& note) {
+  QString text = note;
+  text.replace(u'\t', u' ');
+  std::printf("%s\t%.1f\t%.1f\t%lld\t%lld\t%d\t%s\n", kind, ms, loadMs, PeakKiB(), before,
+              ok ? 1 : 0, qUtf8Printable(text));
+  std::fflush(stdout);
+}
+
+int DecodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  qInstallMessageHandler(Collect);
+  if (noLimit) QImageReader::setAllocationLimit(0);
+  const long long before = PeakKiB();
+  QElapsedTimer timer;
+  timer.start();
+  QImageReader reader(path);
+  const QImage image = reader.read();
+  const double ms = timer.nsecsElapsed() / 1e6;
+  const QString note = image.isNull() ? reader.errorString() + u"; "_s + Reason()
+                                      : u"%1x%2"_s.arg(image.width()).arg(image.height());
+  PrintResult(noLimit ? "decode-nolimit" : "decode", ms, ms, before, !image.isNull(), note);
+  return 0;
+}
+
+// Answers a message box at once, so that a picture that fails cannot wait for a person.
+class NoteBox final : public MessageBox {
+ public:
+  void Show(QWidget*, const QString& text) override { m_text = text; }
+  QString m_text;
+};
+
+// Sees the image control's first paint after the load and stops the wait once the paint and the
+// flush of the window that follows it are done.
+class PaintWatch final : public QObject {
+ public:
+  explicit PaintWatch(QEventLoop& loop) : m_loop(loop) {}
+  bool m_painted = false;
+  std::chrono::steady_clock::time_point m_at;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !m_painted) {
+      m_painted = true;
+      // A zero timer runs once this round of painting and its flush have finished.
+      QTimer::singleShot(0, this, [this] {
+        m_at = std::chrono::steady_clock::now();
+        m_loop.quit();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QEventLoop& m_loop;
+};
+
+void ProcessEventsFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+}
+
+bool WaitExposed(QWidget& window) {
+  for (int i = 0; i < 1000; ++i) {
+    if (window.windowHandle() && window.windowHandle()->isExposed()) return true;
+    ProcessEventsFor(10);
+  }
+  return false;
+}
+
+int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (!x.StartWindowManager()) {
+    std::fprintf(stderr, "the window manager did not start\n");
+    return 1;
+  }
+  DesktopServices desktop;
+  const Services real = desktop.Get();
+  NoteBox box;
+  const Services services{real.tray,  real.windowLayer, box,        real.clipboard,
+                          real.shell, real.dialogs,     real.screen};
+  QTemporaryDir dir;
+  const QString settingsFile = dir.filePath(u"setting.ini"_s);
+  Form1 form(services, settingsFile);
+  form.adjustSize();
+  form.show();
+  if (!WaitExposed(form)) {
+    std::fprintf(stderr, "the main window was not shown\n");
+    return 1;
+  }
+  // OpenPicture_Click moves the main window to the left edge before it builds the picker.
+  form.move(0, form.y());
+  ProcessEventsFor(300);
+  const long long before = PeakKiB();
+
+  QEventLoop loop;
+  PaintWatch watch(loop);
+  const auto start = std::chrono::steady_clock::now();
+  auto* picker = new Form3(form.Fields(), box, settingsFile);
+  picker->setAttribute(Qt::WA_DeleteOnClose);
+  picker->setWindowIcon(form.windowIcon());
+  picker->Image1->installEventFilter(&watch);
+  const bool loaded = picker->Load(path, form);
+  const auto afterLoad = std::chrono::steady_clock::now();
+  const auto ms = [&](auto end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+  };
+  if (!loaded) {
+    picker->close();
+    PrintResult("open", ms(afterLoad), ms(afterLoad), before, false,
+                box.m_text + u"; "_s + Reason());
+    return 0;
+  }
+  QTimer::singleShot(kDeadlineMs, &loop, &QEventLoop::quit);
+  if (!watch.m_painted || watch.m_at == std::chrono::steady_clock::time_point()) loop.exec();
+  if (watch.m_at == std::chrono::steady_clock::time_point()) {
+    PrintResult("open", ms(std::chrono::steady_clock::now()), ms(afterLoad), before, false,
+                u"no paint within %1 s"_s.arg(kDeadlineMs / 1000));
+    return 0;
+  }
+  const QSize shown = picker->Image1->size();
+  const QSize decoded = picker->Image1->Picture().size();
+  PrintResult("open", ms(watch.m_at), ms(afterLoad), before, true,
+              u"decoded %1x%2, shown %3x%4"_s.arg(decoded.width())
+                  .arg(decoded.height())
+                  .arg(shown.width())
+                  .arg(shown.height()));
+  return 0;
+}
+
+int OpenChild(const QString& path, int argc, char* argv[]) {
+  XSession x;
+  const QString display = x.StartServer(QSize(1920, 1080));
+  if (display.isEmpty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  qputenv("DISPLAY", display.toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  // No session bus: the tray icon takes the XEmbed path, and no bus daemon is started that
+  // could outlive the run.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  qInstallMessageHandler(Collect);
+  const int status = MeasureOpen(path, x, argc, argv);
+  x.Stop();
+  return status;
+}
+
+// ---- The parent ----
+
+struct Result {
+  bool ran = false, ok = false;
+  double ms = 0, loadMs = 0, peakMiB = 0, beforeMiB = 0;
+  QString note;
+};
+
+Result RunChild(const QStringList& args) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), args);
+  Result r;
+  if (!child.waitForFinished(kDeadlineMs + 60000)) {
+    child.kill();
+    child.waitForFinished(5000);
+    r.note = u"the child did not finish"_s;
+    return r;
+  }
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    const QStringList f = QString::fromUtf8(line).split(u'\t');
+    if (f.size() < 7) continue;
+    r.ran = true;
+    r.ms = f[1].toDouble(), r.loadMs = f[2].toDouble();
+    r.peakMiB = f[3].toDouble() / 1024, r.beforeMiB = f[4].toDouble() / 1024;
+    r.ok = f[5] == u"1"_s;
+    r.note = f[6];
+  }
+  if (!r.ran)
+    r.note = u"the child failed: "_s + QString::fromUtf8(child.readAllStandardError()).simplified();
+  return r;
+}
+
+double Median(QList<double> values) {
+  if (values.isEmpty()) return 0;
+  std::sort(values.begin(), values.end());
+  const qsizetype n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median run of several: by time, with the peak memory's median beside it.
+Result MedianOf(const QList<Result>& runs) {
+  QList<double> ms, loadMs, peak, before;
+  Result m;
+  for (const Result& r : runs) {
+    if (!r.ran) continue;
+    ms << r.ms, loadMs << r.loadMs, peak << r.peakMiB, before << r.beforeMiB;
+    m.ran = true, m.ok = r.ok, m.note = r.note;
+  }
+  if (!m.ran && !runs.isEmpty()) m.note = runs.last().note;
+  m.ms = Median(ms), m.loadMs = Median(loadMs), m.peakMiB = Median(peak),
+  m.beforeMiB = Median(before);
+  return m;
+}
+
+Result Measure(const QStringList& args, int runs) {
+  QList<Result> results;
+  for (int i = 0; i < runs; ++i) {
+    results << RunChild(args);
+    if (!results.last().ran) break;
+  }
+  return MedianOf(results);
+}
+
+QString Cell(const QString& text, int width) {
+  return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
+}
+
+QString Line(const QStringList& cells, const QList<int>& widths) {
+  QString line;
+  for (int i = 0; i < cells.size(); ++i)
+    line += (i ? u"  "_s : QString()) + Cell(cells[i], widths[i]);
+  return line;
+}
+
+QString Number(double value, int decimals = 1) {
+  return QString::number(value, 'f', decimals);
+}
+
+void PrintLine(const QString& line) {
+  std::printf("%s\n", qUtf8Printable(line));
+  std::fflush(stdout);
+}
+
+struct Picture {
+  QString format;
+  QSize size;
+  QString path;
+};
+
+int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir temporary;
+  const QString folder = keep.isEmpty() ? temporary.path() : keep;
+  QDir().mkpath(folder);
+
+  QList<Picture> pictures;
+  for (const QString& format : {u"JPEG"_s, u"GIF"_s})
+    for (const QSize size : {QSize(1000, 800), QSize(6000, 4000), QSize(20000, 20000)}) {
+      const QString name = u"%1x%2.%3"_s.arg(size.width())
+                               .arg(size.height())
+                               .arg(format == u"JPEG"_s ? u"jpg"_s : u"gif"_s);
+      pictures << Picture{format, size, QDir(folder).filePath(name)};
+    }
+  for (const Picture& p : pictures) {
+    if (QFileInfo::exists(p.path)) continue;
+    QElapsedTimer timer;
+    timer.start();
+    const bool made = p.format == u"JPEG"_s ? WriteJpeg(p.path, p.size.width(), p.size.height())
+                                            : WriteGif(p.path, p.size.width(), p.size.height());
+    std::fprintf(stderr, "made %s in %.1f s\n", qUtf8Printable(QFileInfo(p.path).fileName()),
+                 timer.elapsed() / 1e3);
+    if (!made) {
+      std::fprintf(stderr, "%s could not be written\n", qUtf8Printable(p.path));
+      return 1;
+    }
+  }
+
+  const QList<int> widths = {-6, -11, 8, 8, 8, 9, 9, 10, 6, -1};
+  PrintLine(Line({u"format"_s, u"size"_s, u"file MiB"_s, u"open ms"_s, u"Load ms"_s, u"open MiB"_s,
+                  u"full ms"_s, u"full MiB"_s, u"ratio"_s, u"notes"_s},
+                 widths));
+  double openBase = 0, decodeBase = 0;
+  bool lifted = false;
+  for (const Picture& p : pictures) {
+    const Result open = Measure({u"--open"_s, p.path}, runs);
+    Result full = Measure({u"--decode"_s, p.path}, runs);
+    QStringList notes;
+    QString mark;
+    if (open.ran && !open.ok) notes << u"open fails: "_s + open.note;
+    if (full.ran && !full.ok) {
+      notes << u"full decode fails: "_s + full.note;
+      const Result unlimited = Measure({u"--decode"_s, p.path, u"--no-limit"_s}, runs);
+      if (unlimited.ok) {
+        full = unlimited, mark = u"*"_s, lifted = true;
+      } else {
+        full.ok = false;
+        if (unlimited.ran) notes << u"and with the limit lifted: "_s + unlimited.note;
+      }
+    }
+    if (!open.ran) notes << open.note;
+    if (!full.ran) notes << full.note;
+    if (open.ok) notes.prepend(open.note);
+    if (open.ran) openBase = open.beforeMiB;
+    if (full.ran) decodeBase = full.beforeMiB;
+    const QString fileMiB = Number(QFileInfo(p.path).size() / 1048576.0);
+    const QString openMs = open.ran ? Number(open.ms) + (open.ok ? QString() : u"!"_s) : u"-"_s;
+    const QString ratio = open.ok && full.ok && full.ms > 0 ? Number(open.ms / full.ms, 2) : u"-"_s;
+    PrintLine(
+        Line({p.format, u"%1 × %2"_s.arg(p.size.width()).arg(p.size.height()), fileMiB, openMs,
+              open.ran ? Number(open.loadMs) : u"-"_s, open.ran ? Number(open.peakMiB) : u"-"_s,
+              full.ok ? Number(full.ms) + mark : u"failed"_s,
+              full.ok ? Number(full.peakMiB) + mark : u"-"_s, ratio, notes.join(u"; "_s)},
+             widths));
+  }
+  PrintLine({});
+  PrintLine(
+      u"open: from the file name to the picture window's first paint after Load, flushed; "
+      "Load ms: the part inside Form3::Load (decode, layout), the rest is the window "
+      "manager's map and the paint. ratio: open ms / full ms. MiB: the child's peak "
+      "resident memory (VmHWM), which before the picture was %1 MiB for an open child "
+      "(QApplication on the X server, the main window shown) and %2 MiB for a decode child "
+      "(QCoreApplication only). Medians of %3 runs."_s.arg(Number(openBase))
+          .arg(Number(decodeBase))
+          .arg(runs));
+  if (lifted)
+    PrintLine(
+        u"* QImageReader refuses the full decode at its default allocation limit of %1 MiB; "
+        "these figures are with the limit lifted (QImageReader::setAllocationLimit(0))."_s.arg(
+            QImageReader::allocationLimit()));
+  PrintLine(u"! the open failed; the time is until Load returned with its message."_s);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QString open, decode, keep;
+  bool noLimit = false;
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    const bool more = i + 1 < argc;
+    if (arg == u"--open"_s && more) open = QString::fromLocal8Bit(argv[++i]);
+    if (arg == u"--decode"_s && more) decode = QString::fromLocal8Bit(argv[++i]);
+    if (arg == u"--keep"_s && more) keep = QString::fromLocal8Bit(argv[++i]);
+    if (arg == u"--runs"_s && more) runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+    if (arg == u"--no-limit"_s) noLimit = true;
+  }
+  if (!open.isEmpty()) return OpenChild(open, argc, argv);
+  if (!decode.isEmpty()) return DecodeChild(decode, noLimit, argc, argv);
+  return RunParent(runs, keep, argc, argv);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// Drives the real program on a private X server for end-to-end tests: starts a copy of it in a
+// folder of its own (so that its setting.ini is the test's), finds its windows, reads the screen
+// and sends input through xdotool.
+
+#include <unistd.h>
+#include <QColor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRect>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "XSession.h"
+
+namespace driver {
+
+using namespace Qt::StringLiterals;
+
+inline QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+  return XSession::Run(program, args, timeoutMs);
+}
+
+inline void Xdotool(const QStringList& args) {
+  Run(u"xdotool"_s, args);
+}
+
+// Puts the program into folder, as a hard link where the file system allows it (a large build
+// is then not copied for every run), else as a copy.
+inline bool InstallProgram(const QString& folder) {
+  const QString target = folder + u"/tintora"_s;
+  return ::link(TINTORA_BINARY, QFile::encodeName(target).constData()) == 0 ||
+         QFile::copy(QStringLiteral(TINTORA_BINARY), target);
+}
+
+// One run of the program, from a folder of its own so that its setting.ini is the test's.
+class Tintora {
+ public:
+  explicit Tintora(const QByteArray& settings = {})
+      : Tintora([&](const QString& folder) {
+          if (settings.isNull()) return;
+          QFile file(folder + u"/setting.ini"_s);
+          if (file.open(QIODevice::WriteOnly)) file.write(settings);
+        }) {}
+
+  // prepare lays out the folder (its setting.ini) before the program starts.
+  explicit Tintora(const std::function<void(const QString& folder)>& prepare) {
+    InstallProgram(m_dir.path());
+    prepare(m_dir.path());
+    // No session bus: the tray icon then takes the XEmbed tray, and no bus daemon is started
+    // that could outlive the test.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(program(), {});
+  }
+  ~Tintora() {
+    if (m_process.state() != QProcess::NotRunning) {
+      m_process.kill();
+      m_process.waitForFinished(5000);
+    }
+  }
+
+  [[nodiscard]] QString program() const { return m_dir.filePath(u"tintora"_s); }
+  [[nodiscard]] QString settingsFile() const { return m_dir.filePath(u"setting.ini"_s); }
+  [[nodiscard]] QByteArray settings() const {
+    QFile file(settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // The main window once it is mapped, or an empty text.
+  [[nodiscard]] QString WaitForWindow() const {
+    return Run(u"xdotool"_s,
+               {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s}, 20000)
+        .split(u'\n', Qt::SkipEmptyParts)
+        .value(0);
+  }
+
+  bool WaitForExit() { return m_process.waitForFinished(20000); }
+  void Terminate() { m_process.terminate(); }  // SIGTERM, as a logout sends it
+  [[nodiscard]] bool EndedNormally() const {
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+  }
+  [[nodiscard]] QString folder() const { return m_dir.path(); }
+
+ private:
+  QTemporaryDir m_dir;
+  QProcess m_process;
+};
+
+// The client area on the screen. xwininfo reports the absolute position of a reparented window;
+// xdotool's geometry is off by the frame.
+inline QRect Geometry(const QString& window) {
+  QRect r;
+  for (const QString& line : Run(u"xwininfo"_s, {u"-id"_s, window}).split(u'\n')) {
+    const int value = line.section(u':', 1).trimmed().toInt();
+    if (line.contains(u"Absolute upper-left X:"_s)) r.moveLeft(value);
+    if (line.contains(u"Absolute upper-left Y:"_s)) r.moveTop(value);
+    if (line.trimmed().startsWith(u"Width:"_s)) r.setWidth(value);
+    if (line.trimmed().startsWith(u"Height:"_s)) r.setHeight(value);
+  }
+  return r;
+}
+
+inline QColor PixelAt(QPoint p) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, p.x(), p.y(), 1, 1)
+      .toImage()
+      .pixelColor(0, 0);
+}
+
+// Places inside the main window's client area, which holds the menu bar above the controls.
+struct MainWindow {
+  explicit MainWindow(const QString& window) : id(window), geometry(Geometry(window)) {}
+  [[nodiscard]] int menuBar() const { return geometry.height() - 271; }
+  [[nodiscard]] QPoint swatch() const { return geometry.topLeft() + QPoint(383, menuBar() + 102); }
+  [[nodiscard]] QPoint redField() const { return geometry.topLeft() + QPoint(275, menuBar() + 88); }
+  [[nodiscard]] bool above() const {
+    return Run(u"xprop"_s, {u"-id"_s, id, u"_NET_WM_STATE"_s}).contains(u"_NET_WM_STATE_ABOVE"_s);
+  }
+  QString id;
+  QRect geometry;
+};
+
+// Whether the window is mapped now; title is a pattern for xdotool's search.
+inline bool Visible(const QString& window, const QString& title = u"^Tintora$"_s) {
+  return Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title})
+      .split(u'\n', Qt::SkipEmptyParts)
+      .contains(window);
+}
+
+}  // namespace driver

@@ -1,0 +1,144 @@
+// The real program against hostile settings files and a kill in the middle of its close: it
+// starts and closes whatever setting.ini holds, changes no byte of the file but its own keys,
+// follows a symbolic link rather than replacing it, and a SIGKILL at any moment of the close
+// leaves the old file or the new one, whole.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+#include <csignal>
+
+#include "Driver.h"
+#include "IniFile.h"
+#include "XSession.h"
+
+using namespace driver;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The old file with the program's own five keys set to what the new file holds for them: equal
+// to the new file exactly when no other byte changed.
+QByteArray OnlyOwnKeysRewritten(const QByteArray& old, const QByteArray& now) {
+  QByteArray expected = old;
+  for (const char* key : {"R", "G", "B", "opp", "Top"})
+    expected = WithIniValue(expected, "common", key, FindIniValue(now, "common", key).value_or(""));
+  return expected;
+}
+
+bool StartAndClose(Tintora& tintora) {
+  const QString id = tintora.WaitForWindow();
+  if (id.isEmpty()) return false;
+  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  return tintora.WaitForExit() && tintora.EndedNormally();
+}
+
+}  // namespace
+
+class TestHostile : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void hostileSettings_data();
+  void hostileSettings();
+  void settingsThatAreNoFile();
+  void killedDuringTheClose();
+};
+
+void TestHostile::hostileSettings_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QByteArray garbage(4096, '\0');
+  for (char& c : garbage) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+  QByteArray sections;
+  for (int i = 0; i < 10000; ++i) sections += "[s" + QByteArray::number(i) + "]\nk=v\n";
+  QTest::newRow("binary garbage") << garbage;
+  QTest::newRow("NUL bytes") << QByteArray(1024, '\0');
+  QTest::newRow("invalid UTF-8") << "\xff\xfe[common]\nR=\xc3\x28\nG=\xe4\xb8\nB=7\n"_ba;
+  QTest::newRow("1 MB line") << "[common]\nR=" + QByteArray(1 << 20, 'x') + "\nG=5\n";
+  QTest::newRow("10,000 sections") << sections + "[common]\nG=5\n";
+  QTest::newRow("values with word and number") << "[common]\nR=12abc\nopp=9e999\ntop=1\n"_ba;
+}
+
+void TestHostile::hostileSettings() {
+  QFETCH(QByteArray, settings);
+  Tintora tintora(settings);
+  QVERIFY(StartAndClose(tintora));
+  const QByteArray now = tintora.settings();
+  QVERIFY(FindIniValue(now, "common", "Top").has_value());
+  QCOMPARE(now, OnlyOwnKeysRewritten(settings, now));
+}
+
+void TestHostile::settingsThatAreNoFile() {
+  // A folder where the file should be: the program starts with the defaults and leaves it.
+  Tintora folder([](const QString& dir) { QDir(dir).mkdir(u"setting.ini"_s); });
+  QVERIFY(StartAndClose(folder));
+  QVERIFY(QFileInfo(folder.folder() + u"/setting.ini"_s).isDir());
+
+  // A link to a file elsewhere is followed: the target gets the keys, the link stays a link.
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath(u"real.ini"_s);
+  const QByteArray old = "; mine\n[common]\nR=9\n"_ba;
+  {
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  Tintora linked([&](const QString& dir) { QFile::link(target, dir + u"/setting.ini"_s); });
+  QVERIFY(StartAndClose(linked));
+  QVERIFY(QFileInfo(linked.folder() + u"/setting.ini"_s).isSymLink());
+  const QByteArray now = Bytes(target);
+  QCOMPARE(FindIniValue(now, "common", "R").value_or(""), "9"_ba);
+  QCOMPARE(now, OnlyOwnKeysRewritten(old, now));
+}
+
+void TestHostile::killedDuringTheClose() {
+  const QByteArray old = "[common]\nR=1\n"_ba;
+  const QByteArray whole = "[common]\nR=1\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba;
+  int oldSeen = 0, newSeen = 0;
+  QTemporaryDir dir;
+  QVERIFY(InstallProgram(dir.path()));
+  const QString settings = dir.filePath(u"setting.ini"_s);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+  for (int round = 0; round < 200; ++round) {
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(dir.filePath(u"tintora"_s), {});
+    QVERIFY(program.waitForStarted());
+    // SIGTERM runs the close sequence; the SIGKILL lands at a random moment of it.
+    QTest::qWait(QRandomGenerator::global()->bounded(150, 400));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QThread::usleep(QRandomGenerator::global()->bounded(0, 20000));
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished(10000));
+    const QByteArray now = Bytes(settings);
+    QVERIFY2(now == old || now == whole,
+             qPrintable(u"round %1: "_s.arg(round) + QString::fromUtf8(now)));
+    (now == old ? oldSeen : newSeen)++;
+  }
+  qInfo("after 200 kills: %d old files, %d new files, none damaged", oldSeen, newSeen);
+}
+
+int main(int argc, char* argv[]) {
+  XSession x;
+  const QString display = x.StartServer();
+  if (display.isEmpty()) qFatal("Xvfb did not start");
+  qputenv("DISPLAY", display.toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  if (!x.StartWindowManager()) qFatal("the window manager did not start");
+  TestHostile test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hostile.moc"
