@@ -213,7 +213,8 @@ bool WriteIniValues(const QString& path, QStringView section,
   if (exists && updated == old) return true;
 
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so that a short write (a full disk) shows in write() and the old file stays.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (out.write(updated) != updated.size()) {
     out.cancelWriting();
     return false;

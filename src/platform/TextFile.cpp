@@ -10,7 +10,8 @@ bool WriteLocaleTextFile(const QString& path, QStringView text) {
   if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
   const QByteArray bytes = ToLocaleBytes(text);
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so that a short write (a full disk) shows in write() and the old file stays.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

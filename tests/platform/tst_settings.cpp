@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "Settings.h"
 
@@ -15,6 +17,7 @@ class TestSettings : public QObject {
  private Q_SLOTS:
   void location();
   void firstWriteCreatesTheConfigurationFolder();
+  void fullDiskKeepsTheOldFile();
 };
 
 void TestSettings::location() {
@@ -41,6 +44,32 @@ void TestSettings::firstWriteCreatesTheConfigurationFolder() {
   QCOMPARE(WriteSetting(u"common"_s, u"R"_s, u"12"_s, file), u"1"_s);
   QCOMPARE(ReadSetting(u"common"_s, u"R"_s, file), u"12"_s);
   QVERIFY(QFileInfo(config.path() + u"/tintora"_s).isDir());
+}
+
+void TestSettings::fullDiskKeepsTheOldFile() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"setting.ini"_s);
+  QCOMPARE(WriteSetting(u"common"_s, u"R"_s, u"1"_s, file), u"1"_s);
+  QFile before(file);
+  QVERIFY(before.open(QIODevice::ReadOnly));
+  const QByteArray old = before.readAll();
+  before.close();
+
+  // A file size limit stands in for a full disk: the new file cannot be written whole.
+  struct rlimit limit;
+  QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+  const struct rlimit unlimited = limit;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = static_cast<rlim_t>(old.size() + 4);
+  QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+  const QString result = WriteSetting(u"common"_s, {{u"G"_s, u"200"_s}, {u"B"_s, u"100"_s}}, file);
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  std::signal(SIGXFSZ, previousHandler);
+
+  QCOMPARE(result, u"0"_s);
+  QFile after(file);
+  QVERIFY(after.open(QIODevice::ReadOnly));
+  QCOMPARE(after.readAll(), old);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

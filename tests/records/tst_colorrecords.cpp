@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "ColorRecords.h"
+#include "TextFile.h"
 #include "Form1Fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -23,6 +27,8 @@ class TestColorRecords : public QObject {
   void saveWritesOneLine();
   void saveReplacesAndCancels();
   void saveFailureIsReported();
+  void fullDiskKeepsTheEarlierFile();
+  void readOnlyFileIsKept();
   void cleaningRed();
 
  private:
@@ -125,6 +131,46 @@ void TestColorRecords::saveFailureIsReported() {
   QVERIFY(!QFileInfo::exists(missingFolder));
   w().Fields().FillRgbFromColorCode(0x123456);  // the window goes on working
   QCOMPARE(w().Text1[3]->text(), u"123456"_s);
+}
+
+void TestColorRecords::fullDiskKeepsTheEarlierFile() {
+  const QString path = f->dir.filePath(u"record.txt"_s);
+  w().Fields().FillRgbFromColorCode(0xFF0000);
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  const QByteArray earlier = Bytes(path);
+  QCOMPARE(earlier, "Dec:16711680;Hex:FF0000;R:255;G:0;B:0\r\n"_ba);
+
+  // A file size limit stands in for a full disk: the write fails part way.
+  struct rlimit old;
+  QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
+  w().Fields().FillRgbFromColorCode(0x0000FF);
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+
+  QCOMPARE(f->messageBox.texts, QStringList{CannotSaveMessage(path)});
+  QCOMPARE(Bytes(path), earlier);
+}
+
+void TestColorRecords::readOnlyFileIsKept() {
+  if (geteuid() == 0) QSKIP("root may write any file, so a read-only file cannot be shown here");
+  const QString path = f->dir.filePath(u"locked.txt"_s);
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("mine\r\n");
+  }
+  QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+  f->dialogs.files.enqueue(path);
+  w().saveinfo->trigger();
+  QCOMPARE(f->messageBox.texts, QStringList{CannotSaveMessage(path)});
+  QCOMPARE(Bytes(path), "mine\r\n"_ba);
 }
 
 void TestColorRecords::cleaningRed() {
