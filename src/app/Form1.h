@@ -50,6 +50,7 @@ class Form1 : public QMainWindow {
   void SetWindowState(int state);
 
   [[nodiscard]] ColorFields& Fields() { return *m_fields; }
+  [[nodiscard]] ColorTools& Tools() { return *m_tools; }
 
   // Controls, named as every reader of this program knows them.
   QWidget* CoolBar1;

@@ -112,6 +112,12 @@ QByteArray LineEnding(QByteArrayView file) {
                                                       : QByteArrayLiteral("\n");
 }
 
+// The line break that ends a last line without one. A lone CR there already reads as the end of
+// the line, so only the LF is missing; a whole break after it would leave the CR inside the line.
+QByteArray BreakAfter(QByteArrayView text, const QByteArray& eol) {
+  return text.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
+}
+
 // The longest prefix of whole characters whose encoding in the locale's character set takes at
 // most maxBytes bytes. A surrogate pair is one character.
 QString CutToLocaleBytes(const QString& text, int maxBytes) {
@@ -158,7 +164,7 @@ QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayV
   if (location.sectionFound) {
     result.reserve(file.size() + keyLine.size() + eol.size());
     result.append(file.first(location.insertAt));
-    if (location.insertNeedsBreak) result.append(eol);
+    if (location.insertNeedsBreak) result.append(BreakAfter(file.first(location.insertAt), eol));
     result.append(keyLine);
     result.append(file.sliced(location.insertAt));
     return result;
@@ -166,7 +172,7 @@ QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayV
 
   result = file.toByteArray();
   const bool hasText = file.size() > (file.startsWith(kBom) ? kBom.size() : 0);
-  if (hasText && !file.endsWith('\n')) result.append(eol);
+  if (hasText && !file.endsWith('\n')) result.append(BreakAfter(file, eol));
   result.append('[' + sectionName + ']' + eol);
   result.append(keyLine);
   return result;
@@ -208,7 +214,8 @@ bool WriteIniValues(const QString& path, QStringView section,
 
   QByteArray updated = old;
   for (const auto& [key, value] : values)
-    updated = WithIniValue(updated, ToLocaleBytes(section), ToLocaleBytes(key), ToLocaleBytes(value));
+    updated =
+        WithIniValue(updated, ToLocaleBytes(section), ToLocaleBytes(key), ToLocaleBytes(value));
   // Nothing to change: leave the file, and its modification time, alone.
   if (exists && updated == old) return true;
 
