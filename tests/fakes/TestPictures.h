@@ -14,10 +14,11 @@ inline void Put16(QByteArray& out, int v) {
   out.append(static_cast<char>((v >> 8) & 0xFF));
 }
 
-// A GIF of the given pixels (palette indices) and palette; width and height are what the file
-// declares, which may be more than the pixels given.
-inline QByteArray Gif(int width, int height, const QList<QColor>& palette,
-                      const QList<int>& pixels) {
+// A GIF of the given frames of pixels (palette indices) and palette; width and height are what
+// the file declares, which may be more than the pixels given. More than one frame makes it an
+// animation.
+inline QByteArray GifFrames(int width, int height, const QList<QColor>& palette,
+                            const QList<QList<int>>& frames) {
   QByteArray out("GIF89a");
   Put16(out, width);
   Put16(out, height);
@@ -26,38 +27,51 @@ inline QByteArray Gif(int width, int height, const QList<QColor>& palette,
     const QColor c = palette.value(i, Qt::black);
     out.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
   }
-  out.append(char(0x2C));
-  Put16(out, 0), Put16(out, 0), Put16(out, width), Put16(out, height);
-  out.append(char(0));
-  out.append(char(8));  // minimum code size
-
-  QByteArray data;
-  quint32 buffer = 0;
-  int bits = 0;
-  const auto code = [&](int c) {
-    buffer |= quint32(c) << bits;
-    bits += 9;
-    while (bits >= 8) {
-      data.append(char(buffer & 0xFF));
-      buffer >>= 8;
-      bits -= 8;
+  for (const QList<int>& pixels : frames) {
+    if (frames.size() > 1) {  // a graphic control block: 100 ms per frame
+      out.append(char(0x21)).append(char(0xF9)).append(char(4)).append(char(0));
+      Put16(out, 10);
+      out.append(char(0)).append(char(0));
     }
-  };
-  code(256);  // clear
-  int sinceClear = 0;
-  for (int p : pixels) {
-    if (sinceClear == 250) code(256), sinceClear = 0;  // before the codes would widen
-    code(p);
-    ++sinceClear;
+    out.append(char(0x2C));
+    Put16(out, 0), Put16(out, 0), Put16(out, width), Put16(out, height);
+    out.append(char(0));
+    out.append(char(8));  // minimum code size
+
+    QByteArray data;
+    quint32 buffer = 0;
+    int bits = 0;
+    const auto code = [&](int c) {
+      buffer |= quint32(c) << bits;
+      bits += 9;
+      while (bits >= 8) {
+        data.append(char(buffer & 0xFF));
+        buffer >>= 8;
+        bits -= 8;
+      }
+    };
+    code(256);  // clear
+    int sinceClear = 0;
+    for (int p : pixels) {
+      if (sinceClear == 250) code(256), sinceClear = 0;  // before the codes would widen
+      code(p);
+      ++sinceClear;
+    }
+    code(257);  // end
+    if (bits > 0) data.append(char(buffer & 0xFF));
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+      const QByteArray block = data.mid(i, 255);
+      out.append(char(block.size())).append(block);
+    }
+    out.append(char(0));
   }
-  code(257);  // end
-  if (bits > 0) data.append(char(buffer & 0xFF));
-  for (qsizetype i = 0; i < data.size(); i += 255) {
-    const QByteArray block = data.mid(i, 255);
-    out.append(char(block.size())).append(block);
-  }
-  out.append(char(0)).append(char(0x3B));
+  out.append(char(0x3B));
   return out;
+}
+
+inline QByteArray Gif(int width, int height, const QList<QColor>& palette,
+                      const QList<int>& pixels) {
+  return GifFrames(width, height, palette, {pixels});
 }
 
 // A GIF whose pixels are the image's, for images of at most 256 distinct colours.

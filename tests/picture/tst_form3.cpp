@@ -27,6 +27,7 @@ class TestForm3 : public QObject {
   void clicksPickDisplayedColours();
   void largePictureKeepsItsAspect();
   void cancelAfterAnEarlierUse();
+  void animatedGifShowsItsFirstFrame();
   void unreadableFiles_data();
   void unreadableFiles();
 
@@ -152,6 +153,15 @@ void TestForm3::cancelAfterAnEarlierUse() {
   QCOMPARE(Picker(), picker);
   QVERIFY(!f->form->Command2->isEnabled());
   QVERIFY(f->form->PicturePath.isEmpty());
+}
+
+void TestForm3::animatedGifShowsItsFirstFrame() {
+  const QList<int> red(20 * 10, 0), blue(20 * 10, 1);
+  Open(Write(u"moving.gif"_s, test_pictures::GifFrames(20, 10, {Qt::red, Qt::blue}, {red, blue})));
+  Form3* picker = Picker();
+  QVERIFY(picker);
+  QTest::mouseClick(picker->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(f->form->Text1[3]->text(), u"FF0000"_s);
 }
 
 void TestForm3::unreadableFiles_data() {
