@@ -241,12 +241,14 @@ void Collect(QtMsgType type, const QMessageLogContext&, const QString& message) 
   g_messages << message.simplified();
 }
 
-// A note for the table from the messages: the first one that says why a picture was refused.
-QString Reason() {
+// Why a picture was refused, for the table: the reader's error and what the decoder said.
+QString Reason(const QString& error) {
   for (const QString& m : std::as_const(g_messages))
-    if (m.contains(u"limit"_s, Qt::CaseInsensitive) || m.contains(u"large"_s, Qt::CaseInsensitive))
-      return m;
-  return g_messages.value(0);
+    if (m.contains(u"allocation limit"_s))
+      return u"refused at the %1 MiB allocation limit"_s.arg(QImageReader::allocationLimit());
+  QStringList parts = g_messages;
+  if (!error.isEmpty()) parts.prepend(error);
+  return parts.join(u"; "_s);
 }
 
 void PrintResult(const char* kind, double ms, double loadMs, long long before, bool ok,
@@ -268,7 +270,7 @@ int DecodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
   QImageReader reader(path);
   const QImage image = reader.read();
   const double ms = timer.nsecsElapsed() / 1e6;
-  const QString note = image.isNull() ? reader.errorString() + u"; "_s + Reason()
+  const QString note = image.isNull() ? Reason(reader.errorString())
                                       : u"%1x%2"_s.arg(image.width()).arg(image.height());
   PrintResult(noLimit ? "decode-nolimit" : "decode", ms, ms, before, !image.isNull(), note);
   return 0;
@@ -347,6 +349,7 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   form.move(0, form.y());
   ProcessEventsFor(300);
   const long long before = PeakKiB();
+  g_messages.clear();  // only what the load says
 
   QEventLoop loop;
   PaintWatch watch(loop);
@@ -363,7 +366,7 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   if (!loaded) {
     picker->close();
     PrintResult("open", ms(afterLoad), ms(afterLoad), before, false,
-                box.m_text + u"; "_s + Reason());
+                Reason({}).isEmpty() ? box.m_text : box.m_text + u" ("_s + Reason({}) + u")"_s);
     return 0;
   }
   QTimer::singleShot(kDeadlineMs, &loop, &QEventLoop::quit);
@@ -523,13 +526,19 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
                   u"full ms"_s, u"full MiB"_s, u"ratio"_s, u"notes"_s},
                  widths));
   double openBase = 0, decodeBase = 0;
-  bool lifted = false;
+  bool lifted = false, anyOpenFailed = false;
+  QString target;
   for (const Picture& p : pictures) {
     const Result open = Measure({u"--open"_s, p.path}, runs);
     Result full = Measure({u"--decode"_s, p.path}, runs);
     QStringList notes;
     QString mark;
-    if (open.ran && !open.ok) notes << u"open fails: "_s + open.note;
+    // Found by trying declared sizes: 16383 × 16383 decodes once the limit is lifted, 16384 × 16384
+    // does not, nor does 20000 × 20000; 40000 × 1000 does.
+    const bool overGifCap =
+        p.format == u"GIF"_s && qint64(p.size.width()) * p.size.height() >= (qint64(1) << 28);
+    const QString cap = overGifCap ? u" (the GIF decoder's own cap: 2^28 pixels)"_s : QString();
+    if (open.ran && !open.ok) notes << u"open fails: "_s + open.note + cap, anyOpenFailed = true;
     if (full.ran && !full.ok) {
       notes << u"full decode fails: "_s + full.note;
       const Result unlimited = Measure({u"--decode"_s, p.path, u"--no-limit"_s}, runs);
@@ -537,7 +546,7 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
         full = unlimited, mark = u"*"_s, lifted = true;
       } else {
         full.ok = false;
-        if (unlimited.ran) notes << u"and with the limit lifted: "_s + unlimited.note;
+        if (unlimited.ran) notes << u"with the limit lifted too: "_s + unlimited.note + cap;
       }
     }
     if (!open.ran) notes << open.note;
@@ -548,6 +557,10 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
     const QString fileMiB = Number(QFileInfo(p.path).size() / 1048576.0);
     const QString openMs = open.ran ? Number(open.ms) + (open.ok ? QString() : u"!"_s) : u"-"_s;
     const QString ratio = open.ok && full.ok && full.ms > 0 ? Number(open.ms / full.ms, 2) : u"-"_s;
+    if (p.format == u"JPEG"_s && p.size == QSize(6000, 4000) && ratio != u"-"_s)
+      target =
+          u"6000 × 4000 JPEG: opens in %1 of its full decode's time (target: under 0.25)."_s.arg(
+              ratio);
     PrintLine(
         Line({p.format, u"%1 × %2"_s.arg(p.size.width()).arg(p.size.height()), fileMiB, openMs,
               open.ran ? Number(open.loadMs) : u"-"_s, open.ran ? Number(open.peakMiB) : u"-"_s,
@@ -557,20 +570,28 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
   }
   PrintLine({});
   PrintLine(
-      u"open: from the file name to the picture window's first paint after Load, flushed; "
-      "Load ms: the part inside Form3::Load (decode, layout), the rest is the window "
-      "manager's map and the paint. ratio: open ms / full ms. MiB: the child's peak "
-      "resident memory (VmHWM), which before the picture was %1 MiB for an open child "
-      "(QApplication on the X server, the main window shown) and %2 MiB for a decode child "
-      "(QCoreApplication only). Medians of %3 runs."_s.arg(Number(openBase))
-          .arg(Number(decodeBase))
-          .arg(runs));
-  if (lifted)
+      u"open ms: from the file name to the picture window's first paint after Load, flushed;"_s);
+  PrintLine(
+      u"Load ms: the part of it inside Form3::Load (reading, decoding, sizing); the rest is"_s);
+  PrintLine(u"  the window manager's map and the paint. ratio: open ms / full ms."_s);
+  PrintLine(
+      u"MiB: the child's peak resident memory (VmHWM); before the picture it was %1 MiB in an"_s
+          .arg(Number(openBase)));
+  PrintLine(
+      u"  open child (QApplication on the X server, main window shown) and %1 MiB in a decode"_s
+          .arg(Number(decodeBase)));
+  PrintLine(
+      u"  child (QCoreApplication only). Medians of %1 runs, each in a child of its own."_s.arg(
+          runs));
+  if (lifted) {
     PrintLine(
-        u"* QImageReader refuses the full decode at its default allocation limit of %1 MiB; "
-        "these figures are with the limit lifted (QImageReader::setAllocationLimit(0))."_s.arg(
+        u"* refused at QImageReader's default allocation limit of %1 MiB; these figures are"_s.arg(
             QImageReader::allocationLimit()));
-  PrintLine(u"! the open failed; the time is until Load returned with its message."_s);
+    PrintLine(u"  with the limit lifted (QImageReader::setAllocationLimit(0))."_s);
+  }
+  if (anyOpenFailed)
+    PrintLine(u"! the open failed; the time is until Load returned with its message."_s);
+  if (!target.isEmpty()) PrintLine(target);
   return 0;
 }
 

@@ -1,0 +1,111 @@
+// A long run in a short time: the screen picker's poll for 30 minutes of polling (18,000 polls,
+// against the real X services of a private Xvfb) and the main window's 50 ms timer for an hour
+// (72,000 ticks), with the colour changing all the while. Prints the resident memory and the
+// open file descriptors before and after each; a leak shows as growth.
+//
+// Run: build/bench/bench_soak
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "ColorTools.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "Services.h"
+#include "XSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+long ResidentKiB() {
+  QFile status(u"/proc/self/status"_s);
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+qsizetype OpenDescriptors() {
+  return QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+}
+
+struct Reading {
+  long kib;
+  qsizetype fds;
+};
+
+Reading Read() {
+  return {ResidentKiB(), OpenDescriptors()};
+}
+
+void Print(const char* what, long count, Reading start, Reading end) {
+  std::printf("%-28s %8ld %12ld %12ld %10ld %8lld %8lld %6lld\n", what, count, start.kib, end.kib,
+              end.kib - start.kib, static_cast<long long>(start.fds),
+              static_cast<long long>(end.fds), static_cast<long long>(end.fds - start.fds));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  XSession x;
+  const QString display = x.StartServer();
+  if (display.isEmpty()) return 1;
+  qputenv("DISPLAY", display.toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+  // No session bus: its connection would open descriptors of its own at some moment of the run.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  QApplication app(argc, argv);
+  x.StartWindowManager();
+
+  QTemporaryDir dir;
+  DesktopServices desktop;
+  const Services services = desktop.Get();
+  if (!services.screen) return 1;
+  Form1 form(services, dir.filePath(u"setting.ini"_s));
+  form.Timer2->stop();  // ticked by hand below
+  form.show();
+  Form2 picker(*services.screen, form.Fields(), services.windowLayer, services.dialogs,
+               services.messageBox);
+  picker.show();
+  XSession::Run(u"xdotool"_s, {u"mousemove"_s, u"640"_s, u"512"_s});
+
+  std::printf("%-28s %8s %12s %12s %10s %8s %8s %6s\n", "run", "count", "start KiB", "end KiB",
+              "growth", "fds", "fds end", "more");
+  // A warm-up of both, so that caches and first allocations are not counted as growth.
+  form.Check1->SetValue(1);
+  for (int i = 0; i < 2000; ++i) {
+    picker.Slider1->setValue(i % 5 + 1);
+    picker.Timer1_Timer();
+    form.Fields().FillRgbFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
+    form.Tools().Timer2_Timer();
+    if (i % 20 == 0) QCoreApplication::processEvents();
+  }
+
+  const long polls = 30L * 60 * 10;
+  Reading start = Read();
+  for (long i = 0; i < polls; ++i) {
+    picker.Slider1->setValue(static_cast<int>(i % 5) + 1);
+    picker.Timer1_Timer();
+    if (i % 20 == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  Print("picker poll, 30 min", polls, start, Read());
+
+  const long ticks = 60L * 60 * 20;
+  start = Read();
+  for (long i = 0; i < ticks; ++i) {
+    form.Fields().FillRgbFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
+    form.Tools().Timer2_Timer();
+    if (i % 20 == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  Print("main window timer, 1 hour", ticks, start, Read());
+  return 0;
+}
