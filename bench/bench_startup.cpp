@@ -357,7 +357,9 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// A fontconfig setup that is the system's without the CJK faces the program asks for first.
+// A fontconfig setup that is the system's without any face that has CJK glyphs (those of the
+// program's list and the fallback faces that Debian's font packages bring), so that the cost of
+// the font itself shows.
 QString WriteHidingFontConfig(const QString& folder) {
   const QString path = QDir(folder).filePath(u"fonts-without-cjk.conf"_s);
   QFile file(path);
@@ -369,6 +371,7 @@ QString WriteHidingFontConfig(const QString& folder) {
       "    <glob>/usr/share/fonts/truetype/wqy/*</glob>\n"
       "    <glob>/usr/share/fonts/opentype/noto/*CJK*</glob>\n"
       "    <glob>/usr/share/fonts/truetype/arphic/*</glob>\n"
+      "    <glob>/usr/share/fonts/truetype/droid/*</glob>\n"
       "  </rejectfont></selectfont>\n</fontconfig>\n");
   return path;
 }
