@@ -28,9 +28,11 @@
 #include "Form2.h"
 #include "Screen.h"
 #include "Services.h"
+#include "Table.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
+using namespace table;
 
 namespace {
 
@@ -282,25 +284,6 @@ struct Row {
   QStringList fields;
   Figures figures;
 };
-
-QString Cell(const QString& text, int width) {
-  return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
-}
-
-QString Line(const QStringList& cells, const QList<int>& widths) {
-  QString line;
-  for (int i = 0; i < cells.size(); ++i)
-    line += (i ? u"  "_s : QString()) + Cell(cells[i], widths[i]);
-  return line;
-}
-
-QString Number(double value, int decimals = 1) {
-  return QString::number(value, 'f', decimals);
-}
-
-void PrintLine(const QString& line) {
-  std::printf("%s\n", qUtf8Printable(line));
-}
 
 void PrintVariants(const QList<Row>& rows) {
   const QList<int> widths = {-9, -13, 6, 12, 15, 13, 13, 6};

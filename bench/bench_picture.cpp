@@ -41,9 +41,11 @@
 #include "Form3.h"
 #include "ImageBox.h"
 #include "Services.h"
+#include "Table.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
+using namespace table;
 
 namespace {
 
@@ -465,26 +467,6 @@ Result Measure(const QStringList& args, int runs) {
     if (!results.last().ran) break;
   }
   return MedianOf(results);
-}
-
-QString Cell(const QString& text, int width) {
-  return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
-}
-
-QString Line(const QStringList& cells, const QList<int>& widths) {
-  QString line;
-  for (int i = 0; i < cells.size(); ++i)
-    line += (i ? u"  "_s : QString()) + Cell(cells[i], widths[i]);
-  return line;
-}
-
-QString Number(double value, int decimals = 1) {
-  return QString::number(value, 'f', decimals);
-}
-
-void PrintLine(const QString& line) {
-  std::printf("%s\n", qUtf8Printable(line));
-  std::fflush(stdout);
 }
 
 struct Picture {

@@ -53,12 +53,14 @@
 #include "ColorToolMath.h"
 #include "Form1.h"
 #include "Services.h"
+#include "Table.h"
 #include "TrayIcon.h"
 #include "XSession.h"
 
 extern char** environ;
 
 using namespace Qt::StringLiterals;
+using namespace table;
 
 namespace {
 
@@ -449,26 +451,6 @@ Spread SpreadOf(QList<double> values) {
   s.median = Quantile(values, 0.5), s.p25 = Quantile(values, 0.25), s.p75 = Quantile(values, 0.75);
   s.min = values.first(), s.max = values.last();
   return s;
-}
-
-QString Number(double value, int decimals = 1) {
-  return QString::number(value, 'f', decimals);
-}
-
-QString Cell(const QString& text, int width) {
-  return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
-}
-
-QString Line(const QStringList& cells, const QList<int>& widths) {
-  QString line;
-  for (int i = 0; i < cells.size(); ++i)
-    line += (i ? u"  "_s : QString()) + Cell(cells[i], widths[i]);
-  return line;
-}
-
-void PrintLine(const QString& line) {
-  std::printf("%s\n", qUtf8Printable(line));
-  std::fflush(stdout);
 }
 
 using Figure = double Start::*;

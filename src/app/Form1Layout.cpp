@@ -11,18 +11,11 @@
 #include <cmath>
 
 #include "Form1.h"
+#include "Twips.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int Px(int twips) {
-  return static_cast<int>(std::lround(twips / 15.0));
-}
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 QFont SongTi(double points, bool bold) {
   QFont font;

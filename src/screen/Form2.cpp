@@ -15,21 +15,10 @@
 #include "PickerText.h"
 #include "Screen.h"
 #include "TextFile.h"
+#include "Twips.h"
 #include "WindowLayer.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int Px(int twips) {
-  return static_cast<int>(std::lround(twips / 15.0));
-}
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-}  // namespace
 
 Form2::Form2(Screen& screen, ColorFields& mainFields, WindowLayer& layer, DialogRunner& dialogs,
              MessageBox& messageBox)
