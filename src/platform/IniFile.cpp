@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "LocaleText.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -219,12 +219,5 @@ bool WriteIniValues(const QString& path, QStringView section,
   // Nothing to change: leave the file, and its modification time, alone.
   if (exists && updated == old) return true;
 
-  QSaveFile out(path);
-  // Unbuffered, so that a short write (a full disk) shows in write() and the old file stays.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  if (out.write(updated) != updated.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return ReplaceFile(path, updated);
 }

@@ -8,7 +8,10 @@
 bool WriteLocaleTextFile(const QString& path, QStringView text) {
   const QFileInfo info(path);
   if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
-  const QByteArray bytes = ToLocaleBytes(text);
+  return ReplaceFile(path, ToLocaleBytes(text));
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   // Unbuffered, so that a short write (a full disk) shows in write() and the old file stays.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;

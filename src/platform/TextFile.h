@@ -1,6 +1,7 @@
 #pragma once
 // Writing a whole text file in the locale's character set, as the record and grab-list saves do.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -8,6 +9,9 @@
 // (a crash or a full disk never leaves half a file), and a read-only file is refused rather than
 // replaced. Returns whether the file now holds the text.
 bool WriteLocaleTextFile(const QString& path, QStringView text);
+
+// Writes bytes to a temporary file beside path and renames it over path only once it is complete.
+bool ReplaceFile(const QString& path, const QByteArray& bytes);
 
 // The message that a failed save shows.
 QString CannotSaveMessage(const QString& path);
