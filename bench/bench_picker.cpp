@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Events.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Screen.h"
@@ -32,6 +33,7 @@
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
+using namespace events;
 using namespace table;
 
 namespace {
@@ -149,22 +151,6 @@ class Meter {
 void Print(const char* kind, const QString& name, const Figures& f) {
   std::printf("%s\t%s\t%lld\t%.3f\t%.3f\t%.3f\n", kind, qUtf8Printable(name), f.polls, f.wall,
               f.own, f.server);
-}
-
-void ProcessEventsFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-}
-
-bool WaitExposed(QWidget& window) {
-  for (int i = 0; i < 1000; ++i) {
-    if (window.windowHandle() && window.windowHandle()->isExposed()) return true;
-    ProcessEventsFor(10);
-  }
-  return false;
 }
 
 // The picker as the main window's DeskColor command builds it, shown but with its timer off:

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "Events.h"
 #include "Form1.h"
 #include "Form3.h"
 #include "ImageBox.h"
@@ -45,6 +46,7 @@
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
+using namespace events;
 using namespace table;
 
 namespace {
@@ -309,22 +311,6 @@ class PaintWatch final : public QObject {
  private:
   QEventLoop& m_loop;
 };
-
-void ProcessEventsFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-}
-
-bool WaitExposed(QWidget& window) {
-  for (int i = 0; i < 1000; ++i) {
-    if (window.windowHandle() && window.windowHandle()->isExposed()) return true;
-    ProcessEventsFor(10);
-  }
-  return false;
-}
 
 int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   QApplication app(argc, argv);

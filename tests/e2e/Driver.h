@@ -120,6 +120,16 @@ struct MainWindow {
   [[nodiscard]] int menuBar() const { return geometry.height() - 271; }
   [[nodiscard]] QPoint swatch() const { return geometry.topLeft() + QPoint(383, menuBar() + 102); }
   [[nodiscard]] QPoint redField() const { return geometry.topLeft() + QPoint(275, menuBar() + 88); }
+  // Puts the keyboard focus into the red field.
+  void ClickRedField() const {
+    Run(u"xdotool"_s, {u"mousemove"_s, QString::number(redField().x()),
+                       QString::number(redField().y()), u"click"_s, u"1"_s});
+  }
+  // Replaces the red field's text by typing.
+  void TypeRed(const QString& text) const {
+    Run(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
+    Run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
+  }
   [[nodiscard]] bool above() const {
     return Run(u"xprop"_s, {u"-id"_s, id, u"_NET_WM_STATE"_s}).contains(u"_NET_WM_STATE_ABOVE"_s);
   }

@@ -64,8 +64,7 @@ void TestEndToEnd::typedComponentRepaintsAndPersists() {
 
   Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(w.redField().x()),
            QString::number(w.redField().y()), u"click"_s, u"1"_s});
-  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
-  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"200"_s});
+  w.TypeRed(u"200"_s);
   QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(200, 0, 0), 5000);
 
   // Ctrl+A is the clear command, not select-all: the swatch turns white, the red field reads 0,
@@ -91,8 +90,7 @@ void TestEndToEnd::screenPickerHandsOverTheColour() {
   const MainWindow w(id);
 
   // Ctrl+E in a text field opens the picker rather than moving to the end of the line.
-  Xdotool({u"mousemove"_s, QString::number(w.redField().x()), QString::number(w.redField().y()),
-           u"click"_s, u"1"_s});
+  w.ClickRedField();
   Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"ctrl+e"_s});
   const QString picker = WaitForPicker();
   QVERIFY2(!picker.isEmpty(), "the screen picker did not open");
@@ -122,10 +120,8 @@ void TestEndToEnd::terminationSavesTheSettings() {
   const QString id = tintora.WaitForWindow();
   QVERIFY(!id.isEmpty());
   const MainWindow w(id);
-  Xdotool({u"mousemove"_s, QString::number(w.redField().x()), QString::number(w.redField().y()),
-           u"click"_s, u"1"_s});
-  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
-  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"42"_s});
+  w.ClickRedField();
+  w.TypeRed(u"42"_s);
   QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(42, 0, 0), 5000);
   tintora.Terminate();
   QVERIFY(tintora.WaitForExit());
