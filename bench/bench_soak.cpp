@@ -54,10 +54,7 @@ void Print(const char* what, long count, Reading start, Reading end) {
 
 int main(int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer();
-  if (display.isEmpty()) return 1;
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!x.StartServerForThisProcess()) return 1;
   qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
   // No session bus: its connection would open descriptors of its own at some moment of the run.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");

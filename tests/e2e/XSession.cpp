@@ -43,6 +43,14 @@ QString XSession::StartServer(QSize size) {
   return u":"_s + QString::fromStdString(number);
 }
 
+bool XSession::StartServerForThisProcess(QSize size) {
+  const QString display = StartServer(size);
+  if (display.isEmpty()) return false;
+  qputenv("DISPLAY", display.toUtf8());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  return true;
+}
+
 bool XSession::StartWindowManager() {
   m_windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
   if (!m_windowManager.waitForStarted()) return false;

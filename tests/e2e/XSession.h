@@ -13,6 +13,8 @@ class XSession {
   // Starts Xvfb with one 24-bit screen of the given size and returns its display name (":N"), or
   // an empty text on failure.
   QString StartServer(QSize size = QSize(1280, 1024));
+  // Starts the server and makes it this process's display, for the QApplication still to come.
+  bool StartServerForThisProcess(QSize size = QSize(1280, 1024));
   // Starts the window manager on the display; call once the QApplication exists.
   bool StartWindowManager();
   // Starts a system tray on the display.

@@ -182,13 +182,10 @@ void TestEndToEnd::minimiseIntoTrayAndBack() {
 
 int main(int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer();
-  if (display.isEmpty()) {
+  if (!x.StartServerForThisProcess()) {
     qCritical("Xvfb did not start");
     return 1;
   }
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   if (!x.StartWindowManager() || !x.StartTray()) {
     qCritical("the window manager or the tray did not start");

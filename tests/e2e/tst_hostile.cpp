@@ -131,10 +131,7 @@ void TestHostile::killedDuringTheClose() {
 
 int main(int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer();
-  if (display.isEmpty()) qFatal("Xvfb did not start");
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!x.StartServerForThisProcess()) qFatal("Xvfb did not start");
   QApplication app(argc, argv);
   if (!x.StartWindowManager()) qFatal("the window manager did not start");
   TestHostile test;

@@ -124,10 +124,7 @@ void TestX11Screen::keys() {
 
 int main(int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer();
-  if (display.isEmpty()) qFatal("Xvfb did not start");
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!x.StartServerForThisProcess()) qFatal("Xvfb did not start");
   QApplication app(argc, argv);
   TestX11Screen test;
   return QTest::qExec(&test, argc, argv);
