@@ -25,9 +25,9 @@
 #include <cstdio>
 
 #include "Events.h"
-#include "Form1.h"
-#include "Form2.h"
+#include "MainWindow.h"
 #include "Screen.h"
+#include "ScreenPicker.h"
 #include "Services.h"
 #include "Table.h"
 #include "XSession.h"
@@ -48,14 +48,12 @@ class WholeDesktopScreen final : public Screen {
  public:
   explicit WholeDesktopScreen(Screen& inner) : m_inner(inner) {}
 
-  [[nodiscard]] QPoint CursorPos() override { return m_inner.CursorPos(); }
-  [[nodiscard]] ColorValue GetPixel(QPoint at) override { return m_inner.GetPixel(at); }
-  [[nodiscard]] bool IsKeyDown(int virtualKey) override { return m_inner.IsKeyDown(virtualKey); }
-  [[nodiscard]] QImage GrabWindowArea(QRect area) override {
-    return m_inner.GrabDesktop().copy(area);
-  }
-  [[nodiscard]] QImage GrabDesktop() override { return m_inner.GrabDesktop(); }
-  [[nodiscard]] QSize Size() override { return m_inner.Size(); }
+  [[nodiscard]] QPoint cursorPos() override { return m_inner.cursorPos(); }
+  [[nodiscard]] QColor pixel(QPoint at) override { return m_inner.pixel(at); }
+  [[nodiscard]] bool isKeyDown(Key key) override { return m_inner.isKeyDown(key); }
+  [[nodiscard]] QImage grab(QRect area) override { return m_inner.grabDesktop().copy(area); }
+  [[nodiscard]] QImage grabDesktop() override { return m_inner.grabDesktop(); }
+  [[nodiscard]] QSize size() override { return m_inner.size(); }
 
  private:
   Screen& m_inner;
@@ -65,23 +63,23 @@ class WholeDesktopScreen final : public Screen {
 class StillScreen final : public Screen {
  public:
   explicit StillScreen(Screen& real)
-      : m_real(real), m_pos(real.CursorPos()), m_pixel(real.GetPixel(m_pos)), m_size(real.Size()) {}
+      : m_real(real), m_pos(real.cursorPos()), m_pixel(real.pixel(m_pos)), m_size(real.size()) {}
 
-  [[nodiscard]] QPoint CursorPos() override { return m_pos; }
-  [[nodiscard]] ColorValue GetPixel(QPoint at) override {
-    return at == m_pos ? m_pixel : m_real.GetPixel(at);
+  [[nodiscard]] QPoint cursorPos() override { return m_pos; }
+  [[nodiscard]] QColor pixel(QPoint at) override {
+    return at == m_pos ? m_pixel : m_real.pixel(at);
   }
-  [[nodiscard]] bool IsKeyDown(int) override { return false; }
-  [[nodiscard]] QImage GrabWindowArea(QRect area) override {
-    if (area != m_area) m_area = area, m_image = m_real.GrabWindowArea(area);
+  [[nodiscard]] bool isKeyDown(Key) override { return false; }
+  [[nodiscard]] QImage grab(QRect area) override {
+    if (area != m_area) m_area = area, m_image = m_real.grab(area);
     return m_image;
   }
-  [[nodiscard]] QSize Size() override { return m_size; }
+  [[nodiscard]] QSize size() override { return m_size; }
 
  private:
   Screen& m_real;
   QPoint m_pos;
-  ColorValue m_pixel;
+  QColor m_pixel;
   QSize m_size;
   QRect m_area;
   QImage m_image;
@@ -118,7 +116,7 @@ class Meter {
   Meter(pid_t server, Screen& screen) : m_server(server), m_screen(screen) {}
 
   template <typename Poll>
-  Figures Run(Poll poll, int polls = kPolls) {
+  Figures run(Poll poll, int polls = kPolls) {
     for (int i = 0; i < kWarmUpPolls; ++i) poll();
     Sync();
     const auto start = std::chrono::steady_clock::now();
@@ -142,7 +140,7 @@ class Meter {
   }
 
  private:
-  void Sync() { (void)m_screen.CursorPos(); }
+  void Sync() { (void)m_screen.cursorPos(); }
 
   pid_t m_server;
   Screen& m_screen;
@@ -153,18 +151,19 @@ void Print(const char* kind, const QString& name, const Figures& f) {
               f.own, f.server);
 }
 
-// The picker as the main window's DeskColor command builds it, shown but with its timer off:
+// The picker as the main window's pickFromScreen command builds it, shown but with its timer off:
 // the polls are driven from here, each followed by the events it posted (its repaints).
-Figures MeasurePicker(Screen& screen, const Services& services, Form1& form, Meter& meter,
+Figures MeasurePicker(Screen& screen, const Services& services, MainWindow& form, Meter& meter,
                       QPoint pointer) {
-  Form2 picker(screen, form.Fields(), services.windowLayer, services.dialogs, services.messageBox);
+  ScreenPicker picker(screen, form.fields(), services.windowLayer, services.dialogs,
+                      services.messageBox);
   picker.show();
   if (!WaitExposed(picker)) return {};
   // A magnifier looking at itself would repaint every poll.
   if (picker.frameGeometry().contains(pointer)) picker.move(0, 0);
   ProcessEventsFor(300);
-  return meter.Run([&] {
-    picker.Timer1_Timer();
+  return meter.run([&] {
+    picker.poll();
     QCoreApplication::processEvents();
   });
 }
@@ -179,29 +178,29 @@ struct Options {
 int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!x.StartWindowManager()) {
+  if (!x.startWindowManager()) {
     std::fprintf(stderr, "the window manager did not start\n");
     return 1;
   }
   DesktopServices desktop;
-  const Services services = desktop.Get();
+  const Services services = desktop.services();
   if (!services.screen) {
     std::fprintf(stderr, "no X11 screen\n");
     return 1;
   }
   Screen& screen = *services.screen;
   QTemporaryDir dir;
-  Form1 form(services, dir.filePath(u"setting.ini"_s));
+  MainWindow form(services, dir.filePath(u"setting.ini"_s));
   // The main window's 50 ms timer is not part of a poll; it would charge the polls by their
   // number of milliseconds.
-  form.Timer2->stop();
+  form.refreshTimer->stop();
 
   const QPoint pointer(size.width() / 2, size.height() / 2);
-  XSession::Run(u"xdotool"_s,
+  XSession::run(u"xdotool"_s,
                 {u"mousemove"_s, QString::number(pointer.x()), QString::number(pointer.y())});
-  for (int i = 0; i < 200 && screen.CursorPos() != pointer; ++i) QThread::msleep(10);
+  for (int i = 0; i < 200 && screen.cursorPos() != pointer; ++i) QThread::msleep(10);
 
-  Meter meter(x.ServerPid(), screen);
+  Meter meter(x.serverPid(), screen);
   if (options.Wants(u"poll"_s))
     Print("variant", u"poll"_s, MeasurePicker(screen, services, form, meter, pointer));
   WholeDesktopScreen whole(screen);
@@ -210,27 +209,26 @@ int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char*
 
   const QRect square(pointer - QPoint(50, 50), QSize(100, 100));
   if (options.Wants(u"floor"_s)) {
-    Print("variant", u"floor"_s, meter.Run([&] {
-      (void)screen.CursorPos();
-      (void)screen.GetPixel(pointer);
-      (void)screen.GetPixel(pointer);
-      (void)screen.GrabWindowArea(square);
+    Print("variant", u"floor"_s, meter.run([&] {
+      (void)screen.cursorPos();
+      (void)screen.pixel(pointer);
+      (void)screen.pixel(pointer);
+      (void)screen.grab(square);
     }));
   }
 
   if ((options.steps && options.only.isEmpty()) || options.only == u"steps"_s) {
     // The screen requests of one poll, each on its own: name, times per poll, request.
-    Print("step", u"CursorPos\tquery_pointer\t1"_s, meter.Run([&] { (void)screen.CursorPos(); }));
-    Print("step", u"GetPixel\tget_image 1x1\t2"_s,
-          meter.Run([&] { (void)screen.GetPixel(pointer); }));
-    Print("step", u"IsKeyDown\tquery_keymap\t2"_s, meter.Run([&] { (void)screen.IsKeyDown(113); }));
-    Print("step", u"Size\tget_geometry\t1"_s, meter.Run([&] { (void)screen.Size(); }));
-    Print("step", u"GrabWindowArea\tget_image 100x100\t1"_s,
-          meter.Run([&] { (void)screen.GrabWindowArea(square); }));
-    Print("step", u"GrabDesktop\tget_image whole\t0"_s,
-          meter.Run([&] { (void)screen.GrabDesktop(); }, 100));
+    Print("step", u"cursorPos\tquery_pointer\t1"_s, meter.run([&] { (void)screen.cursorPos(); }));
+    Print("step", u"pixel\tget_image 1x1\t2"_s, meter.run([&] { (void)screen.pixel(pointer); }));
+    Print("step", u"isKeyDown\tquery_keymap\t2"_s,
+          meter.run([&] { (void)screen.isKeyDown(Screen::Key::F2); }));
+    Print("step", u"size\tget_geometry\t1"_s, meter.run([&] { (void)screen.size(); }));
+    Print("step", u"grab\tget_image 100x100\t1"_s, meter.run([&] { (void)screen.grab(square); }));
+    Print("step", u"grabDesktop\tget_image whole\t0"_s,
+          meter.run([&] { (void)screen.grabDesktop(); }, 100));
     StillScreen still(screen);
-    Print("step", u"Form2 widgets\tnone (from memory)\t1"_s,
+    Print("step", u"ScreenPicker widgets\tnone (from memory)\t1"_s,
           MeasurePicker(still, services, form, meter, pointer));
   }
   std::fflush(stdout);
@@ -251,7 +249,7 @@ int RunChild(const Options& options, int argc, char* argv[]) {
     return 2;
   }
   XSession x;
-  const QString display = x.StartServer(size);
+  const QString display = x.startServer(size);
   if (display.isEmpty()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
@@ -260,7 +258,7 @@ int RunChild(const Options& options, int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   qInstallMessageHandler(Quiet);
   const int status = MeasureSize(size, options, x, argc, argv);
-  x.Stop();
+  x.stop();
   return status;
 }
 
@@ -318,8 +316,8 @@ void PrintSteps(const QList<Row>& steps, const QList<Row>& variants) {
                    widths));
     for (const Row& r : variants)
       if (r.size == size && r.fields[0] == u"poll"_s)
-        PrintLine(Line({size, u"Timer1_Timer"_s, u"our poll, measured"_s, u"1"_s,
-                        Number(r.figures.wall), Number(r.figures.own), Number(r.figures.server)},
+        PrintLine(Line({size, u"poll"_s, u"our poll, measured"_s, u"1"_s, Number(r.figures.wall),
+                        Number(r.figures.own), Number(r.figures.server)},
                        widths));
   }
 }

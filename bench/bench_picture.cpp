@@ -1,10 +1,11 @@
 // What opening a picture in the picture picker costs: for JPEG (quality 90, smooth gradients with
 // noise) and GIF pictures of 1000 × 800, 6000 × 4000 and 20000 × 20000 pixels, the time from the
-// file name to a painted picture window (Form3 built and loaded as the main window's OpenPicture
-// command does it, until its image control has painted on a private 1920x1080 Xvfb with a window
-// manager) and that process's peak resident memory; beside it, the time and peak memory of a plain
-// full-size QImageReader::read() of the same file. A full decode that QImageReader refuses (its
-// allocation limit) is run once more with the limit lifted, and both outcomes are shown.
+// file name to a painted picture window (PicturePicker built and loaded as the main window's
+// pickFromPicture command does it, until its image control has painted on a private 1920x1080 Xvfb
+// with a window manager) and that process's peak resident memory; beside it, the time and peak
+// memory of a plain full-size QImageReader::read() of the same file. A full decode that
+// QImageReader refuses (its allocation limit) is run once more with the limit lifted, and both
+// outcomes are shown.
 //
 // Run: bench_picture [--runs N] [--keep DIR]
 // The pictures are made in a temporary folder (--keep DIR: in DIR, left there and reused). Every
@@ -38,9 +39,9 @@
 
 #include "Dialogs.h"
 #include "Events.h"
-#include "Form1.h"
-#include "Form3.h"
 #include "ImageBox.h"
+#include "MainWindow.h"
+#include "PicturePicker.h"
 #include "Services.h"
 #include "Table.h"
 #include "XSession.h"
@@ -283,7 +284,7 @@ int DecodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
 // Answers a message box at once, so that a picture that fails cannot wait for a person.
 class NoteBox final : public MessageBox {
  public:
-  void Show(QWidget*, const QString& text) override { m_text = text; }
+  void show(QWidget*, const QString& text) override { m_text = text; }
   QString m_text;
 };
 
@@ -315,25 +316,25 @@ class PaintWatch final : public QObject {
 int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!x.StartWindowManager()) {
+  if (!x.startWindowManager()) {
     std::fprintf(stderr, "the window manager did not start\n");
     return 1;
   }
   DesktopServices desktop;
-  const Services real = desktop.Get();
+  const Services real = desktop.services();
   NoteBox box;
   const Services services{real.tray,  real.windowLayer, box,        real.clipboard,
                           real.shell, real.dialogs,     real.screen};
   QTemporaryDir dir;
   const QString settingsFile = dir.filePath(u"setting.ini"_s);
-  Form1 form(services, settingsFile);
+  MainWindow form(services, settingsFile);
   form.adjustSize();
   form.show();
   if (!WaitExposed(form)) {
     std::fprintf(stderr, "the main window was not shown\n");
     return 1;
   }
-  // OpenPicture_Click moves the main window to the left edge before it builds the picker.
+  // openPicturePicker moves the main window to the left edge before it builds the picker.
   form.move(0, form.y());
   ProcessEventsFor(300);
   const long long before = PeakKiB();
@@ -342,11 +343,11 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   QEventLoop loop;
   PaintWatch watch(loop);
   const auto start = std::chrono::steady_clock::now();
-  auto* picker = new Form3(form.Fields(), box, settingsFile);
+  auto* picker = new PicturePicker(form.fields(), box, settingsFile);
   picker->setAttribute(Qt::WA_DeleteOnClose);
   picker->setWindowIcon(form.windowIcon());
-  picker->Image1->installEventFilter(&watch);
-  const bool loaded = picker->Load(path, form);
+  picker->pictureBox->installEventFilter(&watch);
+  const bool loaded = picker->showPicture(path, form);
   const auto afterLoad = std::chrono::steady_clock::now();
   const auto ms = [&](auto end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
@@ -364,8 +365,8 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
                 u"no paint within %1 s"_s.arg(kDeadlineMs / 1000));
     return 0;
   }
-  const QSize shown = picker->Image1->size();
-  const QSize decoded = picker->Image1->Picture().size();
+  const QSize shown = picker->pictureBox->size();
+  const QSize decoded = picker->pictureBox->picture().size();
   PrintResult("open", ms(watch.m_at), ms(afterLoad), before, true,
               u"decoded %1x%2, shown %3x%4"_s.arg(decoded.width())
                   .arg(decoded.height())
@@ -376,7 +377,7 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
 
 int OpenChild(const QString& path, int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer(QSize(1920, 1080));
+  const QString display = x.startServer(QSize(1920, 1080));
   if (display.isEmpty()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
@@ -388,7 +389,7 @@ int OpenChild(const QString& path, int argc, char* argv[]) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
   qInstallMessageHandler(Collect);
   const int status = MeasureOpen(path, x, argc, argv);
-  x.Stop();
+  x.stop();
   return status;
 }
 
@@ -540,7 +541,7 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
   PrintLine(
       u"open ms: from the file name to the picture window's first paint after Load, flushed;"_s);
   PrintLine(
-      u"Load ms: the part of it inside Form3::Load (reading, decoding, sizing); the rest is"_s);
+      u"Load ms: the part of it inside PicturePicker::Load (reading, decoding, sizing); the rest is"_s);
   PrintLine(u"  the window manager's map and the paint. ratio: open ms / full ms."_s);
   PrintLine(
       u"MiB: the child's peak resident memory (VmHWM); before the picture it was %1 MiB in an"_s

@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "ColorTools.h"
-#include "Form1.h"
-#include "Form2.h"
+#include "MainWindow.h"
+#include "ScreenPicker.h"
 #include "Services.h"
 #include "XSession.h"
 
@@ -54,42 +54,42 @@ void Print(const char* what, long count, Reading start, Reading end) {
 
 int main(int argc, char* argv[]) {
   XSession x;
-  if (!x.StartServerForThisProcess()) return 1;
+  if (!x.startServerForThisProcess()) return 1;
   qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
   // No session bus: its connection would open descriptors of its own at some moment of the run.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
   QApplication app(argc, argv);
-  x.StartWindowManager();
+  x.startWindowManager();
 
   QTemporaryDir dir;
   DesktopServices desktop;
-  const Services services = desktop.Get();
+  const Services services = desktop.services();
   if (!services.screen) return 1;
-  Form1 form(services, dir.filePath(u"setting.ini"_s));
-  form.Timer2->stop();  // ticked by hand below
+  MainWindow form(services, dir.filePath(u"setting.ini"_s));
+  form.refreshTimer->stop();  // ticked by hand below
   form.show();
-  Form2 picker(*services.screen, form.Fields(), services.windowLayer, services.dialogs,
-               services.messageBox);
+  ScreenPicker picker(*services.screen, form.fields(), services.windowLayer, services.dialogs,
+                      services.messageBox);
   picker.show();
-  XSession::Run(u"xdotool"_s, {u"mousemove"_s, u"640"_s, u"512"_s});
+  XSession::run(u"xdotool"_s, {u"mousemove"_s, u"640"_s, u"512"_s});
 
   std::printf("%-28s %8s %12s %12s %10s %8s %8s %6s\n", "run", "count", "start KiB", "end KiB",
               "growth", "fds", "fds end", "more");
   // A warm-up of both, so that caches and first allocations are not counted as growth.
-  form.Check1->SetValue(1);
+  form.invertCheck->setValue(1);
   for (int i = 0; i < 2000; ++i) {
-    picker.Slider1->setValue(i % 5 + 1);
-    picker.Timer1_Timer();
-    form.Fields().FillRgbFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
-    form.Tools().Timer2_Timer();
+    picker.zoom->setValue(i % 5 + 1);
+    picker.poll();
+    form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
+    form.tools().refreshInversion();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
 
   const long polls = 30L * 60 * 10;
   Reading start = Read();
   for (long i = 0; i < polls; ++i) {
-    picker.Slider1->setValue(static_cast<int>(i % 5) + 1);
-    picker.Timer1_Timer();
+    picker.zoom->setValue(static_cast<int>(i % 5) + 1);
+    picker.poll();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();
@@ -98,8 +98,8 @@ int main(int argc, char* argv[]) {
   const long ticks = 60L * 60 * 20;
   start = Read();
   for (long i = 0; i < ticks; ++i) {
-    form.Fields().FillRgbFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
-    form.Tools().Timer2_Timer();
+    form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
+    form.tools().refreshInversion();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();

@@ -51,7 +51,7 @@
 #include <vector>
 
 #include "ColorToolMath.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "Services.h"
 #include "Table.h"
 #include "TrayIcon.h"
@@ -381,17 +381,17 @@ QString WriteHidingFontConfig(const QString& folder) {
 Start RunOnce(const Variant& v) {
   Start s;
   XSession x;
-  const QString display = x.StartServer(QSize(1920, 1080));
+  const QString display = x.startServer(QSize(1920, 1080));
   if (display.isEmpty()) {
     s.problem = u"Xvfb did not start"_s;
     return s;
   }
   qputenv("DISPLAY", display.toUtf8());  // for the window manager and the tray
-  if (!x.StartWindowManager()) {
+  if (!x.startWindowManager()) {
     s.problem = u"the window manager did not start"_s;
     return s;
   }
-  if (v.tray && !x.StartTray()) {
+  if (v.tray && !x.startTray()) {
     s.problem = u"the tray did not start"_s;
     return s;
   }
@@ -424,7 +424,7 @@ Start RunOnce(const Variant& v) {
     s.cpuMs = CpuMs(pid);
   }
   Stop(pid);
-  x.Stop();
+  x.stop();
   return s;
 }
 
@@ -563,7 +563,7 @@ void FirstMenuFont() {
 void FirstCombo() {
   QComboBox combo;
   combo.setEditable(true);
-  combo.addItems(WebSafeColors());
+  combo.addItems(webSafeColorTexts());
   combo.setEditText(u"网页安全色"_s);
 }
 
@@ -587,10 +587,10 @@ void FirstTray() {
 
 class NoTray final : public TrayIcon {
  public:
-  void Add(const QIcon&) override {}
-  void SetTip(const QString&) override {}
-  void Remove() override {}
-  [[nodiscard]] bool IsShown() const override { return false; }
+  void add(const QIcon&) override {}
+  void setTip(const QString&) override {}
+  void remove() override {}
+  [[nodiscard]] bool isShown() const override { return false; }
 };
 
 // Ends the wait after the first paint of the window and the flush that follows it.
@@ -624,7 +624,7 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
 
 int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer(QSize(1920, 1080));
+  const QString display = x.startServer(QSize(1920, 1080));
   if (display.isEmpty()) return 1;
   qputenv("DISPLAY", display.toUtf8());
   qputenv("QT_QPA_PLATFORM", "xcb");
@@ -638,7 +638,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     const Clock::time_point afterApp = Clock::now();
     // The window manager is there before the program starts; its start is not the program's.
-    if (!x.StartWindowManager()) return 1;
+    if (!x.startWindowManager()) return 1;
     Clock::time_point t = Clock::now();
     const double appMiB = StatusKiB(getpid(), "VmHWM:") / 1024.0;
     QList<double> steps = {Ms(afterApp - start)};
@@ -649,7 +649,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     };
     DesktopServices desktop;
     NoTray none;
-    const Services real = desktop.Get();
+    const Services real = desktop.services();
     const Services services{noTray ? none : real.tray,
                             real.windowLayer,
                             real.messageBox,
@@ -667,7 +667,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     }
     step();
     QTemporaryDir folder;
-    Form1 form(services, folder.filePath(u"setting.ini"_s));
+    MainWindow form(services, folder.filePath(u"setting.ini"_s));
     step();
     QEventLoop loop;
     FirstPaint paint(form, loop);
@@ -689,7 +689,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
       std::fflush(stdout);
     }
   }
-  x.Stop();
+  x.stop();
   return status;
 }
 
@@ -738,9 +738,10 @@ void PrintInside(const QString& fonts, int rounds) {
     }
   }
   const QList<int> widths = {-29, 12, 9, 7, 7, 6, 9, 7, 8, 10};
-  PrintLine(Line({u"inside one start, median ms"_s, u"QApplication"_s, u"services"_s, u"first"_s,
-                  u"Form1"_s, u"show"_s, u"to paint"_s, u"sum"_s, u"MiB app"_s, u"MiB paint"_s},
-                 widths));
+  PrintLine(
+      Line({u"inside one start, median ms"_s, u"QApplication"_s, u"services"_s, u"first"_s,
+            u"MainWindow"_s, u"show"_s, u"to paint"_s, u"sum"_s, u"MiB app"_s, u"MiB paint"_s},
+           widths));
   for (qsizetype c = 0; c < cases.size(); ++c) {
     if (figures[c].isEmpty()) continue;
     QStringList cells = {cases[c].name};
@@ -758,7 +759,7 @@ void PrintInside(const QString& fonts, int rounds) {
       u"QApplication: its constructor (the X connection, the platform plugin, fontconfig);"_s);
   PrintLine(u"services: DesktopServices; first: the piece paid before the main window, alone;"_s);
   PrintLine(
-      u"Form1: the main window's constructor; show: adjustSize, move, show; to paint: until"_s);
+      u"MainWindow: the main window's constructor; show: adjustSize, move, show; to paint: until"_s);
   PrintLine(
       u"  its first paint has been flushed. MiB: peak resident memory after the QApplication and"_s);
   PrintLine(u"  after the paint. Medians of %1 starts, each a fresh process."_s.arg(rounds));

@@ -28,8 +28,8 @@ int main(int argc, char* argv[]) {
   } menus[] = {
       {u"&File"_s, {u"&Open"_s, u"&Save"_s, u"E&xit"_s}},
       {u"&Edit"_s, {u"&Copy"_s, u"&Paste"_s, u"C&lear"_s}},
-      {u"&Tools"_s, {u"&Random"_s, u"&Pick"_s, u"&Convert"_s}},
-      {u"&Help"_s, {u"&Contents"_s, u"&About"_s}},
+      {u"&tools"_s, {u"&Random"_s, u"&Pick"_s, u"&Convert"_s}},
+      {u"&Help"_s, {u"&Contents"_s, u"&Info"_s}},
   };
   int key = 0;
   for (const auto& m : menus) {
@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
   }
 
   // Icons from the style, which draws them itself: no files to read.
-  QToolBar* toolbar = window.addToolBar(u"Tools"_s);
+  QToolBar* toolbar = window.addToolBar(u"tools"_s);
   for (const QStyle::StandardPixmap icon :
        {QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton, QStyle::SP_DialogResetButton,
         QStyle::SP_BrowserReload, QStyle::SP_DialogHelpButton})

@@ -15,13 +15,13 @@ class HelpCommands : public QObject {
   // installedHelp: the folder of the installed help file and update notes.
   HelpCommands(Shell& shell, MessageBox& messageBox, QString installedHelp, QWidget* owner);
 
-  void About();
-  void News();
-  void Supportting();
-  void Guanyu();
+  void openHelp();
+  void openUpdateNotes();
+  void openSupport();
+  void showAbout();
 
  private:
-  [[nodiscard]] QUrl HelpFile(const QString& name) const;
+  [[nodiscard]] QUrl helpFile(const QString& name) const;
 
   Shell& m_shell;
   MessageBox& m_messageBox;

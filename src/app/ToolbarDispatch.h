@@ -6,4 +6,4 @@
 
 // The name of the menu item whose command the button with this key runs, or an empty text for a
 // key that matches none. Keys compare exactly, letter case included.
-QString MenuItemForToolKey(const QString& key);
+QString menuItemForToolKey(const QString& key);

@@ -3,38 +3,38 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "Form1.h"
 #include "TrayIcon.h"
 
 TrayHook::TrayHook(TrayIcon& icon) : m_icon(icon) {
-  connect(&m_icon, &TrayIcon::leftClicked, this, &TrayHook::LeftClicked);
-  connect(&m_icon, &TrayIcon::rightClicked, this, &TrayHook::RightClicked);
+  connect(&m_icon, &TrayIcon::leftClicked, this, &TrayHook::leftClicked);
+  connect(&m_icon, &TrayIcon::rightClicked, this, &TrayHook::rightClicked);
 }
 
-void TrayHook::InstallTrayIcon(Form1& window) {
-  m_window = &window;
+void TrayHook::installTrayIcon(const QIcon& icon, QMenu& menu, std::function<void()> restore) {
+  m_menu = &menu;
+  m_restore = std::move(restore);
   m_installed = true;
-  m_icon.Add(window.windowIcon());
+  m_icon.add(icon);
 }
 
-void TrayHook::SetTrayTipText(const QString& tip) {
-  m_icon.SetTip(tip);
+void TrayHook::setTrayTipText(const QString& tip) {
+  m_icon.setTip(tip);
 }
 
-void TrayHook::RemoveTrayIcon() {
+void TrayHook::removeTrayIcon() {
   if (!m_installed) return;
   m_installed = false;
-  m_icon.Remove();
+  m_icon.remove();
 }
 
-bool TrayHook::CanHideWindow() const {
-  return m_installed && m_icon.IsShown();
+bool TrayHook::canHideWindow() const {
+  return m_installed && m_icon.isShown();
 }
 
-void TrayHook::LeftClicked() {
-  if (m_installed && m_window->WindowState() == 1) m_window->SetWindowState(m_window->LastState);
+void TrayHook::leftClicked() {
+  if (m_installed) m_restore();
 }
 
-void TrayHook::RightClicked() {
-  if (m_installed) m_window->TheMenu->popup(QCursor::pos());
+void TrayHook::rightClicked() {
+  if (m_installed) m_menu->popup(QCursor::pos());
 }

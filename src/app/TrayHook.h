@@ -1,13 +1,15 @@
 #pragma once
-// The main window's icon in the notification area: its tip, and what its clicks do. A left click
-// restores the minimised (and so hidden) main window to its last state and does nothing while the
-// window is shown; a right click opens the window's pop-up menu TheMenu at the pointer, whether
-// the window is shown or hidden.
+// A window's icon in the notification area: its tip, and what its clicks do. A left click runs
+// the window's restore (which brings back a minimised, and so hidden, window and does nothing
+// while it is shown); a right click opens the window's pop-up menu at the pointer, whether the
+// window is shown or hidden.
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
+#include <functional>
 
-class Form1;
+class QMenu;
 class TrayIcon;
 
 class TrayHook : public QObject {
@@ -15,19 +17,20 @@ class TrayHook : public QObject {
  public:
   explicit TrayHook(TrayIcon& icon);
 
-  void InstallTrayIcon(Form1& window);
-  void SetTrayTipText(const QString& tip);
+  void installTrayIcon(const QIcon& icon, QMenu& menu, std::function<void()> restore);
+  void setTrayTipText(const QString& tip);
   // May run twice; the second call finds nothing to remove.
-  void RemoveTrayIcon();
+  void removeTrayIcon();
 
   // Whether a minimised window can hide and come back through the icon.
-  [[nodiscard]] bool CanHideWindow() const;
+  [[nodiscard]] bool canHideWindow() const;
 
  private:
-  void LeftClicked();
-  void RightClicked();
+  void leftClicked();
+  void rightClicked();
 
   TrayIcon& m_icon;
-  Form1* m_window = nullptr;
+  QMenu* m_menu = nullptr;
+  std::function<void()> m_restore;
   bool m_installed = false;
 };

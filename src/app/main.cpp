@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "Form1.h"
+#include "MainWindow.h"
 #include "QuitSignals.h"
 #include "Services.h"
 #include "Settings.h"
@@ -13,8 +13,8 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   DesktopServices desktop;
-  Form1 form(desktop.Get(), SettingsFilePath());
-  QObject::connect(&form, &Form1::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  MainWindow form(desktop.services(), settingsFilePath());
+  QObject::connect(&form, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::received, &form, &QWidget::close);
 

@@ -4,7 +4,7 @@
 #include "ColorText.h"
 #include "DefaultButton.h"
 #include "Dialogs.h"
-#include "LeadingNumber.h"
+#include "FieldNumber.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,52 +16,52 @@ ColorEntry::ColorEntry(ColorFields& fields, DefaultButton& defaultButton, Messag
       m_messageBox(messageBox),
       m_owner(owner) {
   const ColorFields::Controls& c = m_fields.controls();
-  connect(c.Command1, &QPushButton::clicked, this, &ColorEntry::Command1_Click);
-  connect(c.Command2, &QPushButton::clicked, this, &ColorEntry::Command2_Click);
+  connect(c.convertDecimalButton, &QPushButton::clicked, this, &ColorEntry::convertDecimal);
+  connect(c.convertHexButton, &QPushButton::clicked, this, &ColorEntry::convertHex);
 }
 
-void ColorEntry::Other() {
+void ColorEntry::enterDecimal() {
   const ColorFields::Controls& c = m_fields.controls();
-  m_fields.DisableConvertButtons();
-  c.Command1->setEnabled(true);
-  c.Text2->setFocus();
-  m_defaultButton.Set(c.Command1);
+  m_fields.disableConvertButtons();
+  c.convertDecimalButton->setEnabled(true);
+  c.decimalText->setFocus();
+  m_defaultButton.setButton(c.convertDecimalButton);
 }
 
-void ColorEntry::HexNum() {
+void ColorEntry::enterHex() {
   const ColorFields::Controls& c = m_fields.controls();
-  m_fields.DisableConvertButtons();
-  c.Text1[3]->setFocus();
-  c.Command2->setEnabled(true);
-  m_defaultButton.Set(c.Command2);
+  m_fields.disableConvertButtons();
+  c.hexText->setFocus();
+  c.convertHexButton->setEnabled(true);
+  m_defaultButton.setButton(c.convertHexButton);
 }
 
-void ColorEntry::Command1_Click() {
+void ColorEntry::convertDecimal() {
   const ColorFields::Controls& c = m_fields.controls();
-  const double d = LeadingNumber(c.Text2->text());
+  const double d = leadingNumber(c.decimalText->text());
   if (d < 0 || d > 16777215) {
-    m_messageBox.Show(m_owner, u"请输入正确的十进制数据！"_s);
+    m_messageBox.show(m_owner, u"请输入正确的十进制数据！"_s);
     return;
   }
-  m_fields.FillRgbFromColorCode(RoundHalfEven(d));
-  m_fields.DisableConvertButtons();
-  c.Command1->setEnabled(true);
+  m_fields.fillFromColorCode(roundHalfEven(d));
+  m_fields.disableConvertButtons();
+  c.convertDecimalButton->setEnabled(true);
   // Refreshes the hexadecimal field also when the colour did not change and the chain was idle.
-  c.Text1[3]->setText(HexText(LeadingNumber(c.Text2->text())));
+  c.hexText->setText(hexCodeText(leadingNumber(c.decimalText->text())));
 }
 
-void ColorEntry::Command2_Click() {
+void ColorEntry::convertHex() {
   const ColorFields::Controls& c = m_fields.controls();
-  const QString hex = c.Text1[3]->text();
+  const QString hex = c.hexText->text();
   if (hex.isEmpty()) return;
-  const std::optional<std::int32_t> total = HexDigitsValue(hex);
+  const std::optional<std::int32_t> total = hexDigitsValue(hex);
   if (!total) {
-    m_messageBox.Show(m_owner, u"输入数据有误，请重新输入！"_s);
+    m_messageBox.show(m_owner, u"输入数据有误，请重新输入！"_s);
   } else if (*total > 16777215) {
-    m_messageBox.Show(m_owner, u"此数据以超出十六进制颜色范围！"_s);
+    m_messageBox.show(m_owner, u"此数据以超出十六进制颜色范围！"_s);
   } else {
-    m_fields.FillRgbFromColorCode(*total);
-    m_fields.DisableConvertButtons();
-    c.Command2->setEnabled(true);
+    m_fields.fillFromColorCode(*total);
+    m_fields.disableConvertButtons();
+    c.convertHexButton->setEnabled(true);
   }
 }

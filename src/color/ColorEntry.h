@@ -1,8 +1,8 @@
 #pragma once
 // Colour entry: a typed decimal or hexadecimal code turned back into components. Typing into the
 // two code fields changes no component; each direction is an explicit button, armed by its menu
-// command (Other for the decimal field, HexNum for the hexadecimal one), which also makes it the
-// button that Enter presses.
+// command (enterDecimal for the decimal field, enterHex for the hexadecimal one), which also makes
+// it the button that Enter presses.
 
 #include <QObject>
 
@@ -17,10 +17,10 @@ class ColorEntry : public QObject {
   ColorEntry(ColorFields& fields, DefaultButton& defaultButton, MessageBox& messageBox,
              QWidget* owner);
 
-  void Other();
-  void HexNum();
-  void Command1_Click();
-  void Command2_Click();
+  void enterDecimal();
+  void enterHex();
+  void convertDecimal();
+  void convertHex();
 
  private:
   ColorFields& m_fields;

@@ -1,67 +1,71 @@
 #include "ColorFields.h"
 
 #include "ColorText.h"
-#include "LeadingNumber.h"
+#include "FieldNumber.h"
 
 using namespace Qt::StringLiterals;
 
 ColorFields::ColorFields(const Controls& controls, QObject* parent)
     : QObject(parent), m_c(controls) {
-  for (int i = 0; i < 4; ++i)
-    connect(m_c.Text1[i], &TextBox::changed, this, [this, i] { Text1_Change(i); });
   for (int i = 0; i < 3; ++i)
-    connect(m_c.Cha[i], &HScrollBar::changed, this, [this, i] { Cha_Change(i); });
-  connect(m_c.Text2, &TextBox::changed, this, &ColorFields::Text2_Change);
+    connect(m_c.componentTexts[i], &TextBox::changed, this, [this, i] { componentTextChanged(i); });
+  connect(m_c.hexText, &TextBox::changed, this, &ColorFields::disableHexButtonIfEmpty);
+  for (int i = 0; i < 3; ++i)
+    connect(m_c.componentBars[i], &HScrollBar::changed, this,
+            [this, i] { componentBarChanged(i); });
+  connect(m_c.decimalText, &TextBox::changed, this, &ColorFields::decimalTextChanged);
 }
 
-void ColorFields::Text1_Change(int index) {
-  if (index < 3) {
-    const double v = LeadingNumber(m_c.Text1[index]->text());
-    if (v >= 256) {
-      m_c.Text1[index]->setText(u"255"_s);
-    } else if (v >= 0) {
-      // From 255.5 up, the rounded value is 256, which the scroll bar holds as its maximum.
-      m_c.Cha[index]->setValue(RoundHalfEven(v));
-    }
+void ColorFields::componentTextChanged(int index) {
+  const double v = leadingNumber(m_c.componentTexts[index]->text());
+  if (v >= 256) {
+    m_c.componentTexts[index]->setText(u"255"_s);
+  } else if (v >= 0) {
+    // From 255.5 up, the rounded value is 256, which the scroll bar holds as its maximum.
+    m_c.componentBars[index]->setValue(roundHalfEven(v));
   }
-  if (m_c.Text1[3]->text().isEmpty()) m_c.Command2->setEnabled(false);
+  disableHexButtonIfEmpty();
 }
 
-void ColorFields::Cha_Change(int index) {
-  m_c.Text1[index]->setText(ComponentText(m_c.Cha[index]->value()));
-  m_c.Label1->SetBackColor(
-      ColorValueOf(m_c.Cha[0]->value(), m_c.Cha[1]->value(), m_c.Cha[2]->value()));
+void ColorFields::disableHexButtonIfEmpty() {
+  if (m_c.hexText->text().isEmpty()) m_c.convertHexButton->setEnabled(false);
+}
+
+void ColorFields::componentBarChanged(int index) {
+  m_c.componentTexts[index]->setText(componentText(m_c.componentBars[index]->value()));
+  m_c.swatch->setBackColor(QColor(m_c.componentBars[0]->value(), m_c.componentBars[1]->value(),
+                                  m_c.componentBars[2]->value()));
   // The code comes from the component texts, not from the scroll bars.
-  const double red = LeadingNumber(m_c.Text1[0]->text());
-  const double green = LeadingNumber(m_c.Text1[1]->text());
-  const double blue = LeadingNumber(m_c.Text1[2]->text());
-  m_c.Text2->setText(DecimalText(red * 65536 + green * 256 + blue));
+  const double red = leadingNumber(m_c.componentTexts[0]->text());
+  const double green = leadingNumber(m_c.componentTexts[1]->text());
+  const double blue = leadingNumber(m_c.componentTexts[2]->text());
+  m_c.decimalText->setText(decimalCodeText(red * 65536 + green * 256 + blue));
 }
 
-void ColorFields::Text2_Change() {
-  const double d = LeadingNumber(m_c.Text2->text());
-  if (d <= 16777215) m_c.Text1[3]->setText(HexText(d));
+void ColorFields::decimalTextChanged() {
+  const double d = leadingNumber(m_c.decimalText->text());
+  if (d <= 16777215) m_c.hexText->setText(hexCodeText(d));
 }
 
-void ColorFields::FillRgbFromColorCode(ColorCode code) {
+void ColorFields::fillFromColorCode(ColorCode code) {
   if (code < 0) return;
   const int red = code / 65536;
   const int green = (code - 65536 * red) / 256;
-  m_c.Text1[0]->setText(ComponentText(red));
-  m_c.Text1[1]->setText(ComponentText(green));
-  m_c.Text1[2]->setText(ComponentText(code - 65536 * red - 256 * green));
+  m_c.componentTexts[0]->setText(componentText(red));
+  m_c.componentTexts[1]->setText(componentText(green));
+  m_c.componentTexts[2]->setText(componentText(code - 65536 * red - 256 * green));
 }
 
-void ColorFields::FillRgbFromColorValue(ColorValue value) {
+void ColorFields::fillFromColorValue(ColorValue value) {
   if (value < 0) return;
   const int blue = value / 65536;
   const int green = (value - 65536 * blue) / 256;
-  m_c.Text1[2]->setText(ComponentText(blue));
-  m_c.Text1[1]->setText(ComponentText(green));
-  m_c.Text1[0]->setText(ComponentText(value - 65536 * blue - 256 * green));
+  m_c.componentTexts[2]->setText(componentText(blue));
+  m_c.componentTexts[1]->setText(componentText(green));
+  m_c.componentTexts[0]->setText(componentText(value - 65536 * blue - 256 * green));
 }
 
-void ColorFields::DisableConvertButtons() {
-  m_c.Command1->setEnabled(false);
-  m_c.Command2->setEnabled(false);
+void ColorFields::disableConvertButtons() {
+  m_c.convertDecimalButton->setEnabled(false);
+  m_c.convertHexButton->setEnabled(false);
 }

@@ -12,17 +12,17 @@ constexpr double kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
-std::int32_t RoundHalfEven(double value) {
+std::int32_t roundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   // nearbyint rounds in the default mode, to nearest with ties to even.
   return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), kInt32Min, kInt32Max));
 }
 
-QString ComponentText(int component) {
+QString componentText(int component) {
   return QString::number(component);
 }
 
-QString DecimalText(double code) {
+QString decimalCodeText(double code) {
   if (std::isnan(code)) code = 0;
   code = std::clamp(code, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
   const double rounded = std::round(code);  // halves away from zero
@@ -32,14 +32,14 @@ QString DecimalText(double code) {
   return QString::fromLatin1(digits);
 }
 
-QString HexText(double code) {
-  const std::int32_t whole = RoundHalfEven(code);
+QString hexCodeText(double code) {
+  const std::int32_t whole = roundHalfEven(code);
   char digits[16];
   std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(whole));
   return QString::fromLatin1(digits);
 }
 
-std::optional<std::int32_t> HexDigitsValue(QStringView text) {
+std::optional<std::int32_t> hexDigitsValue(QStringView text) {
   constexpr std::int32_t kBeyondWhite = 0x1000000;
   std::int32_t total = 0;
   for (QChar c : text) {

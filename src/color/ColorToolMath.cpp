@@ -10,7 +10,7 @@
 
 #include "ColorText.h"
 
-QStringList WebSafeColors() {
+QStringList webSafeColorTexts() {
   static constexpr int kSteps[] = {0, 51, 102, 153, 204, 255};
   const auto three = [](int v) { return QString::number(v).rightJustified(3, u'0'); };
   QStringList colors;
@@ -21,12 +21,12 @@ QStringList WebSafeColors() {
   return colors;
 }
 
-std::int16_t InvertedComponent(double component) {
-  const std::int32_t whole = RoundHalfEven(255 - component);
+std::int16_t invertedComponent(double component) {
+  const std::int32_t whole = roundHalfEven(255 - component);
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX));
 }
 
-QString GreyText(double grey) {
+QString greyText(double grey) {
   if (!std::isfinite(grey)) grey = 0;
   // Fifteen significant digits, then written out without an exponent.
   char scientific[40];
@@ -55,17 +55,17 @@ QString GreyText(double grey) {
   return QString::fromLatin1(text);
 }
 
-void Randomizer::Randomize(std::uint64_t clock) {
+void Randomizer::randomize(std::uint64_t clock) {
   m_state ^= clock * 0x9E3779B97F4A7C15ULL;
-  Next();
+  next();
 }
 
-float Randomizer::Rnd() {
+float Randomizer::nextFloat() {
   // 24 random bits fill a float's mantissa exactly, so the result stays below 1.
-  return static_cast<float>(Next() >> 40) / 16777216.0f;
+  return static_cast<float>(next() >> 40) / 16777216.0f;
 }
 
-std::uint64_t Randomizer::Next() {
+std::uint64_t Randomizer::next() {
   // splitmix64: every state gives a well-mixed output, and consecutive states differ.
   std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;

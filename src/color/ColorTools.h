@@ -11,7 +11,7 @@
 
 class CheckBox;
 class ColorFields;
-class CommonDialog;
+class WindowDialogs;
 class Label;
 class QComboBox;
 
@@ -19,26 +19,27 @@ class ColorTools : public QObject {
   Q_OBJECT
  public:
   struct Controls {
-    CheckBox* Check1;  // show the inverted colour
-    Label* Label3;     // the inverted colour
-    Label* Grey;       // Label2(6), the grey value
-    QComboBox* Combo1;
+    CheckBox* invertCheck;  // show the inverted colour
+    Label* invertedSwatch;  // the inverted colour
+    Label* greyValue;       // the grey value of the inverted colour
+    QComboBox* webSafeColors;
   };
   using Clock = std::function<std::uint64_t()>;
 
-  // Fills Combo1 with the web-safe colours. clock seeds Rand; the system clock by default.
-  ColorTools(ColorFields& fields, const Controls& controls, CommonDialog& dialog,
+  // Fills webSafeColors with the web-safe colours. clock seeds randomColor; the system clock by
+  // default.
+  ColorTools(ColorFields& fields, const Controls& controls, WindowDialogs& dialog,
              QObject* parent = nullptr, Clock clock = {});
 
-  void Combo1_Click();
-  void Timer2_Timer();
-  void Rand_Click();
-  void Color_Click();
+  void applyWebSafeColor();
+  void refreshInversion();
+  void randomColor();
+  void colorDialog();
 
  private:
   ColorFields& m_fields;
   Controls m_c;
-  CommonDialog& m_dialog;
+  WindowDialogs& m_dialog;
   Clock m_clock;
   Randomizer m_random;
 };

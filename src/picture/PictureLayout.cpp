@@ -11,16 +11,16 @@ constexpr int kFirstWidth = 340, kFirstHeight = 400;  // pixels
 
 }  // namespace
 
-QSize HimetricOf(QSize pixels) {
+QSize himetricOf(QSize pixels) {
   return QSize(static_cast<int>(std::lround(pixels.width() * 2540.0 / 96)),
                static_cast<int>(std::lround(pixels.height() * 2540.0 / 96)));
 }
 
-PictureLayout LayOutPicture(double mainLeftTwips, double mainTopTwips, QSize himetric) {
+PictureLayout layOutPicture(double mainLeftTwips, double mainTopTwips, QSize himetric) {
   PictureLayout layout;
   layout.firstPixels = QSize(kFirstWidth, kFirstHeight);
   layout.position =
-      QPoint(RoundHalfEven(mainLeftTwips / 15 + 467), RoundHalfEven(mainTopTwips / 15));
+      QPoint(roundHalfEven(mainLeftTwips / 15 + 467), roundHalfEven(mainTopTwips / 15));
   const int w = himetric.width(), h = himetric.height();
   double outerWidth, outerHeight;
   if (kDesignImageHeight > h) {
@@ -30,12 +30,12 @@ PictureLayout LayOutPicture(double mainLeftTwips, double mainTopTwips, QSize him
   } else {
     outerHeight = kFirstHeight * 15.0;
     outerWidth = outerHeight * w / h;
-    layout.imageTwips = QSize(RoundHalfEven(outerWidth), RoundHalfEven(outerHeight));
+    layout.imageTwips = QSize(roundHalfEven(outerWidth), roundHalfEven(outerHeight));
   }
-  layout.outerTwips = QSize(RoundHalfEven(outerWidth), RoundHalfEven(outerHeight));
+  layout.outerTwips = QSize(roundHalfEven(outerWidth), roundHalfEven(outerHeight));
   layout.finalOuterPixels =
-      QSize(RoundHalfEven(outerWidth / 14.7), RoundHalfEven(outerHeight / 13.8));
-  layout.clientPixels = QSize(RoundHalfEven(layout.imageTwips.width() / 15.0),
-                              RoundHalfEven(layout.imageTwips.height() / 15.0));
+      QSize(roundHalfEven(outerWidth / 14.7), roundHalfEven(outerHeight / 13.8));
+  layout.clientPixels = QSize(roundHalfEven(layout.imageTwips.width() / 15.0),
+                              roundHalfEven(layout.imageTwips.height() / 15.0));
   return layout;
 }

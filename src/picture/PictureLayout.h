@@ -13,7 +13,7 @@
 #include <QSize>
 
 // A pixel size in HIMETRIC at 96 pixels per inch, rounded.
-QSize HimetricOf(QSize pixels);
+QSize himetricOf(QSize pixels);
 
 struct PictureLayout {
   QPoint position;         // the window's top-left corner, both placements
@@ -25,4 +25,4 @@ struct PictureLayout {
 };
 
 // mainLeftTwips and mainTopTwips: the main window's place; himetric: the picture's size.
-PictureLayout LayOutPicture(double mainLeftTwips, double mainTopTwips, QSize himetric);
+PictureLayout layOutPicture(double mainLeftTwips, double mainTopTwips, QSize himetric);

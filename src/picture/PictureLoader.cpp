@@ -10,7 +10,7 @@ namespace {
 bool g_truncated = false;
 QtMessageHandler g_previousHandler = nullptr;
 
-void WatchDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void watchDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.contains(QLatin1String("premature end"), Qt::CaseInsensitive)) {
     g_truncated = true;
     return;
@@ -21,7 +21,7 @@ void WatchDecoderMessages(QtMsgType type, const QMessageLogContext& context, con
 // The size to decode at: the full size divided by the largest power of two, up to 8, that keeps
 // it at least as large as shown. JPEG decoders scale by these factors exactly, without a
 // smoothing pass of their own.
-QSize DecodeSize(QSize full, QSize shown) {
+QSize decodeSize(QSize full, QSize shown) {
   for (int factor : {8, 4, 2}) {
     const QSize scaled((full.width() + factor - 1) / factor, (full.height() + factor - 1) / factor);
     if (scaled.width() >= shown.width() && scaled.height() >= shown.height()) return scaled;
@@ -31,19 +31,19 @@ QSize DecodeSize(QSize full, QSize shown) {
 
 }  // namespace
 
-std::optional<LoadedPicture> LoadPicture(const QString& path,
+std::optional<LoadedPicture> loadPicture(const QString& path,
                                          const std::function<QSize(QSize)>& shownSize) {
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   const QSize full = reader.size();
   if (!full.isValid() || full.isEmpty()) return std::nullopt;
 
-  const QSize decode = DecodeSize(full, shownSize(full));
+  const QSize decode = decodeSize(full, shownSize(full));
   if (decode != full && reader.supportsOption(QImageIOHandler::ScaledSize))
     reader.setScaledSize(decode);
 
   g_truncated = false;
-  g_previousHandler = qInstallMessageHandler(WatchDecoderMessages);
+  g_previousHandler = qInstallMessageHandler(watchDecoderMessages);
   QImage image = reader.read();
   qInstallMessageHandler(g_previousHandler);
   g_previousHandler = nullptr;

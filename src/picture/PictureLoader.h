@@ -15,5 +15,5 @@ struct LoadedPicture {
 };
 
 // shownSize gives, for the picture's full pixel size, the size it will be shown at.
-std::optional<LoadedPicture> LoadPicture(const QString& path,
+std::optional<LoadedPicture> loadPicture(const QString& path,
                                          const std::function<QSize(QSize)>& shownSize);

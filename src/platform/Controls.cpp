@@ -33,7 +33,7 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
   });
 }
 
-void TextBox::SetTypedLimit(int characters) {
+void TextBox::setTypedLimit(int characters) {
   m_typedLimit = characters;
   if (!validator()) setValidator(new TypedLimit(this));
 }
@@ -65,23 +65,23 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
 
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
-void Label::SetBackColor(ColorValue color) {
-  if (color == m_backColor) return;  // repainted 20 times a second otherwise
+void Label::setBackColor(const QColor& color) {
+  if (color == m_backColor) return;  // an unchanged colour costs no repaint
   m_backColor = color;
   QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(RedOfValue(color), GreenOfValue(color), BlueOfValue(color)));
+  p.setColor(QPalette::Window, color);
   setPalette(p);
   setAutoFillBackground(true);
 }
 
 CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
 
-void CheckBox::SetValue(int value) {
+void CheckBox::setValue(int value) {
   static constexpr Qt::CheckState kStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
   setCheckState(kStates[std::clamp(value, 0, 2)]);
 }
 
-int CheckBox::Value() const {
+int CheckBox::value() const {
   switch (checkState()) {
     case Qt::Checked:
       return 1;

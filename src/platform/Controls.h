@@ -4,14 +4,12 @@
 // assignment that causes it, for the program's changes and the user's alike, and only when the
 // text or position really changes. Qt's own signals already behave so; these classes add what
 // differs: a length limit that holds for typing only, scroll bars that count a drag once, on
-// release, and that move the right way on Left and Right, and labels that show a ColorValue.
+// release, and that move the right way on Left and Right, and labels that show a background colour.
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-
-#include "ColorCode.h"
 
 class TextBox : public QLineEdit {
   Q_OBJECT
@@ -20,7 +18,7 @@ class TextBox : public QLineEdit {
 
   // Limits the length that typing, pasting or dropping can give the text. The program may set
   // longer texts, and the user may then shorten them.
-  void SetTypedLimit(int characters);
+  void setTypedLimit(int characters);
 
   // Hides QLineEdit::setText so that the program's texts are never cut by the typed limit.
   void setText(const QString& text);
@@ -49,17 +47,19 @@ class HScrollBar : public QScrollBar {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A label whose background is a ColorValue, as the colour swatches are.
+// A label with a background colour, as the colour swatches are; none until one is set.
 class Label : public QLabel {
   Q_OBJECT
  public:
   explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
 
-  void SetBackColor(ColorValue color);
-  [[nodiscard]] ColorValue BackColor() const { return m_backColor; }
+  void setBackColor(const QColor& color);
+  // Integer colours have two byte orders in this program; a QColor has one.
+  void setBackColor(QRgb) = delete;
+  [[nodiscard]] QColor backColor() const { return m_backColor; }
 
  private:
-  ColorValue m_backColor = -1;
+  QColor m_backColor;
 };
 
 // A check box with the values 0 (unchecked), 1 (checked) and 2 (greyed). Only the program sets
@@ -69,8 +69,8 @@ class CheckBox : public QCheckBox {
  public:
   explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
 
-  void SetValue(int value);
-  [[nodiscard]] int Value() const;
+  void setValue(int value);
+  [[nodiscard]] int value() const;
 
  protected:
   void nextCheckState() override;

@@ -9,7 +9,7 @@ DefaultButton::DefaultButton(QWidget& window) : QObject(&window) {
   }
 }
 
-void DefaultButton::Set(QPushButton* button) {
+void DefaultButton::setButton(QPushButton* button) {
   if (m_button) m_button->setDefault(false);
   m_button = button;
   if (m_button) m_button->setDefault(true);  // drawn as the default

@@ -16,8 +16,8 @@ class DefaultButton : public QObject {
   explicit DefaultButton(QWidget& window);
 
   // The new default button, or none.
-  void Set(QPushButton* button);
-  [[nodiscard]] QPushButton* Get() const { return m_button; }
+  void setButton(QPushButton* button);
+  [[nodiscard]] QPushButton* button() const { return m_button; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's modal dialogs and the services around them: message boxes, the clipboard, the
-// opener of files and addresses, and the colour and file dialogs underneath CommonDialog. Windows
+// opener of files and addresses, and the colour and file dialogs underneath WindowDialogs. Windows
 // take them through Services, so tests script every answer and nothing waits for a person.
 
 #include <QColor>
@@ -15,14 +15,14 @@ class MessageBox {
  public:
   virtual ~MessageBox() = default;
   // A modal box with an OK button only, no icon and the caption "Tintora".
-  virtual void Show(QWidget* owner, const QString& text) = 0;
+  virtual void show(QWidget* owner, const QString& text) = 0;
 };
 
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
-  virtual void Clear() = 0;
-  virtual void SetText(const QString& text) = 0;
+  virtual void clear() = 0;
+  virtual void setText(const QString& text) = 0;
 };
 
 class Shell {
@@ -30,7 +30,7 @@ class Shell {
   virtual ~Shell() = default;
   // Opens a file or an address with the program the desktop associates with it. Failures are
   // the desktop's to report.
-  virtual void Open(const QUrl& target) = 0;
+  virtual void open(const QUrl& target) = 0;
 };
 
 // What a file dialog is asked with. Filters are Qt's "Description (*.a *.b)" entries; patterns
@@ -46,10 +46,10 @@ class DialogRunner {
  public:
   virtual ~DialogRunner() = default;
   // The chosen colour, or nothing when the dialog was cancelled.
-  virtual std::optional<QColor> PickColor(QWidget* owner, const QColor& initial,
+  virtual std::optional<QColor> pickColor(QWidget* owner, const QColor& initial,
                                           const QString& title) = 0;
   // The chosen file's full path, or an empty text when the dialog was cancelled.
-  virtual QString OpenFile(QWidget* owner, const FileDialogRequest& request) = 0;
+  virtual QString openFile(QWidget* owner, const FileDialogRequest& request) = 0;
   // The same for saving; an existing file is replaced without asking.
-  virtual QString SaveFile(QWidget* owner, const FileDialogRequest& request) = 0;
+  virtual QString saveFile(QWidget* owner, const FileDialogRequest& request) = 0;
 };

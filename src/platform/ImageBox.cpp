@@ -7,27 +7,26 @@ ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ImageBox::SetPicture(const QImage& picture) {
+void ImageBox::setPicture(const QImage& picture) {
   if (picture == m_picture) return;
   m_picture = picture;
-  Stretch();
+  stretch();
 }
 
 void ImageBox::resizeEvent(QResizeEvent*) {
-  Stretch();
+  stretch();
 }
 
-void ImageBox::Stretch() {
+void ImageBox::stretch() {
   m_shown = m_picture.isNull() || size().isEmpty()
                 ? QImage()
                 : m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   update();
 }
 
-ColorValue ImageBox::Point(QPoint at) const {
-  if (m_shown.isNull() || !m_shown.rect().contains(at)) return -1;
-  const QRgb rgb = m_shown.pixel(at);
-  return ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+QColor ImageBox::colorAt(QPoint at) const {
+  if (m_shown.isNull() || !m_shown.rect().contains(at)) return {};
+  return QColor(m_shown.pixel(at)).toRgb();
 }
 
 void ImageBox::paintEvent(QPaintEvent*) {

@@ -5,20 +5,17 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ColorCode.h"
-
 class ImageBox : public QWidget {
   Q_OBJECT
  public:
   explicit ImageBox(QWidget* parent = nullptr);
 
   // Repaints only when the picture differs from the one shown.
-  void SetPicture(const QImage& picture);
-  [[nodiscard]] const QImage& Picture() const { return m_picture; }
+  void setPicture(const QImage& picture);
+  [[nodiscard]] const QImage& picture() const { return m_picture; }
 
-  // The ColorValue of the displayed pixel at a position in the control, or -1 outside the
-  // picture.
-  [[nodiscard]] ColorValue Point(QPoint at) const;
+  // The colour of the displayed pixel at a position in the control; invalid outside the picture.
+  [[nodiscard]] QColor colorAt(QPoint at) const;
 
  Q_SIGNALS:
   // Any mouse button went down at this position.
@@ -30,7 +27,7 @@ class ImageBox : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Stretch();
+  void stretch();
 
   QImage m_picture;
   QImage m_shown;  // the picture at the control's size: what is painted and what Point reads

@@ -12,30 +12,30 @@ namespace {
 
 constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-char AsciiLower(char c) {
+char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-QByteArrayView Trimmed(QByteArrayView s) {
-  while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
-  while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
+QByteArrayView trimmed(QByteArrayView s) {
+  while (!s.isEmpty() && isBlank(s.front())) s = s.sliced(1);
+  while (!s.isEmpty() && isBlank(s.back())) s.chop(1);
   return s;
 }
 
-bool NamesMatch(QByteArrayView a, QByteArrayView b) {
+bool namesMatch(QByteArrayView a, QByteArrayView b) {
   if (a.size() != b.size()) return false;
   for (qsizetype i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   }
   return true;
 }
 
 // The index of the first c in s, or -1; memchr, because a line may be a megabyte long.
-qsizetype Find(QByteArrayView s, char c) {
+qsizetype find(QByteArrayView s, char c) {
   if (s.isEmpty()) return -1;
   const void* hit = std::memchr(s.data(), c, static_cast<size_t>(s.size()));
   return hit == nullptr ? -1 : static_cast<const char*>(hit) - s.data();
@@ -54,37 +54,37 @@ struct Location {
 };
 
 // One pass over the lines, stopping at the key or at the end of the first section of the name.
-Location Locate(QByteArrayView file, QByteArrayView section, QByteArrayView key) {
-  section = Trimmed(section);
-  key = Trimmed(key);
+Location locate(QByteArrayView file, QByteArrayView section, QByteArrayView key) {
+  section = trimmed(section);
+  key = trimmed(key);
   Location location;
   bool inSection = false;
   qsizetype pos = file.startsWith(kBom) ? kBom.size() : 0;
   while (pos < file.size()) {
-    const qsizetype lineBreak = Find(file.sliced(pos), '\n');
+    const qsizetype lineBreak = find(file.sliced(pos), '\n');
     const qsizetype next = lineBreak < 0 ? file.size() : pos + lineBreak + 1;
     qsizetype end = lineBreak < 0 ? file.size() : pos + lineBreak;
     if (end > pos && file[end - 1] == '\r') --end;
 
     qsizetype bodyBegin = pos;
-    while (bodyBegin < end && IsBlank(file[bodyBegin])) ++bodyBegin;
+    while (bodyBegin < end && isBlank(file[bodyBegin])) ++bodyBegin;
     const QByteArrayView body = file.sliced(bodyBegin, end - bodyBegin);
 
     if (!body.isEmpty() && body.front() == '[') {
       if (inSection) break;
-      const qsizetype close = Find(body, ']');
-      const QByteArrayView name = Trimmed(close < 0 ? body.sliced(1) : body.sliced(1, close - 1));
-      if (NamesMatch(name, section)) {
+      const qsizetype close = find(body, ']');
+      const QByteArrayView name = trimmed(close < 0 ? body.sliced(1) : body.sliced(1, close - 1));
+      if (namesMatch(name, section)) {
         inSection = true;
         location.sectionFound = true;
         location.insertAt = next;
         location.insertNeedsBreak = lineBreak < 0;
       }
-    } else if (inSection && !Trimmed(body).isEmpty()) {
+    } else if (inSection && !trimmed(body).isEmpty()) {
       location.insertAt = next;
       location.insertNeedsBreak = lineBreak < 0;
-      const qsizetype equals = body.front() == ';' ? -1 : Find(body, '=');
-      if (equals >= 0 && NamesMatch(Trimmed(body.first(equals)), key)) {
+      const qsizetype equals = body.front() == ';' ? -1 : find(body, '=');
+      if (equals >= 0 && namesMatch(trimmed(body.first(equals)), key)) {
         location.keyFound = true;
         location.valueBegin = bodyBegin + equals + 1;
         location.valueEnd = end;
@@ -97,7 +97,7 @@ Location Locate(QByteArrayView file, QByteArrayView section, QByteArrayView key)
 }
 
 // A CR or LF inside a name or value would end its line early.
-QByteArray OnOneLine(QByteArrayView text) {
+QByteArray onOneLine(QByteArrayView text) {
   QByteArray line = text.toByteArray();
   for (char& c : line) {
     if (c == '\r' || c == '\n') c = ' ';
@@ -106,28 +106,28 @@ QByteArray OnOneLine(QByteArrayView text) {
 }
 
 // The file's own line ending, judged by its first line break.
-QByteArray LineEnding(QByteArrayView file) {
-  const qsizetype lineBreak = Find(file, '\n');
+QByteArray lineEnding(QByteArrayView file) {
+  const qsizetype lineBreak = find(file, '\n');
   return lineBreak > 0 && file[lineBreak - 1] == '\r' ? QByteArrayLiteral("\r\n")
                                                       : QByteArrayLiteral("\n");
 }
 
 // The line break that ends a last line without one. A lone CR there already reads as the end of
 // the line, so only the LF is missing; a whole break after it would leave the CR inside the line.
-QByteArray BreakAfter(QByteArrayView text, const QByteArray& eol) {
+QByteArray breakAfter(QByteArrayView text, const QByteArray& eol) {
   return text.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
 }
 
 // The longest prefix of whole characters whose encoding in the locale's character set takes at
 // most maxBytes bytes. A surrogate pair is one character.
-QString CutToLocaleBytes(const QString& text, int maxBytes) {
+QString cutToLocaleBytes(const QString& text, int maxBytes) {
   qsizetype bytes = 0;
   qsizetype i = 0;
   while (i < text.size()) {
     const bool pair =
         text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
     const qsizetype length = pair ? 2 : 1;
-    bytes += ToLocaleBytes(QStringView(text).sliced(i, length)).size();
+    bytes += toLocaleBytes(QStringView(text).sliced(i, length)).size();
     if (bytes > maxBytes) break;
     i += length;
   }
@@ -136,20 +136,20 @@ QString CutToLocaleBytes(const QString& text, int maxBytes) {
 
 }  // namespace
 
-std::optional<QByteArray> FindIniValue(QByteArrayView file, QByteArrayView section,
+std::optional<QByteArray> findIniValue(QByteArrayView file, QByteArrayView section,
                                        QByteArrayView key) {
-  const Location location = Locate(file, section, key);
+  const Location location = locate(file, section, key);
   if (!location.keyFound) return std::nullopt;
   return file.sliced(location.valueBegin, location.valueEnd - location.valueBegin).toByteArray();
 }
 
-QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+QByteArray withIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
                         QByteArrayView value) {
-  const QByteArray sectionName = Trimmed(OnOneLine(section)).toByteArray();
-  const QByteArray keyName = Trimmed(OnOneLine(key)).toByteArray();
-  const QByteArray newValue = OnOneLine(value);
-  const QByteArray eol = LineEnding(file);
-  const Location location = Locate(file, sectionName, keyName);
+  const QByteArray sectionName = trimmed(onOneLine(section)).toByteArray();
+  const QByteArray keyName = trimmed(onOneLine(key)).toByteArray();
+  const QByteArray newValue = onOneLine(value);
+  const QByteArray eol = lineEnding(file);
+  const Location location = locate(file, sectionName, keyName);
 
   QByteArray result;
   if (location.keyFound) {
@@ -164,7 +164,7 @@ QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayV
   if (location.sectionFound) {
     result.reserve(file.size() + keyLine.size() + eol.size());
     result.append(file.first(location.insertAt));
-    if (location.insertNeedsBreak) result.append(BreakAfter(file.first(location.insertAt), eol));
+    if (location.insertNeedsBreak) result.append(breakAfter(file.first(location.insertAt), eol));
     result.append(keyLine);
     result.append(file.sliced(location.insertAt));
     return result;
@@ -172,13 +172,13 @@ QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayV
 
   result = file.toByteArray();
   const bool hasText = file.size() > (file.startsWith(kBom) ? kBom.size() : 0);
-  if (hasText && !file.endsWith('\n')) result.append(BreakAfter(file, eol));
+  if (hasText && !file.endsWith('\n')) result.append(breakAfter(file, eol));
   result.append('[' + sectionName + ']' + eol);
   result.append(keyLine);
   return result;
 }
 
-QString ReadIniValue(const QString& path, QStringView section, QStringView key,
+QString readIniValue(const QString& path, QStringView section, QStringView key,
                      const QString& fallback, int maxBytes) {
   // Only a regular file: a directory, a pipe or a device is no settings file.
   if (!QFileInfo(path).isFile()) return fallback;
@@ -188,17 +188,17 @@ QString ReadIniValue(const QString& path, QStringView section, QStringView key,
   if (file.error() != QFileDevice::NoError) return fallback;
 
   const std::optional<QByteArray> value =
-      FindIniValue(bytes, ToLocaleBytes(section), ToLocaleBytes(key));
+      findIniValue(bytes, toLocaleBytes(section), toLocaleBytes(key));
   if (!value) return fallback;
-  const QString text = FromLocaleBytes(*value);
-  return value->size() <= maxBytes ? text : CutToLocaleBytes(text, maxBytes);
+  const QString text = fromLocaleBytes(*value);
+  return value->size() <= maxBytes ? text : cutToLocaleBytes(text, maxBytes);
 }
 
-bool WriteIniValue(const QString& path, QStringView section, QStringView key, QStringView value) {
-  return WriteIniValues(path, section, {{key.toString(), value.toString()}});
+bool writeIniValue(const QString& path, QStringView section, QStringView key, QStringView value) {
+  return writeIniValues(path, section, {{key.toString(), value.toString()}});
 }
 
-bool WriteIniValues(const QString& path, QStringView section,
+bool writeIniValues(const QString& path, QStringView section,
                     const QList<std::pair<QString, QString>>& values) {
   // QFileInfo and QSaveFile both follow a symbolic link, so the link's target is what changes.
   const QFileInfo info(path);
@@ -215,9 +215,9 @@ bool WriteIniValues(const QString& path, QStringView section,
   QByteArray updated = old;
   for (const auto& [key, value] : values)
     updated =
-        WithIniValue(updated, ToLocaleBytes(section), ToLocaleBytes(key), ToLocaleBytes(value));
+        withIniValue(updated, toLocaleBytes(section), toLocaleBytes(key), toLocaleBytes(value));
   // Nothing to change: leave the file, and its modification time, alone.
   if (exists && updated == old) return true;
 
-  return ReplaceFile(path, updated);
+  return replaceFile(path, updated);
 }

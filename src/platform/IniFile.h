@@ -19,27 +19,27 @@
 #include <QStringView>
 
 // The value of key in section of the file's bytes, or nothing when the section or key is missing.
-std::optional<QByteArray> FindIniValue(QByteArrayView file, QByteArrayView section,
+std::optional<QByteArray> findIniValue(QByteArrayView file, QByteArrayView section,
                                        QByteArrayView key);
 
 // The file's bytes with key in section set to value: the value part of the key's line replaced,
 // or a new "key=value" line after the section's last non-blank line, or a new section at the end
 // of the file. CR and LF in the section, key or value are written as blanks.
-QByteArray WithIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+QByteArray withIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
                         QByteArrayView value);
 
 // The value, decoded from the locale's character set and cut at a character boundary to at most
 // maxBytes bytes of that character set; fallback when the file, section or key is missing or the
 // file cannot be read.
-QString ReadIniValue(const QString& path, QStringView section, QStringView key,
+QString readIniValue(const QString& path, QStringView section, QStringView key,
                      const QString& fallback, int maxBytes = 99);
 
 // Sets the value, creating the file when it is missing and writing through a symbolic link to its
 // target. False, with the file untouched, when the file is read-only, is no regular file, or any
 // read or write fails.
-bool WriteIniValue(const QString& path, QStringView section, QStringView key, QStringView value);
+bool writeIniValue(const QString& path, QStringView section, QStringView key, QStringView value);
 
 // Sets several values of one section, in order, in a single replacement of the file, so that
 // nothing can ever see some of them written and the rest not.
-bool WriteIniValues(const QString& path, QStringView section,
+bool writeIniValues(const QString& path, QStringView section,
                     const QList<std::pair<QString, QString>>& values);

@@ -7,22 +7,22 @@
 
 namespace {
 
-char AsciiLower(char c) {
+char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool AsciiEqual(const char* a, const char* b) {
+bool asciiEqual(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    if (asciiLower(*a) != asciiLower(*b)) return false;
   }
   return *a == *b;
 }
 
 // The C locale reports ASCII; we store UTF-8 there, as every UTF-8 locale does.
-bool IsUtf8Codeset(const char* codeset) {
+bool isUtf8Codeset(const char* codeset) {
   if (codeset == nullptr || *codeset == '\0') return true;
   for (const char* name : {"UTF-8", "UTF8", "ANSI_X3.4-1968", "C", "POSIX"}) {
-    if (AsciiEqual(codeset, name)) return true;
+    if (asciiEqual(codeset, name)) return true;
   }
   return false;
 }
@@ -32,13 +32,13 @@ class Converter {
  public:
   Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
   ~Converter() {
-    if (IsOpen()) iconv_close(m_cd);
+    if (isOpen()) iconv_close(m_cd);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Get() const { return m_cd; }
+  bool isOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+  iconv_t handle() const { return m_cd; }
 
  private:
   iconv_t m_cd;
@@ -48,7 +48,7 @@ enum class Direction { kEncode, kDecode };
 
 // The length of the UTF-8 sequence a lead byte starts; the encoder's input comes from
 // QString::toUtf8, so it is always well formed.
-qsizetype Utf8SequenceLength(unsigned char lead) {
+qsizetype utf8SequenceLength(unsigned char lead) {
   if (lead >= 0xF0) return 4;
   if (lead >= 0xE0) return 3;
   if (lead >= 0xC0) return 2;
@@ -58,7 +58,7 @@ qsizetype Utf8SequenceLength(unsigned char lead) {
 // Converts the whole input. Where iconv refuses the input, the encoder writes '?' for the one
 // character and the decoder writes U+FFFD for the one byte, and both go on past it, so every
 // turn of the loop consumes input.
-QByteArray Run(iconv_t cd, QByteArrayView input, Direction direction) {
+QByteArray run(iconv_t cd, QByteArrayView input, Direction direction) {
   QByteArray out(input.size() * 2 + 64, Qt::Uninitialized);
   qsizetype used = 0;
   auto convert = [&](char** in, size_t* inLeft) {
@@ -89,7 +89,7 @@ QByteArray Run(iconv_t cd, QByteArrayView input, Direction direction) {
     }
     // Refused input (EILSEQ, EINVAL at a cut-off sequence, anything else): replace and skip.
     if (direction == Direction::kEncode) {
-      const size_t skip = static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(*in)));
+      const size_t skip = static_cast<size_t>(utf8SequenceLength(static_cast<unsigned char>(*in)));
       in += std::min(skip, inLeft);
       inLeft -= std::min(skip, inLeft);
       // Through iconv, so that a stateful codeset stays in step.
@@ -119,25 +119,25 @@ QByteArray Run(iconv_t cd, QByteArrayView input, Direction direction) {
 
 }  // namespace
 
-QByteArray ToLocaleBytes(QStringView text) {
-  return ToLocaleBytes(text, nl_langinfo(CODESET));
+QByteArray toLocaleBytes(QStringView text) {
+  return toLocaleBytes(text, nl_langinfo(CODESET));
 }
 
-QString FromLocaleBytes(QByteArrayView bytes) {
-  return FromLocaleBytes(bytes, nl_langinfo(CODESET));
+QString fromLocaleBytes(QByteArrayView bytes) {
+  return fromLocaleBytes(bytes, nl_langinfo(CODESET));
 }
 
-QByteArray ToLocaleBytes(QStringView text, const char* codeset) {
+QByteArray toLocaleBytes(QStringView text, const char* codeset) {
   const QByteArray utf8 = text.toUtf8();
-  if (IsUtf8Codeset(codeset)) return utf8;
+  if (isUtf8Codeset(codeset)) return utf8;
   const Converter converter(codeset, "UTF-8");
-  if (!converter.IsOpen()) return utf8;
-  return Run(converter.Get(), utf8, Direction::kEncode);
+  if (!converter.isOpen()) return utf8;
+  return run(converter.handle(), utf8, Direction::kEncode);
 }
 
-QString FromLocaleBytes(QByteArrayView bytes, const char* codeset) {
-  if (IsUtf8Codeset(codeset)) return QString::fromUtf8(bytes);
+QString fromLocaleBytes(QByteArrayView bytes, const char* codeset) {
+  if (isUtf8Codeset(codeset)) return QString::fromUtf8(bytes);
   const Converter converter("UTF-8", codeset);
-  if (!converter.IsOpen()) return QString::fromUtf8(bytes);
-  return QString::fromUtf8(Run(converter.Get(), bytes, Direction::kDecode));
+  if (!converter.isOpen()) return QString::fromUtf8(bytes);
+  return QString::fromUtf8(run(converter.handle(), bytes, Direction::kDecode));
 }

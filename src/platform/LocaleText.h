@@ -11,10 +11,10 @@
 #include <QStringView>
 
 // In the codeset of the current LC_CTYPE (nl_langinfo(CODESET)).
-QByteArray ToLocaleBytes(QStringView text);
-QString FromLocaleBytes(QByteArrayView bytes);
+QByteArray toLocaleBytes(QStringView text);
+QString fromLocaleBytes(QByteArrayView bytes);
 
 // In an explicit codeset, as iconv names it. An empty or null name, "ANSI_X3.4-1968" (the C
 // locale) and any name iconv does not know mean UTF-8.
-QByteArray ToLocaleBytes(QStringView text, const char* codeset);
-QString FromLocaleBytes(QByteArrayView bytes, const char* codeset);
+QByteArray toLocaleBytes(QStringView text, const char* codeset);
+QString fromLocaleBytes(QByteArrayView bytes, const char* codeset);

@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString RunFileDialog(QWidget* owner, const FileDialogRequest& request,
+QString runFileDialog(QWidget* owner, const FileDialogRequest& request,
                       QFileDialog::AcceptMode mode) {
-  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(owner, request, mode);
+  const std::unique_ptr<QFileDialog> dialog = makeFileDialog(owner, request, mode);
   if (dialog->exec() != QDialog::Accepted) return {};
   return dialog->selectedFiles().value(0);
 }
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text) {
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, u"Tintora"_s, QString(),
                                            QMessageBox::Ok, owner);
   // Texts come with "\r\n" breaks; a lone '\r' would show as a stray glyph in a label.
@@ -33,7 +33,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text)
   return box;
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileDialogRequest& request,
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* owner, const FileDialogRequest& request,
                                             QFileDialog::AcceptMode mode) {
   auto dialog = std::make_unique<QFileDialog>(owner, request.title);
   // Native dialogs match patterns as the desktop pleases, often with case; ours must not.
@@ -64,23 +64,23 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileDialogRequ
   return dialog;
 }
 
-void QtMessageBox::Show(QWidget* owner, const QString& text) {
-  MakeMessageBox(owner, text)->exec();
+void QtMessageBox::show(QWidget* owner, const QString& text) {
+  makeMessageBox(owner, text)->exec();
 }
 
-void QtClipboard::Clear() {
+void QtClipboard::clear() {
   QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 }
 
-void QtClipboard::SetText(const QString& text) {
+void QtClipboard::setText(const QString& text) {
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-void QtShell::Open(const QUrl& target) {
+void QtShell::open(const QUrl& target) {
   QDesktopServices::openUrl(target);
 }
 
-std::optional<QColor> QtDialogRunner::PickColor(QWidget* owner, const QColor& initial,
+std::optional<QColor> QtDialogRunner::pickColor(QWidget* owner, const QColor& initial,
                                                 const QString& title) {
   QColorDialog dialog(initial, owner);
   // An empty title keeps Qt's own caption rather than an untitled window.
@@ -89,10 +89,10 @@ std::optional<QColor> QtDialogRunner::PickColor(QWidget* owner, const QColor& in
   return dialog.selectedColor();
 }
 
-QString QtDialogRunner::OpenFile(QWidget* owner, const FileDialogRequest& request) {
-  return RunFileDialog(owner, request, QFileDialog::AcceptOpen);
+QString QtDialogRunner::openFile(QWidget* owner, const FileDialogRequest& request) {
+  return runFileDialog(owner, request, QFileDialog::AcceptOpen);
 }
 
-QString QtDialogRunner::SaveFile(QWidget* owner, const FileDialogRequest& request) {
-  return RunFileDialog(owner, request, QFileDialog::AcceptSave);
+QString QtDialogRunner::saveFile(QWidget* owner, const FileDialogRequest& request) {
+  return runFileDialog(owner, request, QFileDialog::AcceptSave);
 }

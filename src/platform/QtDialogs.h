@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's dialogs and services over Qt: message boxes, the clipboard, the opener of files
-// and addresses, and the colour and file dialogs that CommonDialog runs. The dialogs are built by
+// and addresses, and the colour and file dialogs that WindowDialogs runs. The dialogs are built by
 // the Make functions below so tests can look at a configured dialog without anyone answering it.
 
 #include <QFileDialog>
@@ -11,35 +11,35 @@
 
 // A modal box with an OK button only, no icon and the caption "Tintora". The text is shown as
 // plain text; "\r\n" line breaks become line breaks.
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const QString& text);
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text);
 
 // Qt's own file dialog, so that name filters match without regard to letter case on every
 // desktop. It starts in the request's folder, in the folder of the file it names (with that file
 // selected), or in the home folder when the request names neither. Saving replaces an existing
 // file without asking and adds no suffix to the name typed.
-std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const FileDialogRequest& request,
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* owner, const FileDialogRequest& request,
                                             QFileDialog::AcceptMode mode);
 
 class QtMessageBox : public MessageBox {
  public:
-  void Show(QWidget* owner, const QString& text) override;
+  void show(QWidget* owner, const QString& text) override;
 };
 
 class QtClipboard : public Clipboard {
  public:
-  void Clear() override;
-  void SetText(const QString& text) override;
+  void clear() override;
+  void setText(const QString& text) override;
 };
 
 class QtShell : public Shell {
  public:
-  void Open(const QUrl& target) override;
+  void open(const QUrl& target) override;
 };
 
 class QtDialogRunner : public DialogRunner {
  public:
-  std::optional<QColor> PickColor(QWidget* owner, const QColor& initial,
+  std::optional<QColor> pickColor(QWidget* owner, const QColor& initial,
                                   const QString& title) override;
-  QString OpenFile(QWidget* owner, const FileDialogRequest& request) override;
-  QString SaveFile(QWidget* owner, const FileDialogRequest& request) override;
+  QString openFile(QWidget* owner, const FileDialogRequest& request) override;
+  QString saveFile(QWidget* owner, const FileDialogRequest& request) override;
 };

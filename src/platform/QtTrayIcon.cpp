@@ -8,19 +8,19 @@ QtTrayIcon::QtTrayIcon(QObject* parent) : TrayIcon(parent) {
   });
 }
 
-void QtTrayIcon::Add(const QIcon& icon) {
+void QtTrayIcon::add(const QIcon& icon) {
   m_icon.setIcon(icon);
   m_icon.show();
 }
 
-void QtTrayIcon::SetTip(const QString& tip) {
+void QtTrayIcon::setTip(const QString& tip) {
   m_icon.setToolTip(tip);
 }
 
-void QtTrayIcon::Remove() {
+void QtTrayIcon::remove() {
   m_icon.hide();
 }
 
-bool QtTrayIcon::IsShown() const {
+bool QtTrayIcon::isShown() const {
   return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }

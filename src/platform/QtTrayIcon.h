@@ -10,10 +10,10 @@ class QtTrayIcon : public TrayIcon {
  public:
   explicit QtTrayIcon(QObject* parent = nullptr);
 
-  void Add(const QIcon& icon) override;
-  void SetTip(const QString& tip) override;
-  void Remove() override;
-  [[nodiscard]] bool IsShown() const override;
+  void add(const QIcon& icon) override;
+  void setTip(const QString& tip) override;
+  void remove() override;
+  [[nodiscard]] bool isShown() const override;
 
  private:
   QSystemTrayIcon m_icon;

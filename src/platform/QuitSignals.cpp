@@ -10,7 +10,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
-void OnSignal(int) {
+void onSignal(int) {
   const char byte = 1;
   // Only async-signal-safe calls here; a full pipe means a wake-up is pending anyway.
   [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
@@ -28,7 +28,7 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     Q_EMIT received();
   });
   struct sigaction action = {};
-  action.sa_handler = OnSignal;
+  action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);

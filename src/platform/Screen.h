@@ -3,25 +3,27 @@
 // whether a key is held down whichever window has the focus, and a copy of a rectangle of the
 // screen. Positions are physical screen pixels, from the top-left corner of the whole desktop.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
-#include "ColorCode.h"
-
 class Screen {
  public:
+  // The keys that the picker watches.
+  enum class Key { F2, Escape };
+
   virtual ~Screen() = default;
 
-  [[nodiscard]] virtual QPoint CursorPos() = 0;
-  // The pixel's ColorValue, or -1 outside the screen or when it cannot be read.
-  [[nodiscard]] virtual ColorValue GetPixel(QPoint at) = 0;
-  // Virtual-key codes: 113 is F2, 27 is Esc. A poll of the key's state at this moment.
-  [[nodiscard]] virtual bool IsKeyDown(int virtualKey) = 0;
+  [[nodiscard]] virtual QPoint cursorPos() = 0;
+  // The pixel's colour; invalid outside the screen or when it cannot be read.
+  [[nodiscard]] virtual QColor pixel(QPoint at) = 0;
+  // A poll of the key's state at this moment.
+  [[nodiscard]] virtual bool isKeyDown(Key key) = 0;
   // The area's pixels; parts of it off the screen are black. Nothing when the screen cannot be
   // read.
-  [[nodiscard]] virtual QImage GrabWindowArea(QRect area) = 0;
-  [[nodiscard]] virtual QImage GrabDesktop() { return GrabWindowArea(QRect(QPoint(0, 0), Size())); }
-  [[nodiscard]] virtual QSize Size() = 0;
+  [[nodiscard]] virtual QImage grab(QRect area) = 0;
+  [[nodiscard]] virtual QImage grabDesktop() { return grab(QRect(QPoint(0, 0), size())); }
+  [[nodiscard]] virtual QSize size() = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-xcb_connection_t* X11Connection() {
+xcb_connection_t* x11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
 }
@@ -22,7 +22,7 @@ DesktopServices::DesktopServices()
       m_clipboard(std::make_unique<QtClipboard>()),
       m_shell(std::make_unique<QtShell>()),
       m_dialogs(std::make_unique<QtDialogRunner>()) {
-  if (xcb_connection_t* connection = X11Connection()) {
+  if (xcb_connection_t* connection = x11Connection()) {
     m_windowLayer = std::make_unique<X11WindowLayer>(connection);
     m_screen = std::make_unique<X11Screen>(connection);
   } else {

@@ -31,7 +31,7 @@ class DesktopServices {
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
 
-  [[nodiscard]] Services Get() const {
+  [[nodiscard]] Services services() const {
     return {*m_tray,  *m_windowLayer, *m_messageBox, *m_clipboard,
             *m_shell, *m_dialogs,     m_screen.get()};
   }

@@ -9,29 +9,29 @@
 
 using namespace Qt::StringLiterals;
 
-QString SettingsFilePath() {
-  return SettingsFilePath(QCoreApplication::applicationDirPath(),
+QString settingsFilePath() {
+  return settingsFilePath(QCoreApplication::applicationDirPath(),
                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-QString SettingsFilePath(const QString& programFolder, const QString& configFolder) {
+QString settingsFilePath(const QString& programFolder, const QString& configFolder) {
   const QString beside = programFolder + u"/setting.ini"_s;
   if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable()) return beside;
   return configFolder + u"/tintora/setting.ini"_s;
 }
 
-QString ReadSetting(const QString& section, const QString& key, const QString& file) {
-  return ReadIniValue(file, section, key, kNoSetting, 99);
+QString readSetting(const QString& section, const QString& key, const QString& file) {
+  return readIniValue(file, section, key, kNoSetting, 99);
 }
 
-QString WriteSetting(const QString& section, const QString& key, const QString& value,
+QString writeSetting(const QString& section, const QString& key, const QString& value,
                      const QString& file) {
   QDir().mkpath(QFileInfo(file).absolutePath());  // the configuration folder, on the first write
-  return WriteIniValue(file, section, key, value) ? u"1"_s : u"0"_s;
+  return writeIniValue(file, section, key, value) ? u"1"_s : u"0"_s;
 }
 
-QString WriteSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
+QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
                      const QString& file) {
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return WriteIniValues(file, section, values) ? u"1"_s : u"0"_s;
+  return writeIniValues(file, section, values) ? u"1"_s : u"0"_s;
 }

@@ -13,16 +13,16 @@ inline const QString kNoSetting = QStringLiteral("无相关项");
 // writable or already holds the file. An installed program cannot write beside itself, so it
 // keeps the file in the user's configuration folder instead ($XDG_CONFIG_HOME/tintora, by
 // default ~/.config/tintora), which the first write creates.
-QString SettingsFilePath();
-QString SettingsFilePath(const QString& programFolder, const QString& configFolder);
+QString settingsFilePath();
+QString settingsFilePath(const QString& programFolder, const QString& configFolder);
 
 // The stored value, cut to 99 bytes in the locale's character set, or "无相关项".
-QString ReadSetting(const QString& section, const QString& key, const QString& file);
+QString readSetting(const QString& section, const QString& key, const QString& file);
 
 // "1" when the value was written, "0" when not.
-QString WriteSetting(const QString& section, const QString& key, const QString& value,
+QString writeSetting(const QString& section, const QString& key, const QString& value,
                      const QString& file);
 
 // Several values of one section, written in order as one replacement of the file.
-QString WriteSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
+QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
                      const QString& file);

@@ -5,13 +5,13 @@
 
 #include "LocaleText.h"
 
-bool WriteLocaleTextFile(const QString& path, QStringView text) {
+bool writeLocaleTextFile(const QString& path, QStringView text) {
   const QFileInfo info(path);
   if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
-  return ReplaceFile(path, ToLocaleBytes(text));
+  return replaceFile(path, toLocaleBytes(text));
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes) {
+bool replaceFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   // Unbuffered, so that a short write (a full disk) shows in write() and the old file stays.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
@@ -22,6 +22,6 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes) {
   return file.commit();
 }
 
-QString CannotSaveMessage(const QString& path) {
+QString cannotSaveMessage(const QString& path) {
   return QStringLiteral("无法保存文件“%1”！").arg(path);
 }

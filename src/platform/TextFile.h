@@ -8,10 +8,10 @@
 // Creates or replaces the file with text. The old file stays whole until the new one is complete
 // (a crash or a full disk never leaves half a file), and a read-only file is refused rather than
 // replaced. Returns whether the file now holds the text.
-bool WriteLocaleTextFile(const QString& path, QStringView text);
+bool writeLocaleTextFile(const QString& path, QStringView text);
 
 // Writes bytes to a temporary file beside path and renames it over path only once it is complete.
-bool ReplaceFile(const QString& path, const QByteArray& bytes);
+bool replaceFile(const QString& path, const QByteArray& bytes);
 
 // The message that a failed save shows.
-QString CannotSaveMessage(const QString& path);
+QString cannotSaveMessage(const QString& path);

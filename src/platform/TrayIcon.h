@@ -10,12 +10,12 @@ class TrayIcon : public QObject {
  public:
   using QObject::QObject;
 
-  virtual void Add(const QIcon& icon) = 0;
-  virtual void SetTip(const QString& tip) = 0;
+  virtual void add(const QIcon& icon) = 0;
+  virtual void setTip(const QString& tip) = 0;
   // Removing an icon that is not there does nothing.
-  virtual void Remove() = 0;
+  virtual void remove() = 0;
   // Whether the icon is shown in a tray, so that a window hidden behind it can come back.
-  [[nodiscard]] virtual bool IsShown() const = 0;
+  [[nodiscard]] virtual bool isShown() const = 0;
 
  Q_SIGNALS:
   void leftClicked();

@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <cmath>
 
-inline int Px(int twips) {
+inline int px(int twips) {
   return static_cast<int>(std::lround(twips / 15.0));
 }
 
 // Places a control by its designed left, top, width and height in twips.
-inline void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+inline void place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(px(left), px(top), px(width), px(height));
 }

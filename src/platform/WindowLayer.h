@@ -7,11 +7,11 @@ class QWidget;
 class WindowLayer {
  public:
   virtual ~WindowLayer() = default;
-  virtual void SetTopmost(QWidget& window, bool on) = 0;
+  virtual void setTopmost(QWidget& window, bool on) = 0;
 };
 
 // For window systems without such a layer.
 class NoWindowLayer : public WindowLayer {
  public:
-  void SetTopmost(QWidget&, bool) override {}
+  void setTopmost(QWidget&, bool) override {}
 };

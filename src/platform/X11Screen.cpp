@@ -12,16 +12,16 @@ template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
 template <typename Reply>
-ReplyPtr<Reply> Own(Reply* reply) {
+ReplyPtr<Reply> own(Reply* reply) {
   return ReplyPtr<Reply>(reply, &std::free);
 }
 
-xcb_screen_t* FirstScreen(xcb_connection_t* c) {
+xcb_screen_t* firstScreen(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 }
 
 // The 8-bit value of the masked bits of a pixel.
-int Component(std::uint32_t pixel, std::uint32_t mask) {
+int component(std::uint32_t pixel, std::uint32_t mask) {
   if (mask == 0) return 0;
   const int shift = std::countr_zero(mask);
   const int width = std::popcount(mask);
@@ -33,7 +33,7 @@ int Component(std::uint32_t pixel, std::uint32_t mask) {
 }  // namespace
 
 X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
-  xcb_screen_t* screen = FirstScreen(m_connection);
+  xcb_screen_t* screen = firstScreen(m_connection);
   m_root = screen->root;
   m_depth = screen->root_depth;
   m_size = QSize(screen->width_in_pixels, screen->height_in_pixels);
@@ -48,47 +48,46 @@ X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
   }
 }
 
-QSize X11Screen::Size() {
+QSize X11Screen::size() {
   // The setup's size is that of the server's start; a resize shows in the root's geometry.
   if (m_sizeAge.isValid() && m_sizeAge.elapsed() < 1000) return m_size;
   auto geometry =
-      Own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+      own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
   if (geometry) m_size = QSize(geometry->width, geometry->height);
   m_sizeAge.start();
   return m_size;
 }
 
-QPoint X11Screen::CursorPos() {
+QPoint X11Screen::cursorPos() {
   // Both requests go out before either answer is awaited: one round trip for the two.
   const auto pointerCookie = xcb_query_pointer(m_connection, m_root);
   const auto keymapCookie = xcb_query_keymap(m_connection);
-  auto pointer = Own(xcb_query_pointer_reply(m_connection, pointerCookie, nullptr));
-  auto keymap = Own(xcb_query_keymap_reply(m_connection, keymapCookie, nullptr));
-  if (keymap) StoreKeymap(keymap->keys);
+  auto pointer = own(xcb_query_pointer_reply(m_connection, pointerCookie, nullptr));
+  auto keymap = own(xcb_query_keymap_reply(m_connection, keymapCookie, nullptr));
+  if (keymap) storeKeymap(keymap->keys);
   return pointer ? QPoint(pointer->root_x, pointer->root_y) : QPoint();
 }
 
-void X11Screen::StoreKeymap(const std::uint8_t* keys) {
+void X11Screen::storeKeymap(const std::uint8_t* keys) {
   std::memcpy(m_keymap, keys, sizeof m_keymap);
   m_keymapAge.start();
 }
 
-ColorValue X11Screen::GetPixel(QPoint at) {
-  if (!QRect(QPoint(0, 0), m_size).contains(at)) return -1;
-  const QImage pixel = GrabWindowArea(QRect(at, QSize(1, 1)));
-  if (pixel.isNull()) return -1;
-  const QRgb rgb = pixel.pixel(0, 0);
-  return ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+QColor X11Screen::pixel(QPoint at) {
+  if (!QRect(QPoint(0, 0), m_size).contains(at)) return {};
+  const QImage pixel = grab(QRect(at, QSize(1, 1)));
+  if (pixel.isNull()) return {};
+  return QColor(pixel.pixel(0, 0)).toRgb();
 }
 
-QImage X11Screen::GrabWindowArea(QRect area) {
+QImage X11Screen::grab(QRect area) {
   if (area.isEmpty()) return {};
   QImage image(area.size(), QImage::Format_RGB32);
   image.fill(Qt::black);
   const QRect part = area & QRect(QPoint(0, 0), m_size);
   if (part.isEmpty()) return image;
 
-  auto reply = Own(xcb_get_image_reply(
+  auto reply = own(xcb_get_image_reply(
       m_connection,
       xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
                     static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
@@ -122,38 +121,36 @@ QImage X11Screen::GrabWindowArea(QRect area) {
       std::uint32_t pixel = 0;
       for (int b = 0; b < bytesPerPixel; ++b)
         pixel |= std::uint32_t{p[b]} << (8 * (lsbFirst ? b : bytesPerPixel - 1 - b));
-      out[x] = qRgb(Component(pixel, m_masks[0]), Component(pixel, m_masks[1]),
-                    Component(pixel, m_masks[2]));
+      out[x] = qRgb(component(pixel, m_masks[0]), component(pixel, m_masks[1]),
+                    component(pixel, m_masks[2]));
     }
   }
   return image;
 }
 
-bool X11Screen::IsKeyDown(int virtualKey) {
-  // The two keys the picker polls, by their X keysyms.
-  std::uint32_t keysym = 0;
-  if (virtualKey == 113) keysym = 0xFFBF;  // F2
-  if (virtualKey == 27) keysym = 0xFF1B;   // Escape
-  if (keysym == 0) return false;
-  const QList<std::uint8_t> codes = KeyCodes(keysym);
+bool X11Screen::isKeyDown(Key key) {
+  constexpr std::uint32_t kF2Keysym = 0xFFBF;
+  constexpr std::uint32_t kEscapeKeysym = 0xFF1B;
+  const std::uint32_t keysym = key == Key::F2 ? kF2Keysym : kEscapeKeysym;
+  const QList<std::uint8_t> codes = keyCodes(keysym);
   if (codes.isEmpty()) return false;
   if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > 5) {
     auto keymap =
-        Own(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+        own(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
     if (!keymap) return false;
-    StoreKeymap(keymap->keys);
+    storeKeymap(keymap->keys);
   }
   for (std::uint8_t code : codes)
     if (m_keymap[code / 8] & (1 << (code % 8))) return true;
   return false;
 }
 
-QList<std::uint8_t> X11Screen::KeyCodes(std::uint32_t keysym) {
+QList<std::uint8_t> X11Screen::keyCodes(std::uint32_t keysym) {
   if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
   const xcb_setup_t* setup = xcb_get_setup(m_connection);
   const std::uint8_t first = setup->min_keycode;
   const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
-  auto mapping = Own(xcb_get_keyboard_mapping_reply(
+  auto mapping = own(xcb_get_keyboard_mapping_reply(
       m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
   QList<std::uint8_t> codes;
   if (mapping) {

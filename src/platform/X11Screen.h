@@ -19,15 +19,15 @@ class X11Screen : public Screen {
  public:
   explicit X11Screen(xcb_connection_t* connection);
 
-  [[nodiscard]] QPoint CursorPos() override;
-  [[nodiscard]] ColorValue GetPixel(QPoint at) override;
-  [[nodiscard]] bool IsKeyDown(int virtualKey) override;
-  [[nodiscard]] QImage GrabWindowArea(QRect area) override;
-  [[nodiscard]] QSize Size() override;
+  [[nodiscard]] QPoint cursorPos() override;
+  [[nodiscard]] QColor pixel(QPoint at) override;
+  [[nodiscard]] bool isKeyDown(Key key) override;
+  [[nodiscard]] QImage grab(QRect area) override;
+  [[nodiscard]] QSize size() override;
 
  private:
-  [[nodiscard]] QList<std::uint8_t> KeyCodes(std::uint32_t keysym);
-  void StoreKeymap(const std::uint8_t* keys);
+  [[nodiscard]] QList<std::uint8_t> keyCodes(std::uint32_t keysym);
+  void storeKeymap(const std::uint8_t* keys);
 
   xcb_connection_t* m_connection;
   std::uint32_t m_root;

@@ -19,14 +19,14 @@ class X11WindowLayer : public QObject, public WindowLayer {
  public:
   explicit X11WindowLayer(xcb_connection_t* connection, QObject* parent = nullptr);
 
-  void SetTopmost(QWidget& window, bool on) override;
+  void setTopmost(QWidget& window, bool on) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void SendState(QWidget& window, bool on);
-  unsigned Atom(const char* name);
+  void sendState(QWidget& window, bool on);
+  unsigned atom(const char* name);
 
   xcb_connection_t* m_connection;
   QHash<QWidget*, bool> m_topmost;

@@ -1,20 +1,20 @@
 #include "ColorRecords.h"
 
 #include "ColorFields.h"
-#include "CommonDialog.h"
 #include "Dialogs.h"
 #include "TextFile.h"
+#include "WindowDialogs.h"
 
 using namespace Qt::StringLiterals;
 
-QString ColorRecordLine(const QString& decimal, const QString& hex, const QString& red,
+QString colorRecordLine(const QString& decimal, const QString& hex, const QString& red,
                         const QString& green, const QString& blue) {
   return u"Dec:"_s + decimal + u";Hex:"_s + hex + u";R:"_s + red + u";G:"_s + green + u";B:"_s +
          blue;
 }
 
 ColorRecords::ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox& messageBox,
-                           CommonDialog& dialog, QWidget* owner)
+                           WindowDialogs& dialog, QWidget* owner)
     : QObject(owner),
       m_fields(fields),
       m_clipboard(clipboard),
@@ -22,35 +22,37 @@ ColorRecords::ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox
       m_dialog(dialog),
       m_owner(owner) {}
 
-void ColorRecords::WebData() {
-  Copy(u"#"_s + m_fields.controls().Text1[3]->text());
+void ColorRecords::copyWebHex() {
+  copy(u"#"_s + m_fields.controls().hexText->text());
 }
 
-void ColorRecords::NorData() {
-  Copy(m_fields.controls().Text1[3]->text());
+void ColorRecords::copyPlainHex() {
+  copy(m_fields.controls().hexText->text());
 }
 
-void ColorRecords::Copy(const QString& text) {
-  m_clipboard.Clear();
-  m_clipboard.SetText(text);
-  m_messageBox.Show(m_owner, text + u" 已经复制到剪贴板。"_s);
+void ColorRecords::copy(const QString& text) {
+  m_clipboard.clear();
+  m_clipboard.setText(text);
+  m_messageBox.show(m_owner, text + u" 已经复制到剪贴板。"_s);
 }
 
-void ColorRecords::saveinfo() {
-  m_dialog.Filter = u"文本文件(*.txt)|*.txt"_s;
-  m_dialog.ShowSave();
-  if (m_dialog.FileName.isEmpty()) return;
+void ColorRecords::saveRecord() {
+  m_dialog.filter = u"文本文件(*.txt)|*.txt"_s;
+  m_dialog.showSave();
+  if (m_dialog.fileName.isEmpty()) return;
   const ColorFields::Controls& c = m_fields.controls();
-  const QString line = ColorRecordLine(c.Text2->text(), c.Text1[3]->text(), c.Text1[0]->text(),
-                                       c.Text1[1]->text(), c.Text1[2]->text());
-  if (!WriteLocaleTextFile(m_dialog.FileName, line + u"\r\n"_s))
-    m_messageBox.Show(m_owner, CannotSaveMessage(m_dialog.FileName));
+  const QString line =
+      colorRecordLine(c.decimalText->text(), c.hexText->text(), c.componentTexts[0]->text(),
+                      c.componentTexts[1]->text(), c.componentTexts[2]->text());
+  if (!writeLocaleTextFile(m_dialog.fileName, line + u"\r\n"_s))
+    m_messageBox.show(m_owner, cannotSaveMessage(m_dialog.fileName));
 }
 
-void ColorRecords::Cleaning() {
+void ColorRecords::clearColor() {
   const ColorFields::Controls& c = m_fields.controls();
-  for (int i = 0; i < 4; ++i) c.Text1[i]->setText(QString());
-  c.Text2->setText(QString());
+  for (TextBox* text : c.componentTexts) text->setText(QString());
+  c.hexText->setText(QString());
+  c.decimalText->setText(QString());
   // Last, so that the swatch is white whatever the update chain painted on the way.
-  c.Label1->SetBackColor(16777215);
+  c.swatch->setBackColor(QColor(Qt::white));
 }

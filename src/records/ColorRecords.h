@@ -8,31 +8,31 @@
 
 class Clipboard;
 class ColorFields;
-class CommonDialog;
+class WindowDialogs;
 class MessageBox;
 class QWidget;
 
 // "Dec:" decimal ";Hex:" hexadecimal ";R:" red ";G:" green ";B:" blue, the texts unchanged.
-QString ColorRecordLine(const QString& decimal, const QString& hex, const QString& red,
+QString colorRecordLine(const QString& decimal, const QString& hex, const QString& red,
                         const QString& green, const QString& blue);
 
 class ColorRecords : public QObject {
   Q_OBJECT
  public:
   ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox& messageBox,
-               CommonDialog& dialog, QWidget* owner);
+               WindowDialogs& dialog, QWidget* owner);
 
-  void WebData();
-  void NorData();
-  void saveinfo();
-  void Cleaning();
+  void copyWebHex();
+  void copyPlainHex();
+  void saveRecord();
+  void clearColor();
 
  private:
-  void Copy(const QString& text);
+  void copy(const QString& text);
 
   ColorFields& m_fields;
   Clipboard& m_clipboard;
   MessageBox& m_messageBox;
-  CommonDialog& m_dialog;
+  WindowDialogs& m_dialog;
   QWidget* m_owner;
 };

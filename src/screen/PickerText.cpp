@@ -4,21 +4,21 @@
 
 using namespace Qt::StringLiterals;
 
-QString PickerDecText(ColorValue value) {
+QString pickerDecText(ColorValue value) {
   return value < 0 ? QString::number(value) : u" "_s + QString::number(value);
 }
 
-QString PickerHexText(double number) {
-  return QString::number(static_cast<std::uint32_t>(RoundHalfEven(number)), 16).toUpper();
+QString pickerHexText(double number) {
+  return QString::number(static_cast<std::uint32_t>(roundHalfEven(number)), 16).toUpper();
 }
 
-QString GrabEntry(QPoint at, const QString& dec, const QString& hex, const QString& red,
+QString grabEntry(QPoint at, const QString& dec, const QString& hex, const QString& red,
                   const QString& green, const QString& blue) {
   return u"X:"_s + QString::number(at.x()) + u";Y:"_s + QString::number(at.y()) + u";Dec:"_s + dec +
          u";Hex:"_s + hex + u";R:"_s + red + u";G:"_s + green + u";B:"_s + blue;
 }
 
-QString GrabListText(const QStringList& entries) {
+QString grabListText(const QStringList& entries) {
   QString text;
   for (qsizetype i = 0; i < entries.size(); ++i)
     text += u"(%1) "_s.arg(i + 1) + entries[i] + u"\r\n"_s;
@@ -28,20 +28,20 @@ QString GrabListText(const QStringList& entries) {
 namespace {
 
 // One axis of the clip, in single precision as the picker has always computed it.
-int ClipStart(int pointer, float half, float side, float screen) {
+int clipStart(int pointer, float half, float side, float screen) {
   const float p = static_cast<float>(pointer);
   if (p <= half) return 0;
-  if (p <= screen - half) return RoundHalfEven(p - half);
-  return RoundHalfEven(screen - side);
+  if (p <= screen - half) return roundHalfEven(p - half);
+  return roundHalfEven(screen - side);
 }
 
 }  // namespace
 
-Clip MagnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight) {
+Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight) {
   const float z = static_cast<float>(zoom);
   const float half = 50 / z;
   const float side = 100 / z;
-  return {QPoint(ClipStart(pointer.x(), half, side, static_cast<float>(screenWidth)),
-                 ClipStart(pointer.y(), half, side, static_cast<float>(screenHeight))),
-          RoundHalfEven(side)};
+  return {QPoint(clipStart(pointer.x(), half, side, static_cast<float>(screenWidth)),
+                 clipStart(pointer.y(), half, side, static_cast<float>(screenHeight))),
+          roundHalfEven(side)};
 }

@@ -9,18 +9,18 @@
 
 // The pixel's colour number in decimal with one leading blank (" 255"), or a minus sign in the
 // blank's place ("-1").
-QString PickerDecText(ColorValue value);
+QString pickerDecText(ColorValue value);
 
 // The number in upper-case hexadecimal without leading zeros ("FF", "0"); negative numbers as
 // the 32-bit two's complement ("FFFFFFFF").
-QString PickerHexText(double number);
+QString pickerHexText(double number);
 
 // "X:" x ";Y:" y ";Dec:" dec ";Hex:" hex ";R:" r ";G:" g ";B:" b, the field texts unchanged.
-QString GrabEntry(QPoint at, const QString& dec, const QString& hex, const QString& red,
+QString grabEntry(QPoint at, const QString& dec, const QString& hex, const QString& red,
                   const QString& green, const QString& blue);
 
 // The saved grab list: "(1) entry", "(2) entry", ..., each line ending in CR LF.
-QString GrabListText(const QStringList& entries);
+QString grabListText(const QStringList& entries);
 
 // The magnifier's clip: a square of the given side, centred on the pointer to the rounding and
 // kept wholly on a screen of screenWidth × screenHeight pixels.
@@ -28,4 +28,4 @@ struct Clip {
   QPoint origin;
   int side;
 };
-Clip MagnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight);
+Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight);

@@ -5,14 +5,14 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
 class TestColorCommands : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { f = std::make_unique<Form1Fixture>(); }
+  void init() { f = std::make_unique<MainWindowFixture>(); }
   void cleanup() { f.reset(); }
 
   void conversions_data();
@@ -25,11 +25,12 @@ class TestColorCommands : public QObject {
   void colourDialog();
 
  private:
-  Form1& w() { return *f->form; }
-  QStringList Components() {
-    return {w().Text1[0]->text(), w().Text1[1]->text(), w().Text1[2]->text()};
+  MainWindow& w() { return *f->form; }
+  QStringList shownComponents() {
+    return {w().componentTexts[0]->text(), w().componentTexts[1]->text(),
+            w().componentTexts[2]->text()};
   }
-  std::unique_ptr<Form1Fixture> f;
+  std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestColorCommands::conversions_data() {
@@ -85,59 +86,59 @@ void TestColorCommands::conversions() {
   QFETCH(QString, hex);
   QFETCH(QString, message);
 
-  w().Fields().FillRgbFromColorCode(current);
+  w().fields().fillFromColorCode(current);
   if (hexadecimal) {
-    w().HexNum->trigger();
-    w().Text1[3]->setText(text);
+    w().enterHex->trigger();
+    w().hexText->setText(text);
   } else {
-    w().Other->trigger();
-    w().Text2->setText(text);
+    w().enterDecimal->trigger();
+    w().decimalText->setText(text);
   }
-  const QStringList before = Components();
-  const QString decimalBefore = w().Text2->text();
-  const QString hexBefore = w().Text1[3]->text();
+  const QStringList before = shownComponents();
+  const QString decimalBefore = w().decimalText->text();
+  const QString hexBefore = w().hexText->text();
 
-  (hexadecimal ? w().Command2 : w().Command1)->click();
+  (hexadecimal ? w().convertHexButton : w().convertDecimalButton)->click();
 
-  QCOMPARE(Components(), components.isEmpty() ? before : components);
-  QCOMPARE(w().Text2->text(), decimal.isNull() ? decimalBefore : decimal);
-  QCOMPARE(w().Text1[3]->text(), hex.isNull() ? hexBefore : hex);
+  QCOMPARE(shownComponents(), components.isEmpty() ? before : components);
+  QCOMPARE(w().decimalText->text(), decimal.isNull() ? decimalBefore : decimal);
+  QCOMPARE(w().hexText->text(), hex.isNull() ? hexBefore : hex);
   QCOMPARE(f->messageBox.texts, message.isNull() ? QStringList() : QStringList{message});
   // The armed button stays armed, whatever the outcome; the other stays disabled.
-  QCOMPARE(w().Command1->isEnabled(), !hexadecimal);
-  QCOMPARE(w().Command2->isEnabled(), hexadecimal && !w().Text1[3]->text().isEmpty());
-  QVERIFY((hexadecimal ? w().Command2 : w().Command1)->isDefault());
+  QCOMPARE(w().convertDecimalButton->isEnabled(), !hexadecimal);
+  QCOMPARE(w().convertHexButton->isEnabled(), hexadecimal && !w().hexText->text().isEmpty());
+  QVERIFY((hexadecimal ? w().convertHexButton : w().convertDecimalButton)->isDefault());
 }
 
 void TestColorCommands::enterPressesTheDefaultButton() {
   w().show();
   QVERIFY(QTest::qWaitForWindowExposed(&w()));
 
-  QTest::keyClick(w().Text2, Qt::Key_Return);  // no default button yet
+  QTest::keyClick(w().decimalText, Qt::Key_Return);  // no default button yet
   QVERIFY(f->messageBox.texts.isEmpty());
 
-  w().Other->trigger();
-  QTRY_VERIFY(w().Text2->hasFocus());
-  w().Text2->setText(u"255"_s);
-  QTest::keyClick(w().Text2, Qt::Key_Return);
-  QCOMPARE(w().Text1[2]->text(), u"255"_s);
+  w().enterDecimal->trigger();
+  QTRY_VERIFY(w().decimalText->hasFocus());
+  w().decimalText->setText(u"255"_s);
+  QTest::keyClick(w().decimalText, Qt::Key_Return);
+  QCOMPARE(w().componentTexts[2]->text(), u"255"_s);
 
-  w().Text2->setText(u"65280"_s);
-  QTest::keyClick(w().Text1[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
-  QCOMPARE(w().Text1[1]->text(), u"255"_s);
+  w().decimalText->setText(u"65280"_s);
+  QTest::keyClick(w().componentTexts[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
+  QCOMPARE(w().componentTexts[1]->text(), u"255"_s);
 
-  w().HexNum->trigger();
-  QTRY_VERIFY(w().Text1[3]->hasFocus());
-  QVERIFY(!w().Command1->isEnabled() && w().Command2->isEnabled());
-  w().Text1[3]->setText(u"ff0000"_s);
-  QTest::keyClick(w().Text1[3], Qt::Key_Return);
-  QCOMPARE(w().Text2->text(), u"16711680"_s);
+  w().enterHex->trigger();
+  QTRY_VERIFY(w().hexText->hasFocus());
+  QVERIFY(!w().convertDecimalButton->isEnabled() && w().convertHexButton->isEnabled());
+  w().hexText->setText(u"ff0000"_s);
+  QTest::keyClick(w().hexText, Qt::Key_Return);
+  QCOMPARE(w().decimalText->text(), u"16711680"_s);
 
   // A disabled default button does not react.
-  w().Fields().DisableConvertButtons();
-  w().Text1[3]->setText(u"00ff00"_s);
-  QTest::keyClick(w().Text1[3], Qt::Key_Return);
-  QCOMPARE(w().Text2->text(), u"16711680"_s);
+  w().fields().disableConvertButtons();
+  w().hexText->setText(u"00ff00"_s);
+  QTest::keyClick(w().hexText, Qt::Key_Return);
+  QCOMPARE(w().decimalText->text(), u"16711680"_s);
 }
 
 void TestColorCommands::webSafeList_data() {
@@ -158,88 +159,89 @@ void TestColorCommands::webSafeList() {
   QFETCH(QStringList, components);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  QCOMPARE(w().Combo1->count(), 216);
-  QCOMPARE(w().Combo1->currentText(), u"网页安全色"_s);
+  QCOMPARE(w().webSafeColors->count(), 216);
+  QCOMPARE(w().webSafeColors->currentText(), u"网页安全色"_s);
   // From black: a field whose scroll bar already stands at its value keeps the three digits.
-  w().Fields().FillRgbFromColorCode(0);
-  w().Command1->setEnabled(true);
-  w().Combo1->setCurrentIndex(entry);
-  Q_EMIT w().Combo1->activated(entry);
-  QCOMPARE(Components(), components);
-  QCOMPARE(w().Text2->text(), decimal);
-  QCOMPARE(w().Text1[3]->text(), hex);
-  QVERIFY(w().Command1->isEnabled());  // the list leaves the buttons alone
+  w().fields().fillFromColorCode(0);
+  w().convertDecimalButton->setEnabled(true);
+  w().webSafeColors->setCurrentIndex(entry);
+  Q_EMIT w().webSafeColors->activated(entry);
+  QCOMPARE(shownComponents(), components);
+  QCOMPARE(w().decimalText->text(), decimal);
+  QCOMPARE(w().hexText->text(), hex);
+  QVERIFY(w().convertDecimalButton->isEnabled());  // the list leaves the buttons alone
 }
 
 void TestColorCommands::inversionAndGreyValue() {
-  QCOMPARE(w().Label3->BackColor(), ColorValueOf(224, 224, 224));  // unseen until checked
+  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()),
+           colorValueOf(224, 224, 224));  // unseen until checked
 
-  w().Fields().FillRgbFromColorCode(0xFF0000);
-  QTRY_COMPARE(w().Label2[6]->text(), u"181.05"_s);
-  w().Fields().FillRgbFromColorCode(0x00FFFF);
-  QTRY_COMPARE(w().Label2[6]->text(), u"73.95"_s);
-  QCOMPARE(w().Label3->BackColor(), ColorValueOf(224, 224, 224));
+  w().fields().fillFromColorCode(0xFF0000);
+  QTRY_COMPARE(w().greyValue->text(), u"181.05"_s);
+  w().fields().fillFromColorCode(0x00FFFF);
+  QTRY_COMPARE(w().greyValue->text(), u"73.95"_s);
+  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(224, 224, 224));
 
-  w().Check1->SetValue(1);
-  w().Fields().FillRgbFromColorCode(ColorCodeOf(10, 20, 30));
-  QTRY_COMPARE(w().Label2[6]->text(), u"236.8"_s);
-  QTRY_COMPARE(w().Label3->BackColor(), ColorValueOf(245, 235, 225));
+  w().invertCheck->setValue(1);
+  w().fields().fillFromColorCode(colorCodeOf(10, 20, 30));
+  QTRY_COMPARE(w().greyValue->text(), u"236.8"_s);
+  QTRY_COMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
 
   // Cleared, the box keeps its last colour.
-  w().Check1->SetValue(0);
-  w().Fields().FillRgbFromColorCode(0xFFFFFF);
-  QTRY_COMPARE(w().Label2[6]->text(), u"0"_s);
-  QCOMPARE(w().Label3->BackColor(), ColorValueOf(245, 235, 225));
+  w().invertCheck->setValue(0);
+  w().fields().fillFromColorCode(0xFFFFFF);
+  QTRY_COMPARE(w().greyValue->text(), u"0"_s);
+  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
 
   // Texts far outside the range invert to the ends of the box's range.
-  w().Check1->SetValue(1);
-  w().Text1[0]->setText(u"-1e9"_s);
-  w().Text1[1]->setText(u"255.6"_s);
-  w().Text1[2]->setText(u"abc"_s);
-  QTRY_COMPARE(w().Label3->BackColor(), ColorValueOf(255, 0, 255));
-  QTRY_COMPARE(w().Label2[6]->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
+  w().invertCheck->setValue(1);
+  w().componentTexts[0]->setText(u"-1e9"_s);
+  w().componentTexts[1]->setText(u"255.6"_s);
+  w().componentTexts[2]->setText(u"abc"_s);
+  QTRY_COMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
+  QTRY_COMPARE(w().greyValue->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
 
   // The greyed third state shows no inversion.
-  w().Check1->SetValue(2);
-  w().Fields().FillRgbFromColorCode(0);
-  QTRY_COMPARE(w().Label2[6]->text(), u"255"_s);
-  QCOMPARE(w().Label3->BackColor(), ColorValueOf(255, 0, 255));
+  w().invertCheck->setValue(2);
+  w().fields().fillFromColorCode(0);
+  QTRY_COMPARE(w().greyValue->text(), u"255"_s);
+  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
 }
 
 void TestColorCommands::randomColour() {
-  w().Command2->setEnabled(true);
+  w().convertHexButton->setEnabled(true);
   QSet<QString> colours;
   for (int i = 0; i < 20; ++i) {
-    w().Rand->trigger();
-    for (const QString& c : Components()) {
+    w().randomColor->trigger();
+    for (const QString& c : shownComponents()) {
       bool number = false;
       const int v = c.toInt(&number);
       QVERIFY2(number && v >= 0 && v <= 255, qPrintable(c));
     }
-    colours.insert(w().Text1[3]->text());
+    colours.insert(w().hexText->text());
   }
   QVERIFY(colours.size() > 15);
-  QVERIFY(w().Command2->isEnabled());  // the buttons stay as they were
+  QVERIFY(w().convertHexButton->isEnabled());  // the buttons stay as they were
 }
 
 void TestColorCommands::colourDialog() {
-  w().HexNum->trigger();
+  w().enterHex->trigger();
   f->dialogs.colors.enqueue(std::nullopt);  // cancelled
-  w().Color->trigger();
+  w().colorDialog->trigger();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));
   QCOMPARE(f->dialogs.colorRequests.last().second, u"Tintora"_s);
-  QCOMPARE(Components(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
-  QCOMPARE(w().Text2->text(), u"14737632"_s);
-  QCOMPARE(w().Text1[3]->text(), u"E0E0E0"_s);
-  QCOMPARE(w().Label1->BackColor(), ColorValueOf(224, 224, 224));
-  QVERIFY(!w().Command1->isEnabled() && !w().Command2->isEnabled());
+  QCOMPARE(shownComponents(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
+  QCOMPARE(w().decimalText->text(), u"14737632"_s);
+  QCOMPARE(w().hexText->text(), u"E0E0E0"_s);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), colorValueOf(224, 224, 224));
+  QVERIFY(!w().convertDecimalButton->isEnabled() && !w().convertHexButton->isEnabled());
 
   f->dialogs.colors.enqueue(QColor(255, 0, 0));
-  w().Color->trigger();
+  w().colorDialog->trigger();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));  // not the current one
-  QCOMPARE(Components(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
-  QCOMPARE(w().Text2->text(), u"16711680"_s);
-  QCOMPARE(w().Text1[3]->text(), u"FF0000"_s);
+  QCOMPARE(shownComponents(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
+  QCOMPARE(w().decimalText->text(), u"16711680"_s);
+  QCOMPARE(w().hexText->text(), u"FF0000"_s);
 }
 
 QTEST_MAIN(TestColorCommands)

@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Form1Fixture.h"
+#include "MainWindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
 class TestColorFields : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { f = std::make_unique<Form1Fixture>(); }
+  void init() { f = std::make_unique<MainWindowFixture>(); }
   void cleanup() { f.reset(); }
 
   void fillRoutines_data();
@@ -28,13 +28,13 @@ class TestColorFields : public QObject {
   void scrollBarKeysMoveTheRightWay();
 
  private:
-  Form1& w() { return *f->form; }
+  MainWindow& w() { return *f->form; }
   // Replaces the whole text as a paste does: one user edit.
-  static void Paste(TextBox* box, const QString& text) {
+  static void paste(TextBox* box, const QString& text) {
     box->selectAll();
     box->insert(text);
   }
-  std::unique_ptr<Form1Fixture> f;
+  std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestColorFields::fillRoutines_data() {
@@ -67,23 +67,23 @@ void TestColorFields::fillRoutines() {
   QFETCH(QString, hex);
   QFETCH(int, swatch);
   if (byValue)
-    w().Fields().FillRgbFromColorValue(color);
+    w().fields().fillFromColorValue(color);
   else
-    w().Fields().FillRgbFromColorCode(color);
+    w().fields().fillFromColorCode(color);
   for (int i = 0; i < 3; ++i) {
-    QCOMPARE(w().Text1[i]->text(), components[i]);
-    QCOMPARE(w().Cha[i]->value(), components[i].toInt());
+    QCOMPARE(w().componentTexts[i]->text(), components[i]);
+    QCOMPARE(w().componentBars[i]->value(), components[i].toInt());
   }
-  QCOMPARE(w().Text2->text(), decimal);
-  QCOMPARE(w().Text1[3]->text(), hex);
-  QCOMPARE(w().Label1->BackColor(), swatch);
+  QCOMPARE(w().decimalText->text(), decimal);
+  QCOMPARE(w().hexText->text(), hex);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), swatch);
 }
 
 void TestColorFields::fillIgnoresNegative() {
-  w().Fields().FillRgbFromColorCode(0x102030);
-  w().Fields().FillRgbFromColorCode(-1);
-  w().Fields().FillRgbFromColorValue(-1);
-  QCOMPARE(w().Text1[3]->text(), u"102030"_s);
+  w().fields().fillFromColorCode(0x102030);
+  w().fields().fillFromColorCode(-1);
+  w().fields().fillFromColorValue(-1);
+  QCOMPARE(w().hexText->text(), u"102030"_s);
 }
 
 // Each row starts from the colour (100, 100, 100) and changes one component's text at once.
@@ -118,32 +118,33 @@ void TestColorFields::componentText() {
   QFETCH(int, position);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  w().Fields().FillRgbFromColorCode(0x646464);
-  Paste(w().Text1[index], text);
-  QCOMPARE(w().Text1[index]->text(), shown);
-  QCOMPARE(w().Cha[index]->value(), position);
+  w().fields().fillFromColorCode(0x646464);
+  paste(w().componentTexts[index], text);
+  QCOMPARE(w().componentTexts[index]->text(), shown);
+  QCOMPARE(w().componentBars[index]->value(), position);
 
   // A text that leaves its scroll bar alone counts once something recomputes the codes.
-  HScrollBar* other = w().Cha[index == 0 ? 1 : 0];
+  HScrollBar* other = w().componentBars[index == 0 ? 1 : 0];
   other->setValue(101);
   other->setValue(100);
-  if (!decimal.isNull()) QCOMPARE(w().Text2->text(), decimal);
-  QCOMPARE(w().Text1[3]->text(), hex);
+  if (!decimal.isNull()) QCOMPARE(w().decimalText->text(), decimal);
+  QCOMPARE(w().hexText->text(), hex);
 }
 
 void TestColorFields::typedComponentKeyByKey() {
   // abc typed where the scroll bar already stands at 0 keeps its text; a lone minus reads as 0.
-  w().Fields().FillRgbFromColorCode(0);
-  Paste(w().Text1[0], u"abc"_s);
-  QCOMPARE(w().Text1[0]->text(), u"abc"_s);
+  w().fields().fillFromColorCode(0);
+  paste(w().componentTexts[0], u"abc"_s);
+  QCOMPARE(w().componentTexts[0]->text(), u"abc"_s);
 
-  w().Fields().FillRgbFromColorCode(0x050000);
-  w().Text1[0]->clear();
-  QCOMPARE(w().Text1[0]->text(), u"0"_s);  // emptied: the bar moves to 0 and writes it back
-  w().Text1[0]->selectAll();
-  QTest::keyClicks(w().Text1[0], u"-7"_s);
-  QCOMPARE(w().Text1[0]->text(), u"-7"_s);
-  QCOMPARE(w().Cha[0]->value(), 0);
+  w().fields().fillFromColorCode(0x050000);
+  w().componentTexts[0]->clear();
+  QCOMPARE(w().componentTexts[0]->text(),
+           u"0"_s);  // emptied: the bar moves to 0 and writes it back
+  w().componentTexts[0]->selectAll();
+  QTest::keyClicks(w().componentTexts[0], u"-7"_s);
+  QCOMPARE(w().componentTexts[0]->text(), u"-7"_s);
+  QCOMPARE(w().componentBars[0]->value(), 0);
 }
 
 void TestColorFields::decimalFieldRefreshesHex_data() {
@@ -159,62 +160,62 @@ void TestColorFields::decimalFieldRefreshesHex_data() {
 void TestColorFields::decimalFieldRefreshesHex() {
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  w().Fields().FillRgbFromColorCode(0x0A141E);
-  Paste(w().Text2, decimal);
-  QCOMPARE(w().Text1[3]->text(), hex);
-  QCOMPARE(w().Text1[0]->text(), u"10"_s);  // the decimal field changes no component
+  w().fields().fillFromColorCode(0x0A141E);
+  paste(w().decimalText, decimal);
+  QCOMPARE(w().hexText->text(), hex);
+  QCOMPARE(w().componentTexts[0]->text(), u"10"_s);  // the decimal field changes no component
 }
 
 void TestColorFields::emptyHexDisablesCommand2() {
-  w().Command2->setEnabled(true);
-  w().Text1[3]->clear();
-  QVERIFY(!w().Command2->isEnabled());
+  w().convertHexButton->setEnabled(true);
+  w().hexText->clear();
+  QVERIFY(!w().convertHexButton->isEnabled());
 
   // A component change that leaves the codes alone checks it again.
-  w().Command2->setEnabled(true);
-  w().Text1[0]->setText(u"abc"_s);
-  QCOMPARE(w().Cha[0]->value(), 0);
-  QVERIFY(!w().Command2->isEnabled());
+  w().convertHexButton->setEnabled(true);
+  w().componentTexts[0]->setText(u"abc"_s);
+  QCOMPARE(w().componentBars[0]->value(), 0);
+  QVERIFY(!w().convertHexButton->isEnabled());
 }
 
 void TestColorFields::typedLimitHoldsForTypingOnly() {
-  w().Text2->clear();
-  QTest::keyClicks(w().Text2, u"123456789"_s);
-  QCOMPARE(w().Text2->text(), u"12345678"_s);
-  Paste(w().Text1[3], u"ABCDEF12"_s);
-  QCOMPARE(w().Text1[3]->text().size(), 6);
+  w().decimalText->clear();
+  QTest::keyClicks(w().decimalText, u"123456789"_s);
+  QCOMPARE(w().decimalText->text(), u"12345678"_s);
+  paste(w().hexText, u"ABCDEF12"_s);
+  QCOMPARE(w().hexText->text().size(), 6);
 
   // The program may set longer texts; the user may shorten them but not grow them.
-  w().Text2->setText(u"-1"_s);
-  QCOMPARE(w().Text1[3]->text(), u"FFFFFFFF"_s);
-  w().Text1[3]->end(false);
-  QTest::keyClick(w().Text1[3], Qt::Key_Backspace);
-  QCOMPARE(w().Text1[3]->text(), u"FFFFFFF"_s);
-  QTest::keyClicks(w().Text1[3], u"AB"_s);
-  QCOMPARE(w().Text1[3]->text(), u"FFFFFFF"_s);
+  w().decimalText->setText(u"-1"_s);
+  QCOMPARE(w().hexText->text(), u"FFFFFFFF"_s);
+  w().hexText->end(false);
+  QTest::keyClick(w().hexText, Qt::Key_Backspace);
+  QCOMPARE(w().hexText->text(), u"FFFFFFF"_s);
+  QTest::keyClicks(w().hexText, u"AB"_s);
+  QCOMPARE(w().hexText->text(), u"FFFFFFF"_s);
 }
 
 void TestColorFields::scrollBarDragCountsOnRelease() {
-  w().Fields().FillRgbFromColorCode(0);
-  HScrollBar* red = w().Cha[0];
+  w().fields().fillFromColorCode(0);
+  HScrollBar* red = w().componentBars[0];
   red->setSliderDown(true);
   red->setSliderPosition(100);
-  QCOMPARE(w().Text1[0]->text(), u"0"_s);  // nothing follows the thumb while dragged
+  QCOMPARE(w().componentTexts[0]->text(), u"0"_s);  // nothing follows the thumb while dragged
   red->setSliderDown(false);
-  QCOMPARE(w().Text1[0]->text(), u"100"_s);
-  QCOMPARE(w().Text2->text(), u"6553600"_s);
-  QCOMPARE(w().Label1->BackColor(), 100);
+  QCOMPARE(w().componentTexts[0]->text(), u"100"_s);
+  QCOMPARE(w().decimalText->text(), u"6553600"_s);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), 100);
 }
 
 void TestColorFields::scrollBarKeysMoveTheRightWay() {
-  w().Fields().FillRgbFromColorCode(0x640000);
-  QTest::keyClick(w().Cha[0], Qt::Key_Right);
-  QCOMPARE(w().Text1[0]->text(), u"101"_s);
-  QTest::keyClick(w().Cha[0], Qt::Key_Left);
-  QTest::keyClick(w().Cha[0], Qt::Key_Left);
-  QCOMPARE(w().Text1[0]->text(), u"99"_s);
-  QTest::keyClick(w().Cha[0], Qt::Key_PageUp);
-  QCOMPARE(w().Text1[0]->text(), u"94"_s);
+  w().fields().fillFromColorCode(0x640000);
+  QTest::keyClick(w().componentBars[0], Qt::Key_Right);
+  QCOMPARE(w().componentTexts[0]->text(), u"101"_s);
+  QTest::keyClick(w().componentBars[0], Qt::Key_Left);
+  QTest::keyClick(w().componentBars[0], Qt::Key_Left);
+  QCOMPARE(w().componentTexts[0]->text(), u"99"_s);
+  QTest::keyClick(w().componentBars[0], Qt::Key_PageUp);
+  QCOMPARE(w().componentTexts[0]->text(), u"94"_s);
 }
 
 QTEST_MAIN(TestColorFields)

@@ -33,12 +33,12 @@ void TestColorText::encodings() {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     const QByteArray at = "case " + QByteArray::number(qulonglong(i));
-    QVERIFY2(ColorCodeOf(c.r, c.g, c.b) == c.code, at);
-    QVERIFY2(ColorValueOf(c.r, c.g, c.b) == c.value, at);
-    QVERIFY2(SwapLowHighByte(c.code) == c.value, at);
-    QVERIFY2(SwapLowHighByte(c.value) == c.code, at);
+    QVERIFY2(colorCodeOf(c.r, c.g, c.b) == c.code, at);
+    QVERIFY2(colorValueOf(c.r, c.g, c.b) == c.value, at);
+    QVERIFY2(swapLowHighByte(c.code) == c.value, at);
+    QVERIFY2(swapLowHighByte(c.value) == c.code, at);
     QVERIFY2(
-        RedOfValue(c.value) == c.r && GreenOfValue(c.value) == c.g && BlueOfValue(c.value) == c.b,
+        redOfValue(c.value) == c.r && greenOfValue(c.value) == c.g && blueOfValue(c.value) == c.b,
         at);
   }
 }
@@ -59,7 +59,7 @@ void TestColorText::roundHalfEven_data() {
 void TestColorText::roundHalfEven() {
   QFETCH(double, value);
   QFETCH(int, expected);
-  QCOMPARE(RoundHalfEven(value), expected);
+  QCOMPARE(::roundHalfEven(value), expected);
 }
 
 void TestColorText::decimalText_data() {
@@ -80,7 +80,7 @@ void TestColorText::decimalText_data() {
 void TestColorText::decimalText() {
   QFETCH(double, code);
   QFETCH(QString, expected);
-  QCOMPARE(DecimalText(code), expected);
+  QCOMPARE(decimalCodeText(code), expected);
 }
 
 void TestColorText::hexText_data() {
@@ -101,7 +101,7 @@ void TestColorText::hexText_data() {
 void TestColorText::hexText() {
   QFETCH(double, code);
   QFETCH(QString, expected);
-  QCOMPARE(HexText(code), expected);
+  QCOMPARE(hexCodeText(code), expected);
 }
 
 void TestColorText::hexDigitsValue_data() {
@@ -128,7 +128,7 @@ void TestColorText::hexDigitsValue() {
   QFETCH(QString, text);
   QFETCH(bool, valid);
   QFETCH(int, value);
-  const std::optional<std::int32_t> result = HexDigitsValue(text);
+  const std::optional<std::int32_t> result = ::hexDigitsValue(text);
   QCOMPARE(result.has_value(), valid);
   if (valid) QCOMPARE(*result, value);
 }

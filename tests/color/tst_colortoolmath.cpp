@@ -17,7 +17,7 @@ class TestColorToolMath : public QObject {
 };
 
 void TestColorToolMath::webSafeColors() {
-  const QStringList colors = WebSafeColors();
+  const QStringList colors = webSafeColorTexts();
   QCOMPARE(colors.size(), 216);
   QCOMPARE(colors.first(), u"000，000，000"_s);
   QCOMPARE(colors[1], u"000，000，051"_s);
@@ -49,7 +49,7 @@ void TestColorToolMath::invertedComponent_data() {
 void TestColorToolMath::invertedComponent() {
   QFETCH(double, component);
   QFETCH(int, inverted);
-  QCOMPARE(InvertedComponent(component), inverted);
+  QCOMPARE(::invertedComponent(component), inverted);
 }
 
 void TestColorToolMath::greyText_data() {
@@ -70,7 +70,7 @@ void TestColorToolMath::greyText_data() {
 void TestColorToolMath::greyText() {
   QFETCH(double, grey);
   QFETCH(QString, text);
-  QCOMPARE(GreyText(grey), text);
+  QCOMPARE(::greyText(grey), text);
 }
 
 void TestColorToolMath::randomizer() {
@@ -78,16 +78,16 @@ void TestColorToolMath::randomizer() {
   Randomizer random;
   QList<float> draws;
   for (int i = 0; i < 3; ++i) {
-    random.Randomize(42);
-    draws << random.Rnd();
+    random.randomize(42);
+    draws << random.nextFloat();
   }
   QVERIFY(draws[0] != draws[1] && draws[1] != draws[2] && draws[0] != draws[2]);
 
-  // Components spread over the whole range.
+  // components spread over the whole range.
   QSet<int> components;
   for (int i = 0; i < 5000; ++i) {
-    random.Randomize(7);
-    const float r = random.Rnd();
+    random.randomize(7);
+    const float r = random.nextFloat();
     QVERIFY(r >= 0.0f && r < 1.0f);
     components.insert(static_cast<int>(r * 256));
   }

@@ -21,17 +21,17 @@ namespace driver {
 
 using namespace Qt::StringLiterals;
 
-inline QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000) {
-  return XSession::Run(program, args, timeoutMs);
+inline QString run(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+  return XSession::run(program, args, timeoutMs);
 }
 
-inline void Xdotool(const QStringList& args) {
-  Run(u"xdotool"_s, args);
+inline void xdotool(const QStringList& args) {
+  run(u"xdotool"_s, args);
 }
 
 // Puts the program into folder, as a hard link where the file system allows it (a large build
 // is then not copied for every run), else as a copy.
-inline bool InstallProgram(const QString& folder) {
+inline bool installProgram(const QString& folder) {
   const QString target = folder + u"/tintora"_s;
   return ::link(TINTORA_BINARY, QFile::encodeName(target).constData()) == 0 ||
          QFile::copy(QStringLiteral(TINTORA_BINARY), target);
@@ -49,7 +49,7 @@ class Tintora {
 
   // prepare lays out the folder (its setting.ini) before the program starts.
   explicit Tintora(const std::function<void(const QString& folder)>& prepare) {
-    InstallProgram(m_dir.path());
+    installProgram(m_dir.path());
     prepare(m_dir.path());
     // No session bus: the tray icon then takes the XEmbed tray, and no bus daemon is started
     // that could outlive the test.
@@ -74,16 +74,16 @@ class Tintora {
   }
 
   // The main window once it is mapped, or an empty text.
-  [[nodiscard]] QString WaitForWindow() const {
-    return Run(u"xdotool"_s,
+  [[nodiscard]] QString waitForWindow() const {
+    return run(u"xdotool"_s,
                {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s}, 20000)
         .split(u'\n', Qt::SkipEmptyParts)
         .value(0);
   }
 
-  bool WaitForExit() { return m_process.waitForFinished(20000); }
-  void Terminate() { m_process.terminate(); }  // SIGTERM, as a logout sends it
-  [[nodiscard]] bool EndedNormally() const {
+  bool waitForExit() { return m_process.waitForFinished(20000); }
+  void terminate() { m_process.terminate(); }  // SIGTERM, as a logout sends it
+  [[nodiscard]] bool endedNormally() const {
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
   }
   [[nodiscard]] QString folder() const { return m_dir.path(); }
@@ -95,9 +95,9 @@ class Tintora {
 
 // The client area on the screen. xwininfo reports the absolute position of a reparented window;
 // xdotool's geometry is off by the frame.
-inline QRect Geometry(const QString& window) {
+inline QRect windowGeometry(const QString& window) {
   QRect r;
-  for (const QString& line : Run(u"xwininfo"_s, {u"-id"_s, window}).split(u'\n')) {
+  for (const QString& line : run(u"xwininfo"_s, {u"-id"_s, window}).split(u'\n')) {
     const int value = line.section(u':', 1).trimmed().toInt();
     if (line.contains(u"Absolute upper-left X:"_s)) r.moveLeft(value);
     if (line.contains(u"Absolute upper-left Y:"_s)) r.moveTop(value);
@@ -107,7 +107,7 @@ inline QRect Geometry(const QString& window) {
   return r;
 }
 
-inline QColor PixelAt(QPoint p) {
+inline QColor pixelAt(QPoint p) {
   return QGuiApplication::primaryScreen()
       ->grabWindow(0, p.x(), p.y(), 1, 1)
       .toImage()
@@ -115,31 +115,31 @@ inline QColor PixelAt(QPoint p) {
 }
 
 // Places inside the main window's client area, which holds the menu bar above the controls.
-struct MainWindow {
-  explicit MainWindow(const QString& window) : id(window), geometry(Geometry(window)) {}
+struct MainWindowPlaces {
+  explicit MainWindowPlaces(const QString& window) : id(window), geometry(windowGeometry(window)) {}
   [[nodiscard]] int menuBar() const { return geometry.height() - 271; }
   [[nodiscard]] QPoint swatch() const { return geometry.topLeft() + QPoint(383, menuBar() + 102); }
   [[nodiscard]] QPoint redField() const { return geometry.topLeft() + QPoint(275, menuBar() + 88); }
   // Puts the keyboard focus into the red field.
-  void ClickRedField() const {
-    Run(u"xdotool"_s, {u"mousemove"_s, QString::number(redField().x()),
+  void clickRedField() const {
+    run(u"xdotool"_s, {u"mousemove"_s, QString::number(redField().x()),
                        QString::number(redField().y()), u"click"_s, u"1"_s});
   }
   // Replaces the red field's text by typing.
-  void TypeRed(const QString& text) const {
-    Run(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
-    Run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
+  void typeRed(const QString& text) const {
+    run(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"shift+Home"_s});
+    run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
   }
   [[nodiscard]] bool above() const {
-    return Run(u"xprop"_s, {u"-id"_s, id, u"_NET_WM_STATE"_s}).contains(u"_NET_WM_STATE_ABOVE"_s);
+    return run(u"xprop"_s, {u"-id"_s, id, u"_NET_WM_STATE"_s}).contains(u"_NET_WM_STATE_ABOVE"_s);
   }
   QString id;
   QRect geometry;
 };
 
 // Whether the window is mapped now; title is a pattern for xdotool's search.
-inline bool Visible(const QString& window, const QString& title = u"^Tintora$"_s) {
-  return Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title})
+inline bool visible(const QString& window, const QString& title = u"^Tintora$"_s) {
+  return run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title})
       .split(u'\n', Qt::SkipEmptyParts)
       .contains(window);
 }

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString XSession::StartServer(QSize size) {
+QString XSession::startServer(QSize size) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   // -displayfd lets the server pick a free display and tell us which.
@@ -43,44 +43,44 @@ QString XSession::StartServer(QSize size) {
   return u":"_s + QString::fromStdString(number);
 }
 
-bool XSession::StartServerForThisProcess(QSize size) {
-  const QString display = StartServer(size);
+bool XSession::startServerForThisProcess(QSize size) {
+  const QString display = startServer(size);
   if (display.isEmpty()) return false;
   qputenv("DISPLAY", display.toUtf8());
   qputenv("QT_QPA_PLATFORM", "xcb");
   return true;
 }
 
-bool XSession::StartWindowManager() {
+bool XSession::startWindowManager() {
   m_windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
   if (!m_windowManager.waitForStarted()) return false;
   // The manager is ready once it owns the screen's window manager selection.
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < 10000) {
-    if (Run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s))
+    if (run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s))
       return true;
     QThread::msleep(50);
   }
   return false;
 }
 
-bool XSession::StartTray() {
+bool XSession::startTray() {
   m_tray.start(u"trayer"_s, {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s,
                              u"pixel"_s, u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
   if (!m_tray.waitForStarted()) return false;
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < 10000) {
-    if (Run(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST"_s}).contains(u"window id"_s) &&
-        !Run(u"xdotool"_s, {u"search"_s, u"--class"_s, u"trayer"_s}).isEmpty())
+    if (run(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST"_s}).contains(u"window id"_s) &&
+        !run(u"xdotool"_s, {u"search"_s, u"--class"_s, u"trayer"_s}).isEmpty())
       return true;
     QThread::msleep(50);
   }
   return false;
 }
 
-void XSession::Stop() {
+void XSession::stop() {
   for (QProcess* p : {&m_tray, &m_windowManager}) {
     if (p->state() != QProcess::NotRunning) {
       p->terminate();
@@ -95,7 +95,7 @@ void XSession::Stop() {
   }
 }
 
-QString XSession::Run(const QString& program, const QStringList& args, int timeoutMs) {
+QString XSession::run(const QString& program, const QStringList& args, int timeoutMs) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(timeoutMs)) {

@@ -12,21 +12,21 @@ class XSession {
  public:
   // Starts Xvfb with one 24-bit screen of the given size and returns its display name (":N"), or
   // an empty text on failure.
-  QString StartServer(QSize size = QSize(1280, 1024));
+  QString startServer(QSize size = QSize(1280, 1024));
   // Starts the server and makes it this process's display, for the QApplication still to come.
-  bool StartServerForThisProcess(QSize size = QSize(1280, 1024));
+  bool startServerForThisProcess(QSize size = QSize(1280, 1024));
   // Starts the window manager on the display; call once the QApplication exists.
-  bool StartWindowManager();
+  bool startWindowManager();
   // Starts a system tray on the display.
-  bool StartTray();
-  void Stop();
-  ~XSession() { Stop(); }
+  bool startTray();
+  void stop();
+  ~XSession() { stop(); }
 
   // The server's process id, 0 when none runs.
-  [[nodiscard]] pid_t ServerPid() const { return m_server; }
+  [[nodiscard]] pid_t serverPid() const { return m_server; }
 
   // Runs a command line tool on the display and returns its standard output.
-  static QString Run(const QString& program, const QStringList& args, int timeoutMs = 10000);
+  static QString run(const QString& program, const QStringList& args, int timeoutMs = 10000);
 
  private:
   pid_t m_server = 0;

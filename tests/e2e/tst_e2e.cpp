@@ -38,8 +38,8 @@ class ColourWindow : public QWidget {
   }
 };
 
-QString WaitForPicker() {
-  return Run(u"xdotool"_s,
+QString waitForPicker() {
+  return run(u"xdotool"_s,
              {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^屏幕取色"_s}, 20000)
       .split(u'\n', Qt::SkipEmptyParts)
       .value(0);
@@ -57,25 +57,25 @@ class TestEndToEnd : public QObject {
 
 void TestEndToEnd::typedComponentRepaintsAndPersists() {
   Tintora tintora;
-  const QString id = tintora.WaitForWindow();
+  const QString id = tintora.waitForWindow();
   QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
-  const MainWindow w(id);
-  QCOMPARE(PixelAt(w.swatch()), QColor(0, 0, 0));
+  const MainWindowPlaces w(id);
+  QCOMPARE(pixelAt(w.swatch()), QColor(0, 0, 0));
 
-  Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(w.redField().x()),
+  xdotool({u"mousemove"_s, u"--sync"_s, QString::number(w.redField().x()),
            QString::number(w.redField().y()), u"click"_s, u"1"_s});
-  w.TypeRed(u"200"_s);
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(200, 0, 0), 5000);
+  w.typeRed(u"200"_s);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(w.swatch()), QColor(200, 0, 0), 5000);
 
   // Ctrl+A is the clear command, not select-all: the swatch turns white, the red field reads 0,
   // and a 7 typed after it makes 07, that is red 7.
-  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"ctrl+a"_s});
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(255, 255, 255), 5000);
-  Xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"7"_s});
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(7, 0, 0), 5000);
+  xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"End"_s, u"ctrl+a"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(w.swatch()), QColor(255, 255, 255), 5000);
+  xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"7"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(w.swatch()), QColor(7, 0, 0), 5000);
 
-  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
-  QVERIFY(tintora.WaitForExit());
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=7\nG=\nB=\nopp=0\nTop=0\n"_ba);
 }
 
@@ -85,115 +85,115 @@ void TestEndToEnd::screenPickerHandsOverTheColour() {
   QVERIFY(QTest::qWaitForWindowExposed(&target));
 
   Tintora tintora;
-  const QString id = tintora.WaitForWindow();
+  const QString id = tintora.waitForWindow();
   QVERIFY(!id.isEmpty());
-  const MainWindow w(id);
+  const MainWindowPlaces w(id);
 
   // Ctrl+E in a text field opens the picker rather than moving to the end of the line.
-  w.ClickRedField();
-  Xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"ctrl+e"_s});
-  const QString picker = WaitForPicker();
+  w.clickRedField();
+  xdotool({u"key"_s, u"--delay"_s, u"40"_s, u"ctrl+e"_s});
+  const QString picker = waitForPicker();
   QVERIFY2(!picker.isEmpty(), "the screen picker did not open");
-  QTRY_VERIFY_WITH_TIMEOUT(!Visible(id), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(MainWindow(picker).above(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(MainWindowPlaces(picker).above(), 5000);
 
   // F2 is polled whichever window has the focus; Esc closes the picker.
-  Xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
-  Xdotool({u"keydown"_s, u"F2"_s});
+  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  xdotool({u"keydown"_s, u"F2"_s});
   QTest::qWait(350);
-  Xdotool({u"keyup"_s, u"F2"_s});
-  Xdotool({u"keydown"_s, u"Escape"_s});
+  xdotool({u"keyup"_s, u"F2"_s});
+  xdotool({u"keydown"_s, u"Escape"_s});
   QString back;
-  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.WaitForWindow()).isEmpty(), 10000);
-  Xdotool({u"keyup"_s, u"Escape"_s});
-  QTRY_VERIFY_WITH_TIMEOUT(!Visible(picker, u"^屏幕取色"_s), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.waitForWindow()).isEmpty(), 10000);
+  xdotool({u"keyup"_s, u"Escape"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(picker, u"^屏幕取色"_s), 5000);
 
-  const MainWindow shown(back);
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(shown.swatch()), QColor(12, 200, 99), 5000);
-  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
-  QVERIFY(tintora.WaitForExit());
+  const MainWindowPlaces shown(back);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(shown.swatch()), QColor(12, 200, 99), 5000);
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=12\nG=200\nB=99\nopp=0\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::terminationSavesTheSettings() {
   Tintora tintora;
-  const QString id = tintora.WaitForWindow();
+  const QString id = tintora.waitForWindow();
   QVERIFY(!id.isEmpty());
-  const MainWindow w(id);
-  w.ClickRedField();
-  w.TypeRed(u"42"_s);
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(42, 0, 0), 5000);
-  tintora.Terminate();
-  QVERIFY(tintora.WaitForExit());
+  const MainWindowPlaces w(id);
+  w.clickRedField();
+  w.typeRed(u"42"_s);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(w.swatch()), QColor(42, 0, 0), 5000);
+  tintora.terminate();
+  QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=42\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::restartRestoresColourAndTopmost() {
   Tintora tintora("[common]\nR=10\nG=20\nB=30\nopp=1\nTop=1\n"_ba);
-  const QString id = tintora.WaitForWindow();
+  const QString id = tintora.waitForWindow();
   QVERIFY(!id.isEmpty());
-  const MainWindow w(id);
-  QTRY_COMPARE_WITH_TIMEOUT(PixelAt(w.swatch()), QColor(10, 20, 30), 5000);
+  const MainWindowPlaces w(id);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(w.swatch()), QColor(10, 20, 30), 5000);
   QTRY_VERIFY_WITH_TIMEOUT(w.above(), 5000);
 
-  Xdotool({u"windowactivate"_s, u"--sync"_s, id});
-  Xdotool({u"key"_s, u"ctrl+t"_s});
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  xdotool({u"key"_s, u"ctrl+t"_s});
   QTRY_VERIFY_WITH_TIMEOUT(!w.above(), 5000);
 
-  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
-  QVERIFY(tintora.WaitForExit());
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=10\nG=20\nB=30\nopp=1\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::minimiseIntoTrayAndBack() {
   Tintora tintora("[common]\nTop=1\n"_ba);
-  const QString id = tintora.WaitForWindow();
+  const QString id = tintora.waitForWindow();
   QVERIFY(!id.isEmpty());
-  const QSize size = Geometry(id).size();
-  QTRY_VERIFY_WITH_TIMEOUT(MainWindow(id).above(), 5000);
+  const QSize size = windowGeometry(id).size();
+  QTRY_VERIFY_WITH_TIMEOUT(MainWindowPlaces(id).above(), 5000);
 
   // The icon sits in the tray as the one other window of the program.
   QString icon;
   QTRY_VERIFY_WITH_TIMEOUT(
-      !(icon = Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"tintora"_s})
+      !(icon = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"tintora"_s})
                    .split(u'\n', Qt::SkipEmptyParts)
                    .filter(QRegularExpression(u"^(?!"_s + id + u"$)"_s))
                    .value(0))
            .isEmpty(),
       10000);
 
-  Xdotool({u"windowminimize"_s, u"--sync"_s, id});
-  QTRY_VERIFY_WITH_TIMEOUT(!Visible(id), 5000);
+  xdotool({u"windowminimize"_s, u"--sync"_s, id});
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
 
-  Xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"1"_s});
+  xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"1"_s});
   QString back;
-  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.WaitForWindow()).isEmpty(), 10000);
-  QCOMPARE(Geometry(back).size(), size);
+  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.waitForWindow()).isEmpty(), 10000);
+  QCOMPARE(windowGeometry(back).size(), size);
   // The always-on-top layer outlives the trip through the tray.
-  QTRY_VERIFY_WITH_TIMEOUT(MainWindow(back).above(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(MainWindowPlaces(back).above(), 5000);
 
   // The tray menu's last item, "退出", ends the program through the close sequence.
-  Xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"3"_s});
+  xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"3"_s});
   QTest::qWait(500);
-  Xdotool({u"key"_s, u"--delay"_s, u"100"_s, u"Up"_s, u"Return"_s});
-  QVERIFY(tintora.WaitForExit());
+  xdotool({u"key"_s, u"--delay"_s, u"100"_s, u"Up"_s, u"Return"_s});
+  QVERIFY(tintora.waitForExit());
   QVERIFY(tintora.settings().contains("\nTop=1"));
 }
 
 int main(int argc, char* argv[]) {
   XSession x;
-  if (!x.StartServerForThisProcess()) {
+  if (!x.startServerForThisProcess()) {
     qCritical("Xvfb did not start");
     return 1;
   }
   QApplication app(argc, argv);
-  if (!x.StartWindowManager() || !x.StartTray()) {
+  if (!x.startWindowManager() || !x.startTray()) {
     qCritical("the window manager or the tray did not start");
     return 1;
   }
   TestEndToEnd test;
   const int failures = QTest::qExec(&test, argc, argv);
-  x.Stop();
+  x.stop();
   return failures;
 }
 

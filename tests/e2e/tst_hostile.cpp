@@ -19,25 +19,25 @@ using namespace driver;
 
 namespace {
 
-QByteArray Bytes(const QString& path) {
+QByteArray bytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The old file with the program's own five keys set to what the new file holds for them: equal
 // to the new file exactly when no other byte changed.
-QByteArray OnlyOwnKeysRewritten(const QByteArray& old, const QByteArray& now) {
+QByteArray onlyOwnKeysRewritten(const QByteArray& old, const QByteArray& now) {
   QByteArray expected = old;
   for (const char* key : {"R", "G", "B", "opp", "Top"})
-    expected = WithIniValue(expected, "common", key, FindIniValue(now, "common", key).value_or(""));
+    expected = withIniValue(expected, "common", key, findIniValue(now, "common", key).value_or(""));
   return expected;
 }
 
-bool StartAndClose(Tintora& tintora) {
-  const QString id = tintora.WaitForWindow();
+bool startAndClose(Tintora& tintora) {
+  const QString id = tintora.waitForWindow();
   if (id.isEmpty()) return false;
-  Run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
-  return tintora.WaitForExit() && tintora.EndedNormally();
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  return tintora.waitForExit() && tintora.endedNormally();
 }
 
 }  // namespace
@@ -68,16 +68,16 @@ void TestHostile::hostileSettings_data() {
 void TestHostile::hostileSettings() {
   QFETCH(QByteArray, settings);
   Tintora tintora(settings);
-  QVERIFY(StartAndClose(tintora));
+  QVERIFY(startAndClose(tintora));
   const QByteArray now = tintora.settings();
-  QVERIFY(FindIniValue(now, "common", "Top").has_value());
-  QCOMPARE(now, OnlyOwnKeysRewritten(settings, now));
+  QVERIFY(findIniValue(now, "common", "Top").has_value());
+  QCOMPARE(now, onlyOwnKeysRewritten(settings, now));
 }
 
 void TestHostile::settingsThatAreNoFile() {
   // A folder where the file should be: the program starts with the defaults and leaves it.
   Tintora folder([](const QString& dir) { QDir(dir).mkdir(u"setting.ini"_s); });
-  QVERIFY(StartAndClose(folder));
+  QVERIFY(startAndClose(folder));
   QVERIFY(QFileInfo(folder.folder() + u"/setting.ini"_s).isDir());
 
   // A link to a file elsewhere is followed: the target gets the keys, the link stays a link.
@@ -90,11 +90,11 @@ void TestHostile::settingsThatAreNoFile() {
     file.write(old);
   }
   Tintora linked([&](const QString& dir) { QFile::link(target, dir + u"/setting.ini"_s); });
-  QVERIFY(StartAndClose(linked));
+  QVERIFY(startAndClose(linked));
   QVERIFY(QFileInfo(linked.folder() + u"/setting.ini"_s).isSymLink());
-  const QByteArray now = Bytes(target);
-  QCOMPARE(FindIniValue(now, "common", "R").value_or(""), "9"_ba);
-  QCOMPARE(now, OnlyOwnKeysRewritten(old, now));
+  const QByteArray now = bytes(target);
+  QCOMPARE(findIniValue(now, "common", "R").value_or(""), "9"_ba);
+  QCOMPARE(now, onlyOwnKeysRewritten(old, now));
 }
 
 void TestHostile::killedDuringTheClose() {
@@ -102,7 +102,7 @@ void TestHostile::killedDuringTheClose() {
   const QByteArray whole = "[common]\nR=1\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba;
   int oldSeen = 0, newSeen = 0;
   QTemporaryDir dir;
-  QVERIFY(InstallProgram(dir.path()));
+  QVERIFY(installProgram(dir.path()));
   const QString settings = dir.filePath(u"setting.ini"_s);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
@@ -121,7 +121,7 @@ void TestHostile::killedDuringTheClose() {
     QThread::usleep(QRandomGenerator::global()->bounded(0, 20000));
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
     QVERIFY(program.waitForFinished(10000));
-    const QByteArray now = Bytes(settings);
+    const QByteArray now = bytes(settings);
     QVERIFY2(now == old || now == whole,
              qPrintable(u"round %1: "_s.arg(round) + QString::fromUtf8(now)));
     (now == old ? oldSeen : newSeen)++;
@@ -131,9 +131,9 @@ void TestHostile::killedDuringTheClose() {
 
 int main(int argc, char* argv[]) {
   XSession x;
-  if (!x.StartServerForThisProcess()) qFatal("Xvfb did not start");
+  if (!x.startServerForThisProcess()) qFatal("Xvfb did not start");
   QApplication app(argc, argv);
-  if (!x.StartWindowManager()) qFatal("the window manager did not start");
+  if (!x.startWindowManager()) qFatal("the window manager did not start");
   TestHostile test;
   return QTest::qExec(&test, argc, argv);
 }

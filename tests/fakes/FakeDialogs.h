@@ -11,35 +11,35 @@
 
 class FakeMessageBox : public MessageBox {
  public:
-  void Show(QWidget*, const QString& text) override { texts << text; }
+  void show(QWidget*, const QString& text) override { texts << text; }
   QStringList texts;
 };
 
 class FakeClipboard : public Clipboard {
  public:
-  void Clear() override { text.clear(), calls << QStringLiteral("clear"); }
-  void SetText(const QString& t) override { text = t, calls << QStringLiteral("set"); }
+  void clear() override { text.clear(), calls << QStringLiteral("clear"); }
+  void setText(const QString& t) override { text = t, calls << QStringLiteral("set"); }
   QString text = QStringLiteral("old clipboard text");
   QStringList calls;
 };
 
 class FakeShell : public Shell {
  public:
-  void Open(const QUrl& target) override { opened << target; }
+  void open(const QUrl& target) override { opened << target; }
   QList<QUrl> opened;
 };
 
 class FakeDialogRunner : public DialogRunner {
  public:
-  std::optional<QColor> PickColor(QWidget*, const QColor& initial, const QString& title) override {
+  std::optional<QColor> pickColor(QWidget*, const QColor& initial, const QString& title) override {
     colorRequests << qMakePair(initial, title);
     return colors.isEmpty() ? std::nullopt : colors.dequeue();
   }
-  QString OpenFile(QWidget*, const FileDialogRequest& request) override {
+  QString openFile(QWidget*, const FileDialogRequest& request) override {
     fileRequests << request;
     return files.isEmpty() ? QString() : files.dequeue();
   }
-  QString SaveFile(QWidget*, const FileDialogRequest& request) override {
+  QString saveFile(QWidget*, const FileDialogRequest& request) override {
     fileRequests << request;
     return files.isEmpty() ? QString() : files.dequeue();
   }

@@ -2,7 +2,7 @@
 // A synthetic screen: an image for the desktop, a pointer and held keys that the test sets, and
 // a count of what was captured.
 
-#include <QSet>
+#include <QList>
 
 #include "Screen.h"
 
@@ -12,14 +12,13 @@ class FakeScreen : public Screen {
     image.fill(Qt::black);
   }
 
-  QPoint CursorPos() override { return pointer; }
-  ColorValue GetPixel(QPoint at) override {
-    if (unreadable || !image.rect().contains(at)) return -1;
-    const QRgb rgb = image.pixel(at);
-    return ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb));
+  QPoint cursorPos() override { return pointer; }
+  QColor pixel(QPoint at) override {
+    if (unreadable || !image.rect().contains(at)) return {};
+    return image.pixelColor(at);
   }
-  bool IsKeyDown(int virtualKey) override { return held.contains(virtualKey); }
-  QImage GrabWindowArea(QRect area) override {
+  bool isKeyDown(Key key) override { return held.contains(key); }
+  QImage grab(QRect area) override {
     grabs << area;
     if (unreadable) return {};
     QImage part(area.size(), QImage::Format_RGB32);
@@ -30,11 +29,11 @@ class FakeScreen : public Screen {
           part.setPixel(x, y, image.pixel(area.topLeft() + QPoint(x, y)));
     return part;
   }
-  QSize Size() override { return image.size(); }
+  QSize size() override { return image.size(); }
 
   QImage image;
   QPoint pointer;
-  QSet<int> held;  // virtual-key codes: 113 F2, 27 Esc
+  QList<Key> held;
   bool unreadable = false;
   QList<QRect> grabs;
 };

@@ -8,13 +8,13 @@
 class FakeTrayIcon : public TrayIcon {
   Q_OBJECT
  public:
-  void Add(const QIcon&) override { m_shown = true, calls << QStringLiteral("add"); }
-  void SetTip(const QString& t) override { tip = t, calls << QStringLiteral("tip"); }
-  void Remove() override { m_shown = false, calls << QStringLiteral("remove"); }
-  [[nodiscard]] bool IsShown() const override { return m_shown && trayAvailable; }
+  void add(const QIcon&) override { m_shown = true, calls << QStringLiteral("add"); }
+  void setTip(const QString& t) override { tip = t, calls << QStringLiteral("tip"); }
+  void remove() override { m_shown = false, calls << QStringLiteral("remove"); }
+  [[nodiscard]] bool isShown() const override { return m_shown && trayAvailable; }
 
-  void LeftClick() { Q_EMIT leftClicked(); }
-  void RightClick() { Q_EMIT rightClicked(); }
+  void leftClick() { Q_EMIT leftClicked(); }
+  void rightClick() { Q_EMIT rightClicked(); }
 
   bool trayAvailable = true;  // false: a desktop without a notification area
   QString tip;

@@ -7,7 +7,7 @@
 
 class FakeWindowLayer : public WindowLayer {
  public:
-  void SetTopmost(QWidget&, bool on) override { requests << on; }
+  void setTopmost(QWidget&, bool on) override { requests << on; }
   [[nodiscard]] bool topmost() const { return !requests.isEmpty() && requests.last(); }
 
   QList<bool> requests;

@@ -9,7 +9,7 @@
 
 namespace test_pictures {
 
-inline void Put16(QByteArray& out, int v) {
+inline void put16(QByteArray& out, int v) {
   out.append(static_cast<char>(v & 0xFF));
   out.append(static_cast<char>((v >> 8) & 0xFF));
 }
@@ -17,11 +17,11 @@ inline void Put16(QByteArray& out, int v) {
 // A GIF of the given frames of pixels (palette indices) and palette; width and height are what
 // the file declares, which may be more than the pixels given. More than one frame makes it an
 // animation.
-inline QByteArray GifFrames(int width, int height, const QList<QColor>& palette,
+inline QByteArray gifFrames(int width, int height, const QList<QColor>& palette,
                             const QList<QList<int>>& frames) {
   QByteArray out("GIF89a");
-  Put16(out, width);
-  Put16(out, height);
+  put16(out, width);
+  put16(out, height);
   out.append(char(0xF7)).append(char(0)).append(char(0));  // a global table of 256 colours
   for (int i = 0; i < 256; ++i) {
     const QColor c = palette.value(i, Qt::black);
@@ -30,11 +30,11 @@ inline QByteArray GifFrames(int width, int height, const QList<QColor>& palette,
   for (const QList<int>& pixels : frames) {
     if (frames.size() > 1) {  // a graphic control block: 100 ms per frame
       out.append(char(0x21)).append(char(0xF9)).append(char(4)).append(char(0));
-      Put16(out, 10);
+      put16(out, 10);
       out.append(char(0)).append(char(0));
     }
     out.append(char(0x2C));
-    Put16(out, 0), Put16(out, 0), Put16(out, width), Put16(out, height);
+    put16(out, 0), put16(out, 0), put16(out, width), put16(out, height);
     out.append(char(0));
     out.append(char(8));  // minimum code size
 
@@ -69,13 +69,13 @@ inline QByteArray GifFrames(int width, int height, const QList<QColor>& palette,
   return out;
 }
 
-inline QByteArray Gif(int width, int height, const QList<QColor>& palette,
+inline QByteArray gif(int width, int height, const QList<QColor>& palette,
                       const QList<int>& pixels) {
-  return GifFrames(width, height, palette, {pixels});
+  return gifFrames(width, height, palette, {pixels});
 }
 
 // A GIF whose pixels are the image's, for images of at most 256 distinct colours.
-inline QByteArray Gif(const QImage& image) {
+inline QByteArray gif(const QImage& image) {
   QList<QColor> palette;
   QList<int> pixels;
   for (int y = 0; y < image.height(); ++y)
@@ -85,7 +85,7 @@ inline QByteArray Gif(const QImage& image) {
       if (i < 0) i = palette.size(), palette << c;
       pixels << static_cast<int>(i);
     }
-  return Gif(image.width(), image.height(), palette, pixels);
+  return gif(image.width(), image.height(), palette, pixels);
 }
 
 }  // namespace test_pictures

@@ -9,13 +9,13 @@
 
 namespace {
 
-void Check(bool condition) {
+void check(bool condition) {
   if (!condition) std::abort();
 }
 
 // A name that can stand in a file: no line break, no "=", brackets or leading ';', no blanks at
 // its ends, not empty.
-bool UsableName(const QByteArray& name) {
+bool usableName(const QByteArray& name) {
   if (name.isEmpty() || name.trimmed() != name || name.startsWith(';')) return false;
   for (char c : name)
     if (c == '\r' || c == '\n' || c == '=' || c == '[' || c == ']' || c == '\t') return false;
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QList<QByteArray> parts = input.split('\0');
   if (parts.size() < 4) {
-    FindIniValue(input, "common", "R");
-    WithIniValue(input, "common", "R", "1");
+    findIniValue(input, "common", "R");
+    withIniValue(input, "common", "R", "1");
     return 0;
   }
   const QByteArray& section = parts[0];
@@ -38,19 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QByteArray value = parts[2];
   const QByteArray file = input.mid(section.size() + key.size() + value.size() + 3);
 
-  const std::optional<QByteArray> before = FindIniValue(file, section, key);
-  const QByteArray written = WithIniValue(file, section, key, value);
-  if (!UsableName(section) || !UsableName(key)) return 0;
+  const std::optional<QByteArray> before = findIniValue(file, section, key);
+  const QByteArray written = withIniValue(file, section, key, value);
+  if (!usableName(section) || !usableName(key)) return 0;
 
   value.replace('\r', ' ').replace('\n', ' ');
-  const std::optional<QByteArray> after = FindIniValue(written, section, key);
-  Check(after.has_value() && *after == value);
+  const std::optional<QByteArray> after = findIniValue(written, section, key);
+  check(after.has_value() && *after == value);
 
   // Writing the old value back restores the file exactly: nothing else was touched. (A value
   // holding a CR, which the writer turns into a blank, cannot come back as it was.)
   if (before && !before->contains('\r'))
-    Check(WithIniValue(written, section, key, *before) == file);
+    check(withIniValue(written, section, key, *before) == file);
   // A second write of the same value changes nothing.
-  Check(WithIniValue(written, section, key, value) == written);
+  check(withIniValue(written, section, key, value) == written);
   return 0;
 }

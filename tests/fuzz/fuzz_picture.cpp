@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.open(QIODevice::WriteOnly)) std::abort();
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  const auto picture = LoadPicture(
-      path, [](QSize full) { return LayOutPicture(0, 0, HimetricOf(full)).clientPixels; });
+  const auto picture = loadPicture(
+      path, [](QSize full) { return layOutPicture(0, 0, himetricOf(full)).clientPixels; });
   if (picture && (picture->image.isNull() || picture->fullSize.isEmpty())) std::abort();
   return 0;
 }

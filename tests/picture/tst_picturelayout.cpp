@@ -11,8 +11,8 @@ class TestPictureLayout : public QObject {
 };
 
 void TestPictureLayout::himetric() {
-  QCOMPARE(HimetricOf(QSize(1000, 800)), QSize(26458, 21167));
-  QCOMPARE(HimetricOf(QSize(96, 0)), QSize(2540, 0));
+  QCOMPARE(himetricOf(QSize(1000, 800)), QSize(26458, 21167));
+  QCOMPARE(himetricOf(QSize(96, 0)), QSize(2540, 0));
 }
 
 void TestPictureLayout::layout_data() {
@@ -48,7 +48,7 @@ void TestPictureLayout::layout() {
   QFETCH(QSize, outerTwips);
   QFETCH(QSize, finalOuter);
   QFETCH(QSize, client);
-  const PictureLayout l = LayOutPicture(main.x(), main.y(), himetric);
+  const PictureLayout l = layOutPicture(main.x(), main.y(), himetric);
   QCOMPARE(l.firstPixels, QSize(340, 400));
   QCOMPARE(l.position, position);
   QCOMPARE(l.outerTwips, outerTwips);

@@ -15,13 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray readBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return "<unreadable>"_ba;
   return file.readAll();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
@@ -136,7 +136,7 @@ void TestIniFile::findValue() {
   QFETCH(QByteArray, key);
   QFETCH(std::optional<QByteArray>, value);
 
-  QCOMPARE(FindIniValue(file, section, key), value);
+  QCOMPARE(findIniValue(file, section, key), value);
 }
 
 void TestIniFile::withValue_data() {
@@ -147,11 +147,11 @@ void TestIniFile::withValue_data() {
   QTest::addColumn<QByteArray>("expected");
 
   QTest::newRow("rewrite changes only the value")
-      << "\xFF\xFE junk\n[Common]\n  Top \t=1\nLeft=\x80\x81\n\n[Other]\nTop=3"_ba
+      << "\xFF\xFE junk\n[Common]\n  Top \t=1\nLeft=\x80\x81\n\n[Another]\nTop=3"_ba
       << "common"_ba
       << "top"_ba
       << "42"_ba
-      << "\xFF\xFE junk\n[Common]\n  Top \t=42\nLeft=\x80\x81\n\n[Other]\nTop=3"_ba;
+      << "\xFF\xFE junk\n[Common]\n  Top \t=42\nLeft=\x80\x81\n\n[Another]\nTop=3"_ba;
   QTest::newRow("rewrite keeps CRLF") << "[a]\r\nk=1\r\nj=2\r\n"_ba
                                       << "a"_ba
                                       << "k"_ba
@@ -232,23 +232,23 @@ void TestIniFile::withValue() {
   QFETCH(QByteArray, value);
   QFETCH(QByteArray, expected);
 
-  QCOMPARE(WithIniValue(file, section, key, value), expected);
+  QCOMPARE(withIniValue(file, section, key, value), expected);
 }
 
 void TestIniFile::largeFiles() {
   const QByteArray longLine(1 << 20, 'x');
   const QByteArray withLongLine = "[a]\n"_ba + longLine + "\nk=1\nlong=" + longLine + '\n';
-  QCOMPARE(FindIniValue(withLongLine, "a", "k"), "1"_ba);
-  QCOMPARE(FindIniValue(withLongLine, "a", "long"), longLine);
+  QCOMPARE(findIniValue(withLongLine, "a", "k"), "1"_ba);
+  QCOMPARE(findIniValue(withLongLine, "a", "long"), longLine);
 
   QByteArray manySections;
   for (int i = 0; i < 10000; ++i)
     manySections += "[s" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + '\n';
-  QCOMPARE(FindIniValue(manySections, "s9999", "k"), "9999"_ba);
+  QCOMPARE(findIniValue(manySections, "s9999", "k"), "9999"_ba);
   QByteArray expected = manySections;
   expected.replace("k=9999\n", "k=last\n");
-  QCOMPARE(WithIniValue(manySections, "S9999", "K", "last"), expected);
-  QCOMPARE(WithIniValue(manySections, "new", "k", "v"), manySections + "[new]\nk=v\n");
+  QCOMPARE(withIniValue(manySections, "S9999", "K", "last"), expected);
+  QCOMPARE(withIniValue(manySections, "new", "k", "v"), manySections + "[new]\nk=v\n");
 }
 
 // Whatever the bytes, a value written reads back, and writing back what was read changes nothing.
@@ -259,10 +259,10 @@ void TestIniFile::garbageFiles() {
     QByteArray file(random.bounded(1, 400), Qt::Uninitialized);
     for (char& c : file) c = kAlphabet[random.bounded(int(sizeof kAlphabet))];
 
-    const std::optional<QByteArray> before = FindIniValue(file, "sec", "key");
+    const std::optional<QByteArray> before = findIniValue(file, "sec", "key");
     if (before && !before->contains('\r'))
-      QCOMPARE(WithIniValue(file, "sec", "key", *before), file);
-    QCOMPARE(FindIniValue(WithIniValue(file, "sec", "key", "v"), "sec", "key"), "v"_ba);
+      QCOMPARE(withIniValue(file, "sec", "key", *before), file);
+    QCOMPARE(findIniValue(withIniValue(file, "sec", "key", "v"), "sec", "key"), "v"_ba);
   }
 }
 
@@ -272,7 +272,7 @@ void TestIniFile::readValue_data() {
   QTest::addColumn<QString>("expected");
 
   const QByteArray head = "\xEF\xBB\xBF; state\r\n[Common]\r\n"_ba;
-  QTest::newRow("missing section") << "[Other]\r\nTop=1\r\n"_ba << 99 << u"fallback"_s;
+  QTest::newRow("missing section") << "[Another]\r\nTop=1\r\n"_ba << 99 << u"fallback"_s;
   QTest::newRow("missing key") << head + "Left=1\r\n" << 99 << u"fallback"_s;
   QTest::newRow("empty value is no fallback") << head + "Top=\r\n" << 99 << QString();
   QTest::newRow("99 bytes whole") << head + "Top=" + QByteArray(99, 'a') + "\r\n"
@@ -294,8 +294,8 @@ void TestIniFile::readValue() {
   QFETCH(int, maxBytes);
   QFETCH(QString, expected);
 
-  QVERIFY(WriteBytes(m_path, file));
-  QCOMPARE(ReadIniValue(m_path, u"common", u"top", u"fallback"_s, maxBytes), expected);
+  QVERIFY(writeBytes(m_path, file));
+  QCOMPARE(readIniValue(m_path, u"common", u"top", u"fallback"_s, maxBytes), expected);
 }
 
 void TestIniFile::gbkLocale_data() {
@@ -314,12 +314,12 @@ void TestIniFile::gbkLocale() {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, "zh_CN.GBK") == nullptr)
     QSKIP("The zh_CN.GBK locale is not installed here.");
-  const bool written = WriteIniValue(m_path, u"Common", u"Path", u"中文路径"_s);
-  const QString read = ReadIniValue(m_path, u"Common", u"Path", u"fallback"_s, maxBytes);
+  const bool written = writeIniValue(m_path, u"Common", u"Path", u"中文路径"_s);
+  const QString read = readIniValue(m_path, u"Common", u"Path", u"fallback"_s, maxBytes);
   std::setlocale(LC_CTYPE, saved.c_str());
 
   QVERIFY(written);
-  QCOMPARE(ReadBytes(m_path), "[Common]\nPath=\xD6\xD0\xCE\xC4\xC2\xB7\xBE\xB6\n"_ba);
+  QCOMPARE(readBytes(m_path), "[Common]\nPath=\xD6\xD0\xCE\xC4\xC2\xB7\xBE\xB6\n"_ba);
   QCOMPARE(read, expected);
 }
 
@@ -334,61 +334,61 @@ void TestIniFile::writeThenRead_data() {
 void TestIniFile::writeThenRead() {
   QFETCH(QString, value);
 
-  QVERIFY(WriteBytes(m_path, "[Common]\nTop=old\nLeft=2\n"_ba));
-  QVERIFY(WriteIniValue(m_path, u"Common", u"Top", value));
-  QCOMPARE(ReadIniValue(m_path, u"common", u"top", u"fallback"_s), value);
-  QCOMPARE(ReadBytes(m_path), "[Common]\nTop="_ba + value.toUtf8() + "\nLeft=2\n");
+  QVERIFY(writeBytes(m_path, "[Common]\nTop=old\nLeft=2\n"_ba));
+  QVERIFY(writeIniValue(m_path, u"Common", u"Top", value));
+  QCOMPARE(readIniValue(m_path, u"common", u"top", u"fallback"_s), value);
+  QCOMPARE(readBytes(m_path), "[Common]\nTop="_ba + value.toUtf8() + "\nLeft=2\n");
 }
 
 void TestIniFile::writeCreatesMissingFile() {
   QVERIFY(!QFile::exists(m_path));
-  QVERIFY(WriteIniValue(m_path, u"Common", u"Top", u"1"_s));
-  QCOMPARE(ReadBytes(m_path), "[Common]\nTop=1\n"_ba);
+  QVERIFY(writeIniValue(m_path, u"Common", u"Top", u"1"_s));
+  QCOMPARE(readBytes(m_path), "[Common]\nTop=1\n"_ba);
 }
 
 void TestIniFile::writeKeepsOtherBytesOnDisk() {
   const QByteArray before = "\xEF\xBB\xBF;\xC3(\r\n[Common]\r\nTop =1\r\nName=\xFF\0\xFE\r\n"_ba;
-  QVERIFY(WriteBytes(m_path, before));
-  QVERIFY(WriteIniValue(m_path, u"common", u"top", u"250"_s));
+  QVERIFY(writeBytes(m_path, before));
+  QVERIFY(writeIniValue(m_path, u"common", u"top", u"250"_s));
   QByteArray expected = before;
   expected.replace("Top =1", "Top =250");
-  QCOMPARE(ReadBytes(m_path), expected);
+  QCOMPARE(readBytes(m_path), expected);
 }
 
 void TestIniFile::writeFailsOnReadOnlyFile() {
   const QByteArray before = "[Common]\nTop=1\n"_ba;
-  QVERIFY(WriteBytes(m_path, before));
+  QVERIFY(writeBytes(m_path, before));
   QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
   if (QFileInfo(m_path).isWritable()) QSKIP("Running with privileges that write read-only files.");
 
-  QVERIFY(!WriteIniValue(m_path, u"Common", u"Top", u"2"_s));
-  QVERIFY(!WriteIniValue(m_path, u"Other", u"Top", u"2"_s));
-  QCOMPARE(ReadBytes(m_path), before);
+  QVERIFY(!writeIniValue(m_path, u"Common", u"Top", u"2"_s));
+  QVERIFY(!writeIniValue(m_path, u"Another", u"Top", u"2"_s));
+  QCOMPARE(readBytes(m_path), before);
 }
 
 void TestIniFile::directoryPath() {
   QVERIFY(QDir().mkpath(m_path));
-  QCOMPARE(ReadIniValue(m_path, u"Common", u"Top", u"fallback"_s), u"fallback"_s);
-  QVERIFY(!WriteIniValue(m_path, u"Common", u"Top", u"1"_s));
+  QCOMPARE(readIniValue(m_path, u"Common", u"Top", u"fallback"_s), u"fallback"_s);
+  QVERIFY(!writeIniValue(m_path, u"Common", u"Top", u"1"_s));
   QVERIFY(QFileInfo(m_path).isDir());
   QDir(m_path).removeRecursively();
 }
 
 void TestIniFile::writeFailsWithoutFolder() {
   const QString path = m_dir.filePath(u"no such folder/setting.ini"_s);
-  QVERIFY(!WriteIniValue(path, u"Common", u"Top", u"1"_s));
+  QVERIFY(!writeIniValue(path, u"Common", u"Top", u"1"_s));
   QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestIniFile::writeThroughSymlink() {
   const QString target = m_dir.filePath(u"symlink target.ini"_s);
-  QVERIFY(WriteBytes(target, "[Common]\nTop=1\n"_ba));
+  QVERIFY(writeBytes(target, "[Common]\nTop=1\n"_ba));
   QVERIFY(QFile::link(target, m_path));
 
-  QVERIFY(WriteIniValue(m_path, u"Common", u"Top", u"2"_s));
+  QVERIFY(writeIniValue(m_path, u"Common", u"Top", u"2"_s));
   QVERIFY(QFileInfo(m_path).isSymLink());
-  QCOMPARE(ReadBytes(target), "[Common]\nTop=2\n"_ba);
-  QCOMPARE(ReadIniValue(m_path, u"Common", u"Top", u"fallback"_s), u"2"_s);
+  QCOMPARE(readBytes(target), "[Common]\nTop=2\n"_ba);
+  QCOMPARE(readIniValue(m_path, u"Common", u"Top", u"fallback"_s), u"2"_s);
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)

@@ -46,8 +46,8 @@ void TestLocaleText::roundTrip() {
   QFETCH(QString, text);
   QFETCH(QByteArray, bytes);
 
-  QCOMPARE(ToLocaleBytes(text, codeset.constData()), bytes);
-  QCOMPARE(FromLocaleBytes(bytes, codeset.constData()), text);
+  QCOMPARE(toLocaleBytes(text, codeset.constData()), bytes);
+  QCOMPARE(fromLocaleBytes(bytes, codeset.constData()), text);
 }
 
 void TestLocaleText::unmappableBecomesQuestionMark_data() {
@@ -67,7 +67,7 @@ void TestLocaleText::unmappableBecomesQuestionMark() {
   QFETCH(QString, text);
   QFETCH(QByteArray, bytes);
 
-  QCOMPARE(ToLocaleBytes(text, codeset.constData()), bytes);
+  QCOMPARE(toLocaleBytes(text, codeset.constData()), bytes);
 }
 
 void TestLocaleText::invalidBytesBecomeReplacement_data() {
@@ -96,7 +96,7 @@ void TestLocaleText::invalidBytesBecomeReplacement() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
 
-  QCOMPARE(FromLocaleBytes(bytes, codeset.constData()), text);
+  QCOMPARE(fromLocaleBytes(bytes, codeset.constData()), text);
 }
 
 void TestLocaleText::everyLoneByteIsOneCharacter_data() {
@@ -112,7 +112,7 @@ void TestLocaleText::everyLoneByteIsOneCharacter() {
 
   for (int b = 0; b < 256; ++b) {
     const QByteArray bytes(1, static_cast<char>(b));
-    const QString text = FromLocaleBytes(bytes, codeset.constData());
+    const QString text = fromLocaleBytes(bytes, codeset.constData());
     QVERIFY2(text.size() == 1, qPrintable(u"byte %1"_s.arg(b, 2, 16, QChar(u'0'))));
     if (b < 0x80) QCOMPARE(text.front().unicode(), static_cast<char16_t>(b));
   }
@@ -138,8 +138,8 @@ void TestLocaleText::currentLocale() {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, locale.constData()) == nullptr)
     QSKIP("This locale is not installed here.");
-  const QByteArray encoded = ToLocaleBytes(u"中文");
-  const QString decoded = FromLocaleBytes(bytes);
+  const QByteArray encoded = toLocaleBytes(u"中文");
+  const QString decoded = fromLocaleBytes(bytes);
   std::setlocale(LC_CTYPE, saved.c_str());
 
   QCOMPARE(encoded, bytes);

@@ -27,13 +27,13 @@ const QString kGif = u"GIF图片 (*.gif)"_s;
 const QString kAll = u"所有图片 (*.*)"_s;
 const QString kJpgOrGif = u"图片 (*.JPG *.GIF)"_s;
 
-QString Canonical(const QString& path) {
+QString canonical(const QString& path) {
   return QFileInfo(path).canonicalFilePath();
 }
 
 // The names the dialog's file list shows under its current folder, sorted. A row the model keeps
 // but disables for the filter is not one the user can pick, so it does not count.
-QStringList ListedNames(const QFileDialog& dialog) {
+QStringList listedNames(const QFileDialog& dialog) {
   const auto* view = dialog.findChild<QListView*>(u"listView"_s);
   if (!view || !view->model()) return {u"<no file list>"_s};
   const QAbstractItemModel& model = *view->model();
@@ -121,7 +121,7 @@ void TestQtDialogs::listsNamesOfAnyCase() {
   QFETCH(QString, filter);
   QFETCH(QStringList, listed);
   const auto dialog =
-      MakeFileDialog(nullptr, {u"选择"_s, m_dir.path(), {}, {kJpg, kGif, kAll, kJpgOrGif}},
+      makeFileDialog(nullptr, {u"选择"_s, m_dir.path(), {}, {kJpg, kGif, kAll, kJpgOrGif}},
                      static_cast<QFileDialog::AcceptMode>(mode));
   // The offscreen platform has no native dialogs, so only the option shows which one a desktop
   // would get.
@@ -133,14 +133,14 @@ void TestQtDialogs::listsNamesOfAnyCase() {
   QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
   const auto folderLoaded = [&] {
     for (const QList<QVariant>& args : loaded)
-      if (Canonical(args.at(0).toString()) == Canonical(m_dir.path())) return true;
+      if (canonical(args.at(0).toString()) == canonical(m_dir.path())) return true;
     return false;
   };
   // Switching filters is how the user gets to every entry but the first.
   dialog->selectNameFilter(filter);
   QCOMPARE(dialog->selectedNameFilter(), filter);
   QTRY_VERIFY(folderLoaded());
-  QTRY_COMPARE(ListedNames(*dialog), listed);
+  QTRY_COMPARE(listedNames(*dialog), listed);
 }
 
 void TestQtDialogs::startingFolder_data() {
@@ -171,9 +171,9 @@ void TestQtDialogs::startingFolder() {
   QFETCH(int, mode);
   QFETCH(QString, folder);
   QFETCH(QString, selected);
-  const auto dialog = MakeFileDialog(nullptr, {u"选择"_s, directory, {}, {kJpg, kAll}},
+  const auto dialog = makeFileDialog(nullptr, {u"选择"_s, directory, {}, {kJpg, kAll}},
                                      static_cast<QFileDialog::AcceptMode>(mode));
-  QCOMPARE(Canonical(dialog->directory().absolutePath()), Canonical(folder));
+  QCOMPARE(canonical(dialog->directory().absolutePath()), canonical(folder));
   if (selected.isEmpty()) {
     // Nothing named means nothing the dialog could return without the user choosing.
     for (const QString& file : dialog->selectedFiles())
@@ -196,7 +196,7 @@ void TestQtDialogs::saveTakesNameAsTyped() {
   QFETCH(QString, typed);
   QFETCH(QString, chosen);
   const auto dialog =
-      MakeFileDialog(nullptr, {u"保存"_s, m_dir.path(), {}, {kJpg, kGif}}, QFileDialog::AcceptSave);
+      makeFileDialog(nullptr, {u"保存"_s, m_dir.path(), {}, {kJpg, kGif}}, QFileDialog::AcceptSave);
   dialog->selectFile(typed);
   auto* buttons = dialog->findChild<QDialogButtonBox*>(u"buttonBox"_s);
   QVERIFY(buttons);
@@ -223,7 +223,7 @@ void TestQtDialogs::messageBoxShowsPlainLines_data() {
 void TestQtDialogs::messageBoxShowsPlainLines() {
   QFETCH(QString, text);
   QFETCH(QString, shown);
-  const auto box = MakeMessageBox(nullptr, text);
+  const auto box = makeMessageBox(nullptr, text);
   QCOMPARE(box->windowTitle(), u"Tintora"_s);
   QCOMPARE(box->icon(), QMessageBox::NoIcon);
   QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -1,12 +1,12 @@
 // Where setting.ini lives: beside the program when it can be, else in the user's configuration
 // folder, which the first write creates.
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "Settings.h"
 
@@ -23,33 +23,33 @@ class TestSettings : public QObject {
 void TestSettings::location() {
   QTemporaryDir program, config;
   // A writable program folder: a portable copy keeps its file beside itself.
-  QCOMPARE(SettingsFilePath(program.path(), config.path()), program.filePath(u"setting.ini"_s));
+  QCOMPARE(settingsFilePath(program.path(), config.path()), program.filePath(u"setting.ini"_s));
 
   // A folder the program cannot write to and that holds no file: the configuration folder.
   const QString missing = program.filePath(u"not/there"_s);
-  QCOMPARE(SettingsFilePath(missing, config.path()), config.path() + u"/tintora/setting.ini"_s);
+  QCOMPARE(settingsFilePath(missing, config.path()), config.path() + u"/tintora/setting.ini"_s);
 
   // A file already beside the program is used, as it always was.
   QDir(program.path()).mkpath(u"bin"_s);
   const QString bin = program.filePath(u"bin"_s);
   QFile existing(bin + u"/setting.ini"_s);
   QVERIFY(existing.open(QIODevice::WriteOnly));
-  QCOMPARE(SettingsFilePath(bin, config.path()), bin + u"/setting.ini"_s);
+  QCOMPARE(settingsFilePath(bin, config.path()), bin + u"/setting.ini"_s);
 }
 
 void TestSettings::firstWriteCreatesTheConfigurationFolder() {
   QTemporaryDir config;
-  const QString file = SettingsFilePath(config.filePath(u"nowhere"_s), config.path());
-  QCOMPARE(ReadSetting(u"common"_s, u"R"_s, file), u"无相关项"_s);
-  QCOMPARE(WriteSetting(u"common"_s, u"R"_s, u"12"_s, file), u"1"_s);
-  QCOMPARE(ReadSetting(u"common"_s, u"R"_s, file), u"12"_s);
+  const QString file = settingsFilePath(config.filePath(u"nowhere"_s), config.path());
+  QCOMPARE(readSetting(u"common"_s, u"R"_s, file), u"无相关项"_s);
+  QCOMPARE(writeSetting(u"common"_s, u"R"_s, u"12"_s, file), u"1"_s);
+  QCOMPARE(readSetting(u"common"_s, u"R"_s, file), u"12"_s);
   QVERIFY(QFileInfo(config.path() + u"/tintora"_s).isDir());
 }
 
 void TestSettings::fullDiskKeepsTheOldFile() {
   QTemporaryDir dir;
   const QString file = dir.filePath(u"setting.ini"_s);
-  QCOMPARE(WriteSetting(u"common"_s, u"R"_s, u"1"_s, file), u"1"_s);
+  QCOMPARE(writeSetting(u"common"_s, u"R"_s, u"1"_s, file), u"1"_s);
   QFile before(file);
   QVERIFY(before.open(QIODevice::ReadOnly));
   const QByteArray old = before.readAll();
@@ -62,7 +62,7 @@ void TestSettings::fullDiskKeepsTheOldFile() {
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   limit.rlim_cur = static_cast<rlim_t>(old.size() + 4);
   QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-  const QString result = WriteSetting(u"common"_s, {{u"G"_s, u"200"_s}, {u"B"_s, u"100"_s}}, file);
+  const QString result = writeSetting(u"common"_s, {{u"G"_s, u"200"_s}, {u"B"_s, u"100"_s}}, file);
   setrlimit(RLIMIT_FSIZE, &unlimited);
   std::signal(SIGXFSZ, previousHandler);
 

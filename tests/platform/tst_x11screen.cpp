@@ -31,8 +31,8 @@ class ColourWindow : public QWidget {
   }
 };
 
-void Xdotool(const QStringList& args) {
-  XSession::Run(u"xdotool"_s, args);
+void xdotool(const QStringList& args) {
+  XSession::run(u"xdotool"_s, args);
 }
 
 }  // namespace
@@ -55,76 +55,75 @@ class TestX11Screen : public QObject {
 };
 
 void TestX11Screen::initTestCase() {
-  m_screen = m_desktop.Get().screen;
+  m_screen = m_desktop.services().screen;
   QVERIFY(m_screen);
-  QCOMPARE(m_screen->Size(), QSize(1280, 1024));
+  QCOMPARE(m_screen->size(), QSize(1280, 1024));
   m_window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-  QTRY_COMPARE(m_screen->GetPixel({350, 250}), ColorValueOf(255, 0, 0));
+  QTRY_COMPARE(m_screen->pixel({350, 250}), QColor(255, 0, 0));
 }
 
 void TestX11Screen::pixels_data() {
   QTest::addColumn<QPoint>("at");
-  QTest::addColumn<int>("value");
-  QTest::newRow("red") << QPoint(300, 200) << ColorValueOf(255, 0, 0);
-  QTest::newRow("three components") << QPoint(499, 299) << ColorValueOf(10, 20, 30);
-  QTest::newRow("root background") << QPoint(0, 0) << ColorValueOf(0, 0, 0);
-  QTest::newRow("left of the screen") << QPoint(-1, 10) << -1;
-  QTest::newRow("below the screen") << QPoint(10, 1024) << -1;
+  QTest::addColumn<QColor>("color");  // invalid where nothing can be read
+  QTest::newRow("red") << QPoint(300, 200) << QColor(255, 0, 0);
+  QTest::newRow("three components") << QPoint(499, 299) << QColor(10, 20, 30);
+  QTest::newRow("root background") << QPoint(0, 0) << QColor(0, 0, 0);
+  QTest::newRow("left of the screen") << QPoint(-1, 10) << QColor();
+  QTest::newRow("below the screen") << QPoint(10, 1024) << QColor();
 }
 
 void TestX11Screen::pixels() {
   QFETCH(QPoint, at);
-  QFETCH(int, value);
-  QCOMPARE(m_screen->GetPixel(at), value);
+  QFETCH(QColor, color);
+  QCOMPARE(m_screen->pixel(at), color);
 }
 
 void TestX11Screen::capture() {
-  const QImage area = m_screen->GrabWindowArea(QRect(390, 240, 20, 10));
+  const QImage area = m_screen->grab(QRect(390, 240, 20, 10));
   QCOMPARE(area.size(), QSize(20, 10));
   QCOMPARE(area.pixel(9, 5), qRgb(255, 0, 0));
   QCOMPARE(area.pixel(10, 5), qRgb(10, 20, 30));
 
   // The part off the screen is black; the rest is read.
-  const QImage edge = m_screen->GrabWindowArea(QRect(1270, -5, 20, 10));
+  const QImage edge = m_screen->grab(QRect(1270, -5, 20, 10));
   QCOMPARE(edge.size(), QSize(20, 10));
   QCOMPARE(edge.pixel(15, 2), qRgb(0, 0, 0));
-  QCOMPARE(m_screen->GrabDesktop().size(), QSize(1280, 1024));
+  QCOMPARE(m_screen->grabDesktop().size(), QSize(1280, 1024));
 }
 
 void TestX11Screen::pointer() {
   for (const QPoint p : {QPoint(123, 456), QPoint(0, 0), QPoint(1279, 1023)}) {
-    Xdotool({u"mousemove"_s, u"--sync"_s, QString::number(p.x()), QString::number(p.y())});
-    QTRY_COMPARE(m_screen->CursorPos(), p);
+    xdotool({u"mousemove"_s, u"--sync"_s, QString::number(p.x()), QString::number(p.y())});
+    QTRY_COMPARE(m_screen->cursorPos(), p);
   }
 }
 
 void TestX11Screen::keys_data() {
   QTest::addColumn<QString>("key");
-  QTest::addColumn<int>("held");
-  QTest::addColumn<int>("other");
-  QTest::newRow("F2") << u"F2"_s << 113 << 27;
-  QTest::newRow("Esc") << u"Escape"_s << 27 << 113;
+  QTest::addColumn<Screen::Key>("held");
+  QTest::addColumn<Screen::Key>("other");
+  QTest::newRow("F2") << u"F2"_s << Screen::Key::F2 << Screen::Key::Escape;
+  QTest::newRow("Esc") << u"Escape"_s << Screen::Key::Escape << Screen::Key::F2;
 }
 
 void TestX11Screen::keys() {
   QFETCH(QString, key);
-  QFETCH(int, held);
-  QFETCH(int, other);
+  QFETCH(Screen::Key, held);
+  QFETCH(Screen::Key, other);
   // The keys go to whichever window has the focus; the poll sees them all the same.
-  Xdotool({u"mousemove"_s, u"400"_s, u"250"_s, u"click"_s, u"1"_s});
-  QVERIFY(!m_screen->IsKeyDown(held));
-  Xdotool({u"keydown"_s, key});
-  QTRY_VERIFY(m_screen->IsKeyDown(held));
-  QVERIFY(!m_screen->IsKeyDown(other));
-  Xdotool({u"keyup"_s, key});
-  QTRY_VERIFY(!m_screen->IsKeyDown(held));
-  QVERIFY(!m_screen->IsKeyDown(0x41));  // a key the picker never asks for
+  xdotool({u"mousemove"_s, u"400"_s, u"250"_s, u"click"_s, u"1"_s});
+  QVERIFY(!m_screen->isKeyDown(held));
+  xdotool({u"keydown"_s, key});
+  QTRY_VERIFY(m_screen->isKeyDown(held));
+  QVERIFY(!m_screen->isKeyDown(other));
+  xdotool({u"keyup"_s, key});
+  QTRY_VERIFY(!m_screen->isKeyDown(held));
 }
 
 int main(int argc, char* argv[]) {
   XSession x;
-  if (!x.StartServerForThisProcess()) qFatal("Xvfb did not start");
+  if (!x.startServerForThisProcess()) qFatal("Xvfb did not start");
   QApplication app(argc, argv);
   TestX11Screen test;
   return QTest::qExec(&test, argc, argv);

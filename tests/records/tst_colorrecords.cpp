@@ -1,23 +1,23 @@
 // The colour records: the clipboard texts with their confirmations, the record file with its
 // CR LF line, failed saves, and clearing the fields.
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "ColorRecords.h"
+#include "MainWindowFixture.h"
 #include "TextFile.h"
-#include "Form1Fixture.h"
 
 using namespace Qt::StringLiterals;
 
 class TestColorRecords : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { f = std::make_unique<Form1Fixture>(); }
+  void init() { f = std::make_unique<MainWindowFixture>(); }
   void cleanup() { f.reset(); }
 
   void recordLine();
@@ -32,18 +32,18 @@ class TestColorRecords : public QObject {
   void cleaningRed();
 
  private:
-  Form1& w() { return *f->form; }
-  static QByteArray Bytes(const QString& path) {
+  MainWindow& w() { return *f->form; }
+  static QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  std::unique_ptr<Form1Fixture> f;
+  std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestColorRecords::recordLine() {
-  QCOMPARE(ColorRecordLine(u"16711680"_s, u"FF0000"_s, u"255"_s, u"0"_s, u"0"_s),
+  QCOMPARE(colorRecordLine(u"16711680"_s, u"FF0000"_s, u"255"_s, u"0"_s, u"0"_s),
            u"Dec:16711680;Hex:FF0000;R:255;G:0;B:0"_s);
-  QCOMPARE(ColorRecordLine({}, {}, {}, {}, {}), u"Dec:;Hex:;R:;G:;B:"_s);
+  QCOMPARE(colorRecordLine({}, {}, {}, {}, {}), u"Dec:;Hex:;R:;G:;B:"_s);
 }
 
 void TestColorRecords::copies_data() {
@@ -68,8 +68,8 @@ void TestColorRecords::copies() {
   QFETCH(QString, hex);
   QFETCH(QString, clipboard);
   QFETCH(QString, message);
-  w().Text1[3]->setText(hex);
-  (web ? w().WebData : w().NorData)->trigger();
+  w().hexText->setText(hex);
+  (web ? w().copyWebHex : w().copyPlainHex)->trigger();
   QCOMPARE(f->clipboard.calls, (QStringList{u"clear"_s, u"set"_s}));
   QCOMPARE(f->clipboard.text, clipboard);
   QCOMPARE(f->messageBox.texts, QStringList{message});
@@ -87,33 +87,34 @@ void TestColorRecords::saveWritesOneLine() {
   QFETCH(int, code);
   QFETCH(QByteArray, line);
   if (code < 0) {
-    for (TextBox* box : {w().Text2, w().Text1[0], w().Text1[1], w().Text1[2], w().Text1[3]})
+    for (TextBox* box : {w().decimalText, w().componentTexts[0], w().componentTexts[1],
+                         w().componentTexts[2], w().hexText})
       box->setText(QString());
   } else {
-    w().Fields().FillRgbFromColorCode(code);
+    w().fields().fillFromColorCode(code);
   }
   const QString path = f->dir.filePath(u"颜色记录"_s);  // a name without extension stays so
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
-  QCOMPARE(Bytes(path), line);
+  w().saveRecord->trigger();
+  QCOMPARE(bytes(path), line);
   QCOMPARE(f->dialogs.fileRequests.last().filters, QStringList{u"文本文件(*.txt) (*.txt)"_s});
   QVERIFY(f->messageBox.texts.isEmpty());
 }
 
 void TestColorRecords::saveReplacesAndCancels() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  w().Fields().FillRgbFromColorCode(0xFF0000);
+  w().fields().fillFromColorCode(0xFF0000);
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
-  w().Fields().FillRgbFromColorCode(0x0000FF);
+  w().saveRecord->trigger();
+  w().fields().fillFromColorCode(0x0000FF);
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
-  QCOMPARE(Bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
+  w().saveRecord->trigger();
+  QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
 
   // A cancel writes nothing, although the dialog last returned this very name.
-  w().Fields().FillRgbFromColorCode(0x00FF00);
-  w().saveinfo->trigger();
-  QCOMPARE(Bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
+  w().fields().fillFromColorCode(0x00FF00);
+  w().saveRecord->trigger();
+  QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
   QVERIFY(f->messageBox.texts.isEmpty());
 }
 
@@ -124,21 +125,21 @@ void TestColorRecords::saveFailureIsReported() {
   for (const QString& path : {missingFolder, folder}) {
     f->messageBox.texts.clear();
     f->dialogs.files.enqueue(path);
-    w().saveinfo->trigger();
+    w().saveRecord->trigger();
     QCOMPARE(f->messageBox.texts, QStringList{u"无法保存文件“%1”！"_s.arg(path)});
   }
   QVERIFY(QFileInfo(folder).isDir());
   QVERIFY(!QFileInfo::exists(missingFolder));
-  w().Fields().FillRgbFromColorCode(0x123456);  // the window goes on working
-  QCOMPARE(w().Text1[3]->text(), u"123456"_s);
+  w().fields().fillFromColorCode(0x123456);  // the window goes on working
+  QCOMPARE(w().hexText->text(), u"123456"_s);
 }
 
 void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  w().Fields().FillRgbFromColorCode(0xFF0000);
+  w().fields().fillFromColorCode(0xFF0000);
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
-  const QByteArray earlier = Bytes(path);
+  w().saveRecord->trigger();
+  const QByteArray earlier = bytes(path);
   QCOMPARE(earlier, "Dec:16711680;Hex:FF0000;R:255;G:0;B:0\r\n"_ba);
 
   // A file size limit stands in for a full disk: the write fails part way.
@@ -148,14 +149,14 @@ void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   struct rlimit tiny = old;
   tiny.rlim_cur = 16;
   QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-  w().Fields().FillRgbFromColorCode(0x0000FF);
+  w().fields().fillFromColorCode(0x0000FF);
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
+  w().saveRecord->trigger();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
 
-  QCOMPARE(f->messageBox.texts, QStringList{CannotSaveMessage(path)});
-  QCOMPARE(Bytes(path), earlier);
+  QCOMPARE(f->messageBox.texts, QStringList{cannotSaveMessage(path)});
+  QCOMPARE(bytes(path), earlier);
 }
 
 void TestColorRecords::readOnlyFileIsKept() {
@@ -168,26 +169,26 @@ void TestColorRecords::readOnlyFileIsKept() {
   }
   QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
-  QCOMPARE(f->messageBox.texts, QStringList{CannotSaveMessage(path)});
-  QCOMPARE(Bytes(path), "mine\r\n"_ba);
+  w().saveRecord->trigger();
+  QCOMPARE(f->messageBox.texts, QStringList{cannotSaveMessage(path)});
+  QCOMPARE(bytes(path), "mine\r\n"_ba);
 }
 
 void TestColorRecords::cleaningRed() {
-  w().Fields().FillRgbFromColorCode(0xFF0000);
-  w().Cleaning->trigger();
-  QCOMPARE(w().Text1[0]->text(), u"0"_s);
-  QCOMPARE(w().Text1[1]->text(), QString());
-  QCOMPARE(w().Text1[2]->text(), QString());
-  QCOMPARE(w().Text1[3]->text(), u"000000"_s);
-  QCOMPARE(w().Text2->text(), QString());
-  for (HScrollBar* bar : w().Cha) QCOMPARE(bar->value(), 0);
-  QCOMPARE(w().Label1->BackColor(), 16777215);
+  w().fields().fillFromColorCode(0xFF0000);
+  w().clearColor->trigger();
+  QCOMPARE(w().componentTexts[0]->text(), u"0"_s);
+  QCOMPARE(w().componentTexts[1]->text(), QString());
+  QCOMPARE(w().componentTexts[2]->text(), QString());
+  QCOMPARE(w().hexText->text(), u"000000"_s);
+  QCOMPARE(w().decimalText->text(), QString());
+  for (HScrollBar* bar : w().componentBars) QCOMPARE(bar->value(), 0);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), 16777215);
 
   const QString path = f->dir.filePath(u"cleared.txt"_s);
   f->dialogs.files.enqueue(path);
-  w().saveinfo->trigger();
-  QCOMPARE(Bytes(path), "Dec:;Hex:000000;R:0;G:;B:\r\n"_ba);
+  w().saveRecord->trigger();
+  QCOMPARE(bytes(path), "Dec:;Hex:000000;R:0;G:;B:\r\n"_ba);
 }
 
 QTEST_MAIN(TestColorRecords)

@@ -13,17 +13,17 @@ class TestPickerText : public QObject {
 };
 
 void TestPickerText::texts() {
-  QCOMPARE(PickerDecText(255), u" 255"_s);
-  QCOMPARE(PickerDecText(0), u" 0"_s);
-  QCOMPARE(PickerDecText(-1), u"-1"_s);
-  QCOMPARE(PickerHexText(255), u"FF"_s);
-  QCOMPARE(PickerHexText(0), u"0"_s);
-  QCOMPARE(PickerHexText(16711680), u"FF0000"_s);
-  QCOMPARE(PickerHexText(-1), u"FFFFFFFF"_s);
-  QCOMPARE(GrabEntry({100, 200}, u" 255"_s, u"FF"_s, u"255"_s, u"0"_s, u"0"_s),
+  QCOMPARE(pickerDecText(255), u" 255"_s);
+  QCOMPARE(pickerDecText(0), u" 0"_s);
+  QCOMPARE(pickerDecText(-1), u"-1"_s);
+  QCOMPARE(pickerHexText(255), u"FF"_s);
+  QCOMPARE(pickerHexText(0), u"0"_s);
+  QCOMPARE(pickerHexText(16711680), u"FF0000"_s);
+  QCOMPARE(pickerHexText(-1), u"FFFFFFFF"_s);
+  QCOMPARE(grabEntry({100, 200}, u" 255"_s, u"FF"_s, u"255"_s, u"0"_s, u"0"_s),
            u"X:100;Y:200;Dec: 255;Hex:FF;R:255;G:0;B:0"_s);
-  QCOMPARE(GrabListText({u"a"_s, u"b"_s}), u"(1) a\r\n(2) b\r\n"_s);
-  QCOMPARE(GrabListText({}), QString());
+  QCOMPARE(grabListText({u"a"_s, u"b"_s}), u"(1) a\r\n(2) b\r\n"_s);
+  QCOMPARE(grabListText({}), QString());
 }
 
 void TestPickerText::magnifierClip_data() {
@@ -53,7 +53,7 @@ void TestPickerText::magnifierClip() {
   QFETCH(int, zoom);
   QFETCH(QPoint, origin);
   QFETCH(int, side);
-  const Clip clip = MagnifierClip(pointer, zoom, 1280, 1024);
+  const Clip clip = ::magnifierClip(pointer, zoom, 1280, 1024);
   QCOMPARE(clip.origin, origin);
   QCOMPARE(clip.side, side);
 }

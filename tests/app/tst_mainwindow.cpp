@@ -10,13 +10,13 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "Form1Fixture.h"
 #include "HelpCommands.h"
+#include "MainWindowFixture.h"
 #include "ToolbarDispatch.h"
 
 using namespace Qt::StringLiterals;
 
-class TestForm1 : public QObject {
+class TestMainWindow : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void firstStart();
@@ -38,24 +38,24 @@ class TestForm1 : public QObject {
   void helpFilesFallBackToTheInstalledCopy();
 };
 
-void TestForm1::firstStart() {
-  Form1Fixture f;
-  Form1& w = *f.form;
+void TestMainWindow::firstStart() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
   for (int i = 0; i < 3; ++i) {
-    QCOMPARE(w.Text1[i]->text(), u"无相关项"_s);
-    QCOMPARE(w.Cha[i]->value(), 0);
+    QCOMPARE(w.componentTexts[i]->text(), u"无相关项"_s);
+    QCOMPARE(w.componentBars[i]->value(), 0);
   }
-  QCOMPARE(w.Text2->text(), u"000000"_s);
-  QCOMPARE(w.Text1[3]->text(), u"000000"_s);
-  QCOMPARE(w.Label1->BackColor(), 0);
-  QCOMPARE(w.Check1->Value(), 0);
-  QCOMPARE(w.TopScreem->text(), u"屏幕最上层"_s);
+  QCOMPARE(w.decimalText->text(), u"000000"_s);
+  QCOMPARE(w.hexText->text(), u"000000"_s);
+  QCOMPARE(colorValueOf(w.swatch->backColor()), 0);
+  QCOMPARE(w.invertCheck->value(), 0);
+  QCOMPARE(w.alwaysOnTop->text(), u"屏幕最上层"_s);
   QVERIFY(!f.layer.topmost());
-  QVERIFY(!w.Command1->isEnabled());
-  QVERIFY(!w.Command2->isEnabled());
+  QVERIFY(!w.convertDecimalButton->isEnabled());
+  QVERIFY(!w.convertHexButton->isEnabled());
 }
 
-void TestForm1::startRestoresFields_data() {
+void TestMainWindow::startRestoresFields_data() {
   QTest::addColumn<QByteArray>("settings");
   QTest::addColumn<QStringList>("texts");
   QTest::addColumn<QList<int>>("positions");
@@ -72,18 +72,18 @@ void TestForm1::startRestoresFields_data() {
       << QList<int>{0, 0, 0};
 }
 
-void TestForm1::startRestoresFields() {
+void TestMainWindow::startRestoresFields() {
   QFETCH(QByteArray, settings);
   QFETCH(QStringList, texts);
   QFETCH(QList<int>, positions);
-  Form1Fixture f(settings);
+  MainWindowFixture f(settings);
   for (int i = 0; i < 3; ++i) {
-    QCOMPARE(f.form->Text1[i]->text(), texts[i]);
-    QCOMPARE(f.form->Cha[i]->value(), positions[i]);
+    QCOMPARE(f.form->componentTexts[i]->text(), texts[i]);
+    QCOMPARE(f.form->componentBars[i]->value(), positions[i]);
   }
 }
 
-void TestForm1::startRestoresOptions_data() {
+void TestMainWindow::startRestoresOptions_data() {
   QTest::addColumn<QByteArray>("settings");
   QTest::addColumn<int>("check");
   QTest::addColumn<bool>("topmost");
@@ -98,50 +98,50 @@ void TestForm1::startRestoresOptions_data() {
   QTest::newRow("word counts as 0") << "[common]\nopp=yes\n"_ba << 0 << false;
 }
 
-void TestForm1::startRestoresOptions() {
+void TestMainWindow::startRestoresOptions() {
   QFETCH(QByteArray, settings);
   QFETCH(int, check);
   QFETCH(bool, topmost);
-  Form1Fixture f(settings);
-  QCOMPARE(f.form->Check1->Value(), check);
+  MainWindowFixture f(settings);
+  QCOMPARE(f.form->invertCheck->value(), check);
   QCOMPARE(f.layer.topmost(), topmost);
-  QCOMPARE(f.form->TopScreem->text(), topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
+  QCOMPARE(f.form->alwaysOnTop->text(), topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
 }
 
-void TestForm1::closeWritesSettings() {
-  Form1Fixture f;
-  QSignalSpy unloaded(f.form.get(), &Form1::unloaded);
-  f.form->Text1[1]->setText(u"42"_s);
-  f.form->Check1->SetValue(1);
-  f.form->TopScreem->trigger();
+void TestMainWindow::closeWritesSettings() {
+  MainWindowFixture f;
+  QSignalSpy closed(f.form.get(), &MainWindow::closed);
+  f.form->componentTexts[1]->setText(u"42"_s);
+  f.form->invertCheck->setValue(1);
+  f.form->alwaysOnTop->trigger();
   QVERIFY(f.settingsBytes().isNull());  // nothing is written before the close
   f.form->close();
   QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
-  QCOMPARE(unloaded.count(), 1);
+  QCOMPARE(closed.count(), 1);
   QCOMPARE(f.tray.calls.last(), u"remove"_s);
 }
 
-void TestForm1::closeRewritesKeysInPlace() {
-  Form1Fixture f("; colours\r\n[COMMON]\r\ntop=1\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\n"_ba);
-  f.form->TopScreem->trigger();
+void TestMainWindow::closeRewritesKeysInPlace() {
+  MainWindowFixture f("; colours\r\n[COMMON]\r\ntop=1\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\n"_ba);
+  f.form->alwaysOnTop->trigger();
   f.form->close();
   QCOMPARE(f.settingsBytes(),
            "; colours\r\n[COMMON]\r\ntop=0\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\nG=无相关项\r\n"
            "B=无相关项\r\nopp=0\r\n"_ba);
 }
 
-void TestForm1::topScreemToggles() {
-  Form1Fixture f;
-  f.form->TopScreem->trigger();
-  QCOMPARE(f.form->TopScreem->text(), u"√屏幕最上层"_s);
-  f.form->TopScreem->trigger();
-  QCOMPARE(f.form->TopScreem->text(), u"屏幕最上层"_s);
+void TestMainWindow::topScreemToggles() {
+  MainWindowFixture f;
+  f.form->alwaysOnTop->trigger();
+  QCOMPARE(f.form->alwaysOnTop->text(), u"√屏幕最上层"_s);
+  f.form->alwaysOnTop->trigger();
+  QCOMPARE(f.form->alwaysOnTop->text(), u"屏幕最上层"_s);
   QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
 }
 
-void TestForm1::menusAndShortcuts() {
-  Form1Fixture f;
-  Form1& w = *f.form;
+void TestMainWindow::menusAndShortcuts() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
   QStringList bar;
   for (QAction* menu : w.menuBar()->actions()) bar << menu->text();
   QCOMPARE(bar, (QStringList{u"编辑(&A)"_s, u"功能(&B)"_s, u"设置(&C)"_s, u"帮助(&D)"_s}));
@@ -151,21 +151,21 @@ void TestForm1::menusAndShortcuts() {
     const char16_t* caption;
     QKeySequence shortcut;
   } items[] = {
-      {w.WebData, u"网页数据(#)", Qt::CTRL | Qt::Key_B},
-      {w.NorData, u"普通数据", Qt::CTRL | Qt::Key_N},
-      {w.saveinfo, u"保存", Qt::CTRL | Qt::Key_S},
-      {w.Cleaning, u"清除", Qt::CTRL | Qt::Key_A},
-      {w.Other, u"十  —>十六进制", Qt::CTRL | Qt::Key_H},
-      {w.HexNum, u"十六—>十进制", Qt::CTRL | Qt::Key_D},
-      {w.Rand, u"随机取色", Qt::CTRL | Qt::Key_R},
-      {w.DeskColor, u"屏幕取色", Qt::CTRL | Qt::Key_E},
-      {w.OpenPicture, u"图片取色", Qt::CTRL | Qt::Key_P},
-      {w.Color, u"颜色对话框", Qt::CTRL | Qt::Key_W},
-      {w.TopScreem, u"屏幕最上层", Qt::CTRL | Qt::Key_T},
-      {w.About, u"帮助 ", Qt::Key_F5},
-      {w.Guanyu, u"关于 ", Qt::Key_F6},
-      {w.News, u"更新说明", Qt::Key_F7},
-      {w.Supportting, u"技术支持", Qt::Key_F8},
+      {w.copyWebHex, u"网页数据(#)", Qt::CTRL | Qt::Key_B},
+      {w.copyPlainHex, u"普通数据", Qt::CTRL | Qt::Key_N},
+      {w.saveRecord, u"保存", Qt::CTRL | Qt::Key_S},
+      {w.clearColor, u"清除", Qt::CTRL | Qt::Key_A},
+      {w.enterDecimal, u"十  —>十六进制", Qt::CTRL | Qt::Key_H},
+      {w.enterHex, u"十六—>十进制", Qt::CTRL | Qt::Key_D},
+      {w.randomColor, u"随机取色", Qt::CTRL | Qt::Key_R},
+      {w.pickFromScreen, u"屏幕取色", Qt::CTRL | Qt::Key_E},
+      {w.pickFromPicture, u"图片取色", Qt::CTRL | Qt::Key_P},
+      {w.colorDialog, u"颜色对话框", Qt::CTRL | Qt::Key_W},
+      {w.alwaysOnTop, u"屏幕最上层", Qt::CTRL | Qt::Key_T},
+      {w.openHelp, u"帮助 ", Qt::Key_F5},
+      {w.showAbout, u"关于 ", Qt::Key_F6},
+      {w.openUpdateNotes, u"更新说明", Qt::Key_F7},
+      {w.openSupport, u"技术支持", Qt::Key_F8},
   };
   for (const auto& i : items) {
     QCOMPARE(i.item->text(), QString::fromUtf16(i.caption));
@@ -173,41 +173,41 @@ void TestForm1::menusAndShortcuts() {
   }
 
   QStringList tray;
-  for (QAction* item : w.TheMenu->actions()) tray << item->text();
+  for (QAction* item : w.trayMenu->actions()) tray << item->text();
   QCOMPARE(tray, (QStringList{u"恢复"_s, u"关于"_s, u"帮助"_s, u"技术支持"_s, u"退出"_s}));
-  for (QAction* menu : w.menuBar()->actions()) QVERIFY(menu->menu() != w.TheMenu);
+  for (QAction* menu : w.menuBar()->actions()) QVERIFY(menu->menu() != w.trayMenu);
 }
 
-void TestForm1::toolbarRunsMenuCommands() {
-  Form1Fixture f;
-  Form1& w = *f.form;
+void TestMainWindow::toolbarRunsMenuCommands() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
   const struct {
     int toolbar;
     const char* key;
     QAction* item;
     const char16_t* tooltip;
   } buttons[] = {
-      {0, "ToolSave", w.saveinfo, u"保存当前的数据"},
-      {0, "ToolCopy", w.WebData, u"复制颜色十六进制代码到剪贴板"},
-      {0, "ToolCls", w.Cleaning, u"清除文本框中的数据"},
-      {1, "ToolDes", w.Other, u"十进制转换为十六进制"},
-      {1, "ToolHex", w.HexNum, u"十六进制转换为十进制"},
-      {1, "ToolCol", w.Color, u"从颜色对话框取色"},
-      {1, "ToolPic", w.OpenPicture, u"从图片中取色"},
-      {1, "ToolScr", w.DeskColor, u"从屏幕取色"},
-      {1, "ToolRand", w.Rand, u"随机产生一组RGB"},
-      {2, "ToolHelp", w.About, u"帮助文件"},
-      {2, "ToolNew", w.News, u"更新内容"},
-      {2, "ToolAbout", w.Guanyu, u"关于我们"},
-      {2, "ToolSup", w.Supportting, u"技术支持"},
+      {0, "ToolSave", w.saveRecord, u"保存当前的数据"},
+      {0, "ToolCopy", w.copyWebHex, u"复制颜色十六进制代码到剪贴板"},
+      {0, "ToolCls", w.clearColor, u"清除文本框中的数据"},
+      {1, "ToolDes", w.enterDecimal, u"十进制转换为十六进制"},
+      {1, "ToolHex", w.enterHex, u"十六进制转换为十进制"},
+      {1, "ToolCol", w.colorDialog, u"从颜色对话框取色"},
+      {1, "ToolPic", w.pickFromPicture, u"从图片中取色"},
+      {1, "ToolScr", w.pickFromScreen, u"从屏幕取色"},
+      {1, "ToolRand", w.randomColor, u"随机产生一组RGB"},
+      {2, "ToolHelp", w.openHelp, u"帮助文件"},
+      {2, "ToolNew", w.openUpdateNotes, u"更新内容"},
+      {2, "ToolAbout", w.showAbout, u"关于我们"},
+      {2, "ToolSup", w.openSupport, u"技术支持"},
   };
   QList<QAction*> menuItems;
   for (const auto& b : buttons) menuItems << b.item;
-  menuItems << w.NorData << w.TopScreem;  // items without a button
+  menuItems << w.copyPlainHex << w.alwaysOnTop;  // items without a button
 
   for (int i = 0; i < 3; ++i) {
     QStringList keys;
-    for (QAction* button : w.Toolbar1[i]->actions()) keys << button->objectName();
+    for (QAction* button : w.toolbars[i]->actions()) keys << button->objectName();
     QStringList expected;
     for (const auto& b : buttons)
       if (b.toolbar == i) expected << QString::fromLatin1(b.key);
@@ -215,113 +215,113 @@ void TestForm1::toolbarRunsMenuCommands() {
   }
 
   for (const auto& b : buttons) {
-    auto* button = w.Toolbar1[b.toolbar]->findChild<QAction*>(QString::fromLatin1(b.key));
+    auto* button = w.toolbars[b.toolbar]->findChild<QAction*>(QString::fromLatin1(b.key));
     QVERIFY2(button, b.key);
     QCOMPARE(button->toolTip(), QString::fromUtf16(b.tooltip));
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (QAction* item : menuItems)
       spies << std::make_shared<QSignalSpy>(item, &QAction::triggered);
-    QTest::mouseClick(w.Toolbar1[b.toolbar]->widgetForAction(button), Qt::LeftButton);
+    QTest::mouseClick(w.toolbars[b.toolbar]->widgetForAction(button), Qt::LeftButton);
     for (int m = 0; m < menuItems.size(); ++m)
       QVERIFY2(spies[m]->count() == (menuItems[m] == b.item ? 1 : 0), b.key);
   }
 
-  QVERIFY(MenuItemForToolKey(u"toolsave"_s).isEmpty());  // keys compare with their case
-  QVERIFY(MenuItemForToolKey(QString()).isEmpty());
+  QVERIFY(menuItemForToolKey(u"toolsave"_s).isEmpty());  // keys compare with their case
+  QVERIFY(menuItemForToolKey(QString()).isEmpty());
 }
 
-void TestForm1::trayIcon() {
-  Form1Fixture f;
+void TestMainWindow::trayIcon() {
+  MainWindowFixture f;
   QCOMPARE(f.tray.calls, (QStringList{u"add"_s, u"tip"_s}));
   QCOMPARE(f.tray.tip, u"欢迎使用Tintora V4.0，右键弹出菜单！"_s);
 
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-  f.tray.RightClick();
-  QTRY_VERIFY(f.form->TheMenu->isVisible());
-  f.form->TheMenu->close();
+  f.tray.rightClick();
+  QTRY_VERIFY(f.form->trayMenu->isVisible());
+  f.form->trayMenu->close();
 
   f.form->close();
   f.form->close();  // a second close finds the icon gone and saves nothing twice
   QCOMPARE(f.tray.calls.count(u"remove"_s), 1);
 }
 
-void TestForm1::minimiseHidesIntoTray() {
-  Form1Fixture f;
-  Form1& w = *f.form;
+void TestMainWindow::minimiseHidesIntoTray() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   const QSize size = w.size();
 
-  f.tray.LeftClick();  // shown: nothing happens
+  f.tray.leftClick();  // shown: nothing happens
   QVERIFY(w.isVisible());
-  QCOMPARE(w.WindowState(), 0);
+  QCOMPARE(w.shownState(), 0);
 
   w.showMinimized();
   QTRY_VERIFY(!w.isVisible());
-  QCOMPARE(w.WindowState(), 1);
-  f.tray.LeftClick();
+  QCOMPARE(w.shownState(), 1);
+  f.tray.leftClick();
   QTRY_VERIFY(w.isVisible());
-  QCOMPARE(w.WindowState(), 0);
+  QCOMPARE(w.shownState(), 0);
   QCOMPARE(w.size(), size);
 
   w.showMinimized();
   QTRY_VERIFY(!w.isVisible());
-  w.mnuTrayRestore->trigger();
+  w.trayRestore->trigger();
   QTRY_VERIFY(w.isVisible());
-  QCOMPARE(w.WindowState(), 0);
+  QCOMPARE(w.shownState(), 0);
 
   w.resize(size * 2);
   QCOMPARE(w.size(), size);  // the window keeps its designed size
 }
 
-void TestForm1::minimiseWithoutTrayStaysOnTaskbar() {
-  Form1Fixture f;
+void TestMainWindow::minimiseWithoutTrayStaysOnTaskbar() {
+  MainWindowFixture f;
   f.tray.trayAvailable = false;
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.form->showMinimized();
-  QCOMPARE(f.form->WindowState(), 1);
+  QCOMPARE(f.form->shownState(), 1);
   QVERIFY(f.form->isVisible());
 }
 
-void TestForm1::exitFromTray() {
-  Form1Fixture f;
-  QSignalSpy unloaded(f.form.get(), &Form1::unloaded);
+void TestMainWindow::exitFromTray() {
+  MainWindowFixture f;
+  QSignalSpy closed(f.form.get(), &MainWindow::closed);
   f.form->show();
   f.form->showMinimized();
   QTRY_VERIFY(!f.form->isVisible());
-  f.form->Text1[0]->setText(u"12"_s);
-  f.form->mnuTraySize->trigger();
-  QCOMPARE(unloaded.count(), 1);
+  f.form->componentTexts[0]->setText(u"12"_s);
+  f.form->trayExit->trigger();
+  QCOMPARE(closed.count(), 1);
   QVERIFY(f.settingsBytes().startsWith("[common]\nR=12\n"));
   QCOMPARE(f.tray.calls.count(u"remove"_s), 1);
 }
 
-void TestForm1::shortcutsWinOverFocusedField() {
-  Form1Fixture f;
-  Form1& w = *f.form;
+void TestMainWindow::shortcutsWinOverFocusedField() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
   w.show();
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  w.Text1[0]->setText(u"200"_s);
-  w.Text1[0]->setFocus();
-  QTRY_VERIFY(w.Text1[0]->hasFocus());
-  w.Text1[0]->end(false);
+  w.componentTexts[0]->setText(u"200"_s);
+  w.componentTexts[0]->setFocus();
+  QTRY_VERIFY(w.componentTexts[0]->hasFocus());
+  w.componentTexts[0]->end(false);
 
-  QSignalSpy cleaning(w.Cleaning, &QAction::triggered);
-  QTest::keyClick(w.Text1[0], Qt::Key_A, Qt::ControlModifier);
+  QSignalSpy cleaning(w.clearColor, &QAction::triggered);
+  QTest::keyClick(w.componentTexts[0], Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(cleaning.count(), 1);
-  QVERIFY(!w.Text1[0]->hasSelectedText());
+  QVERIFY(!w.componentTexts[0]->hasSelectedText());
 
-  QSignalSpy topmost(w.TopScreem, &QAction::triggered);
-  QTest::keyClick(w.Text1[0], Qt::Key_T, Qt::ControlModifier);
+  QSignalSpy topmost(w.alwaysOnTop, &QAction::triggered);
+  QTest::keyClick(w.componentTexts[0], Qt::Key_T, Qt::ControlModifier);
   QCOMPARE(topmost.count(), 1);
 }
 
-void TestForm1::helpCommands() {
-  Form1Fixture f;
-  Form1& w = *f.form;
+void TestMainWindow::helpCommands() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
   // The help files are looked for in the current folder, not in the program's.
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(f.dir.path()));
@@ -336,12 +336,12 @@ void TestForm1::helpCommands() {
   w.show();
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  w.Text1[0]->setFocus();
+  w.componentTexts[0]->setFocus();
   for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
-    QTest::keyClick(w.Text1[0], key);
-  w.mnuTrayMaximize->trigger();
-  w.mnuTrayMinimize->trigger();
-  w.mnuTrayMove->trigger();
+    QTest::keyClick(w.componentTexts[0], key);
+  w.trayAbout->trigger();
+  w.trayHelp->trigger();
+  w.traySupport->trigger();
   QDir::setCurrent(previous);
 
   QCOMPARE(f.shell.opened.size(), 5);
@@ -362,7 +362,7 @@ void TestForm1::helpCommands() {
   }
 }
 
-void TestForm1::helpFilesFallBackToTheInstalledCopy() {
+void TestMainWindow::helpFilesFallBackToTheInstalledCopy() {
   QTemporaryDir current, installed;
   QFile readme(installed.filePath(u"Readme.txt"_s));
   QVERIFY(readme.open(QIODevice::WriteOnly));
@@ -371,16 +371,17 @@ void TestForm1::helpFilesFallBackToTheInstalledCopy() {
   HelpCommands help(shell, box, installed.path(), nullptr);
   const QString previous = QDir::currentPath();
   QVERIFY(QDir::setCurrent(current.path()));
-  help.About();  // only the installed copy exists
-  help.News();   // neither exists: the current folder's name, which the opener reports missing
+  help.openHelp();         // only the installed copy exists
+  help.openUpdateNotes();  // neither exists: the current folder's name, which the opener reports
+                           // missing
   QFile here(current.filePath(u"Readme.txt"_s));
   QVERIFY(here.open(QIODevice::WriteOnly));
-  help.About();  // the current folder comes first
+  help.openHelp();  // the current folder comes first
   QDir::setCurrent(previous);
   QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(installed.filePath(u"Readme.txt"_s)),
                                       QUrl::fromLocalFile(current.filePath(u"new.txt"_s)),
                                       QUrl::fromLocalFile(current.filePath(u"Readme.txt"_s))}));
 }
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -9,14 +9,14 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "Form1Fixture.h"
-#include "Form3.h"
 #include "IniFile.h"
+#include "MainWindowFixture.h"
+#include "PicturePicker.h"
 #include "TestPictures.h"
 
 using namespace Qt::StringLiterals;
 
-class TestForm3 : public QObject {
+class TestPicturePicker : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init();
@@ -32,54 +32,54 @@ class TestForm3 : public QObject {
   void unreadableFiles();
 
  private:
-  QString Write(const QString& name, const QByteArray& bytes) {
+  QString write(const QString& name, const QByteArray& bytes) {
     const QString path = f->dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     return path;
   }
   // Thirds of red, blue and white, 30 × 10 pixels.
-  QString Stripes() {
+  QString stripes() {
     QImage image(30, 10, QImage::Format_RGB32);
     QPainter p(&image);
     p.fillRect(0, 0, 10, 10, QColor(255, 0, 0));
     p.fillRect(10, 0, 10, 10, QColor(0, 0, 255));
     p.fillRect(20, 0, 10, 10, QColor(255, 255, 255));
     p.end();
-    return Write(u"图片/条纹.gif"_s, test_pictures::Gif(image));
+    return write(u"图片/条纹.gif"_s, test_pictures::gif(image));
   }
-  Form3* Picker() {
+  PicturePicker* shownPicker() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<Form3*>(w); p && p->isVisible()) return p;
+      if (auto* p = qobject_cast<PicturePicker*>(w); p && p->isVisible()) return p;
     return nullptr;
   }
-  void Open(const QString& path) {
+  void open(const QString& path) {
     f->dialogs.files.enqueue(path);
-    f->form->OpenPicture->trigger();
+    f->form->pickFromPicture->trigger();
   }
-  QString Pathing() { return ReadIniValue(f->settingsFile, u"common", u"pathing", u"无相关项"_s); }
-  std::unique_ptr<Form1Fixture> f;
+  QString pathing() { return readIniValue(f->settingsFile, u"common", u"pathing", u"无相关项"_s); }
+  std::unique_ptr<MainWindowFixture> f;
 };
 
-void TestForm3::init() {
-  f = std::make_unique<Form1Fixture>();
+void TestPicturePicker::init() {
+  f = std::make_unique<MainWindowFixture>();
   QDir(f->dir.path()).mkdir(u"图片"_s);
   f->form->show();
   f->form->move(200, 150);
 }
 
-void TestForm3::opensBesideTheMainWindow() {
-  const QString path = Stripes();
-  f->form->Command1->setEnabled(true);
-  Open(path);
+void TestPicturePicker::opensBesideTheMainWindow() {
+  const QString path = stripes();
+  f->form->convertDecimalButton->setEnabled(true);
+  open(path);
   const FileDialogRequest& request = f->dialogs.fileRequests.last();
   QCOMPARE(request.title, u"图片取色"_s);
   QCOMPARE(request.directory, u"无相关项"_s);
   QCOMPARE(request.filters,
            (QStringList{u"JPG图片 (*.JPG)"_s, u"GIF图片 (*.gif)"_s, u"所有图片 (*.*)"_s}));
-  QVERIFY(!f->form->Command1->isEnabled());
+  QVERIFY(!f->form->convertDecimalButton->isEnabled());
 
-  Form3* picker = Picker();
+  PicturePicker* picker = shownPicker();
   QVERIFY(picker);
   QCOMPARE(picker->windowTitle(), u"图片取色（单击鼠标获得颜色信息）"_s);
   QCOMPARE(f->form->frameGeometry().left(), 0);
@@ -87,16 +87,16 @@ void TestForm3::opensBesideTheMainWindow() {
   QCOMPARE(picker->frameGeometry().topLeft(), QPoint(467, 150));
   // 30 × 10 pixels are 794 × 265 HIMETRIC, shown as twips: 53 × 18 pixels, the whole client area.
   QCOMPARE(picker->size(), QSize(53, 18));
-  QCOMPARE(picker->Image1->geometry(), QRect(0, 0, 53, 18));
-  QCOMPARE(Pathing(), path);
+  QCOMPARE(picker->pictureBox->geometry(), QRect(0, 0, 53, 18));
+  QCOMPARE(pathing(), path);
 
   // The stored path, Chinese folder and all, is where the next dialog starts.
-  Open(path);
+  open(path);
   QCOMPARE(f->dialogs.fileRequests.last().directory, path);
-  QVERIFY(Picker() && Picker() != picker);  // a fresh window for the new picture
+  QVERIFY(shownPicker() && shownPicker() != picker);  // a fresh window for the new picture
 }
 
-void TestForm3::clicksPickDisplayedColours_data() {
+void TestPicturePicker::clicksPickDisplayedColours_data() {
   QTest::addColumn<int>("x");
   QTest::addColumn<QStringList>("components");
   QTest::addColumn<QString>("decimal");
@@ -109,62 +109,63 @@ void TestForm3::clicksPickDisplayedColours_data() {
                          << u"FFFFFF"_s;
 }
 
-void TestForm3::clicksPickDisplayedColours() {
+void TestPicturePicker::clicksPickDisplayedColours() {
   QFETCH(int, x);
   QFETCH(QStringList, components);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  Open(Stripes());
-  Form3* picker = Picker();
+  open(stripes());
+  PicturePicker* picker = shownPicker();
   QVERIFY(picker);
   for (int click = 0; click < 2; ++click) {  // twice on one pixel changes nothing more
-    QTest::mouseClick(picker->Image1, click ? Qt::RightButton : Qt::LeftButton, {}, QPoint(x, 9));
-    for (int i = 0; i < 3; ++i) QCOMPARE(f->form->Text1[i]->text(), components[i]);
-    QCOMPARE(f->form->Text2->text(), decimal);
-    QCOMPARE(f->form->Text1[3]->text(), hex);
+    QTest::mouseClick(picker->pictureBox, click ? Qt::RightButton : Qt::LeftButton, {},
+                      QPoint(x, 9));
+    for (int i = 0; i < 3; ++i) QCOMPARE(f->form->componentTexts[i]->text(), components[i]);
+    QCOMPARE(f->form->decimalText->text(), decimal);
+    QCOMPARE(f->form->hexText->text(), hex);
   }
 }
 
-void TestForm3::largePictureKeepsItsAspect() {
+void TestPicturePicker::largePictureKeepsItsAspect() {
   // 400 × 200 pixels: higher than the design height, so 400 pixels high and twice as wide.
   QImage image(400, 200, QImage::Format_RGB32);
   image.fill(QColor(0, 128, 0));
   image.setPixel(399, 199, qRgb(255, 0, 0));
-  const QString path = Write(u"wide.gif"_s, test_pictures::Gif(image));
-  Open(path);
-  Form3* picker = Picker();
+  const QString path = write(u"wide.gif"_s, test_pictures::gif(image));
+  open(path);
+  PicturePicker* picker = shownPicker();
   QVERIFY(picker);
   QCOMPARE(picker->size(), QSize(800, 400));
   // Stretched without smoothing: the corner pixel is a sharp block of pure red.
-  QCOMPARE(picker->Image1->Point(QPoint(799, 399)), 255);
-  QCOMPARE(picker->Image1->Point(QPoint(798, 398)), 255);
-  QCOMPARE(picker->Image1->Point(QPoint(797, 397)), ColorValueOf(0, 128, 0));
-  QCOMPARE(picker->Image1->Point(QPoint(800, 0)), -1);
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(799, 399))), 255);
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(798, 398))), 255);
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(797, 397))), colorValueOf(0, 128, 0));
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(800, 0))), -1);
 }
 
-void TestForm3::cancelAfterAnEarlierUse() {
-  Open(Stripes());
-  Form3* picker = Picker();
+void TestPicturePicker::cancelAfterAnEarlierUse() {
+  open(stripes());
+  PicturePicker* picker = shownPicker();
   QVERIFY(picker);
   f->form->move(300, 100);
-  f->form->Command2->setEnabled(true);
-  Open(QString());  // cancelled
+  f->form->convertHexButton->setEnabled(true);
+  open(QString());  // cancelled
   QCOMPARE(f->form->frameGeometry().topLeft(), QPoint(300, 100));
-  QCOMPARE(Picker(), picker);
-  QVERIFY(!f->form->Command2->isEnabled());
-  QVERIFY(f->form->PicturePath.isEmpty());
+  QCOMPARE(shownPicker(), picker);
+  QVERIFY(!f->form->convertHexButton->isEnabled());
+  QVERIFY(f->form->picturePath.isEmpty());
 }
 
-void TestForm3::animatedGifShowsItsFirstFrame() {
+void TestPicturePicker::animatedGifShowsItsFirstFrame() {
   const QList<int> red(20 * 10, 0), blue(20 * 10, 1);
-  Open(Write(u"moving.gif"_s, test_pictures::GifFrames(20, 10, {Qt::red, Qt::blue}, {red, blue})));
-  Form3* picker = Picker();
+  open(write(u"moving.gif"_s, test_pictures::gifFrames(20, 10, {Qt::red, Qt::blue}, {red, blue})));
+  PicturePicker* picker = shownPicker();
   QVERIFY(picker);
-  QTest::mouseClick(picker->Image1, Qt::LeftButton, {}, QPoint(5, 5));
-  QCOMPARE(f->form->Text1[3]->text(), u"FF0000"_s);
+  QTest::mouseClick(picker->pictureBox, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(f->form->hexText->text(), u"FF0000"_s);
 }
 
-void TestForm3::unreadableFiles_data() {
+void TestPicturePicker::unreadableFiles_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
 
@@ -182,28 +183,28 @@ void TestForm3::unreadableFiles_data() {
   QTest::newRow("truncated JPEG") << u"cut.jpg"_s << jpeg.left(jpeg.size() / 2);
   QTest::newRow("zero bytes") << u"empty.gif"_s << QByteArray();
   QTest::newRow("GIF declaring 65535 × 65535")
-      << u"huge.gif"_s << test_pictures::Gif(65535, 65535, {Qt::red}, {0, 0, 0, 0});
+      << u"huge.gif"_s << test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0});
   QTest::newRow("missing file") << u"gone.jpg"_s << QByteArray();
 }
 
-void TestForm3::unreadableFiles() {
+void TestPicturePicker::unreadableFiles() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
-  const QString good = Stripes();
-  Open(good);
-  QCOMPARE(Pathing(), good);
+  const QString good = stripes();
+  open(good);
+  QCOMPARE(pathing(), good);
   QString path = f->dir.filePath(name);
-  if (name != u"gone.jpg"_s) path = Write(name, bytes);
+  if (name != u"gone.jpg"_s) path = write(name, bytes);
 
-  Open(path);
+  open(path);
   QCOMPARE(f->messageBox.texts, QStringList{u"不是支持的格式！"_s});
-  QTRY_VERIFY(!Picker());
-  QCOMPARE(Pathing(), good);
-  QCOMPARE(f->form->PicturePath, path);
+  QTRY_VERIFY(!shownPicker());
+  QCOMPARE(pathing(), good);
+  QCOMPARE(f->form->picturePath, path);
   QVERIFY(f->form->isVisible());
-  f->form->Fields().FillRgbFromColorCode(0x123456);  // still usable
-  QCOMPARE(f->form->Text1[3]->text(), u"123456"_s);
+  f->form->fields().fillFromColorCode(0x123456);  // still usable
+  QCOMPARE(f->form->hexText->text(), u"123456"_s);
 }
 
-QTEST_MAIN(TestForm3)
-#include "tst_form3.moc"
+QTEST_MAIN(TestPicturePicker)
+#include "tst_picturepicker.moc"

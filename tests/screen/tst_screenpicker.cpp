@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Form1Fixture.h"
-#include "Form2.h"
+#include "MainWindowFixture.h"
+#include "ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 
-class TestForm2 : public QObject {
+class TestScreenPicker : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init();
@@ -31,52 +31,52 @@ class TestForm2 : public QObject {
   void noScreen();
 
  private:
-  Form2* Open() {
-    f->form->DeskColor->trigger();
-    Form2* picker = Picker();
-    if (picker) picker->Timer1->stop();  // the test polls by hand
+  ScreenPicker* open() {
+    f->form->pickFromScreen->trigger();
+    ScreenPicker* picker = shownPicker();
+    if (picker) picker->pollTimer->stop();  // the test polls by hand
     return picker;
   }
-  QList<Form2*> Pickers() {
-    QList<Form2*> open;
+  QList<ScreenPicker*> shownPickers() {
+    QList<ScreenPicker*> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<Form2*>(w); p && p->isVisible()) open << p;
+      if (auto* p = qobject_cast<ScreenPicker*>(w); p && p->isVisible()) open << p;
     return open;
   }
-  Form2* Picker() { return Pickers().value(0); }
-  std::unique_ptr<Form1Fixture> f;
+  ScreenPicker* shownPicker() { return shownPickers().value(0); }
+  std::unique_ptr<MainWindowFixture> f;
 };
 
-void TestForm2::init() {
-  f = std::make_unique<Form1Fixture>();
+void TestScreenPicker::init() {
+  f = std::make_unique<MainWindowFixture>();
   f->screen.image.setPixel(100, 200, qRgb(255, 0, 0));
   f->screen.image.setPixel(7, 8, qRgb(10, 20, 30));
   f->form->show();
 }
 
-void TestForm2::opensAndPolls() {
-  f->form->DeskColor->trigger();
-  Form2* picker = Picker();
+void TestScreenPicker::opensAndPolls() {
+  f->form->pickFromScreen->trigger();
+  ScreenPicker* picker = shownPicker();
   QVERIFY(picker);
   QVERIFY(!f->form->isVisible());
   QCOMPARE(picker->windowTitle(), u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s);
-  QVERIFY(picker->Timer1->isActive());
-  QCOMPARE(picker->Timer1->interval(), 100);
+  QVERIFY(picker->pollTimer->isActive());
+  QCOMPARE(picker->pollTimer->interval(), 100);
   QCOMPARE(f->layer.requests, QList<bool>{true});
-  QCOMPARE(picker->Combo1->currentText(), u"抓取信息"_s);
-  QCOMPARE(picker->Slider1->value(), 1);
+  QCOMPARE(picker->grabList->currentText(), u"抓取信息"_s);
+  QCOMPARE(picker->zoom->value(), 1);
 
   f->screen.pointer = {100, 200};
-  QTRY_COMPARE(picker->Text1[0]->text(), u" 255"_s);  // the timer polls by itself
+  QTRY_COMPARE(picker->decText->text(), u" 255"_s);  // the timer polls by itself
 
   // The main window's close closes the picker, which then shows no window.
   f->form->close();
-  QTRY_VERIFY(Pickers().isEmpty());
+  QTRY_VERIFY(shownPickers().isEmpty());
   QVERIFY(!f->form->isVisible());
   QCOMPARE(f->layer.requests, (QList<bool>{true, false}));
 }
 
-void TestForm2::pollFields_data() {
+void TestScreenPicker::pollFields_data() {
   QTest::addColumn<QPoint>("pointer");
   QTest::addColumn<QStringList>("fields");  // Dec, Hex, X, Y, R, G, B
   QTest::addColumn<QStringList>("main");    // the main window's R, G, B
@@ -92,115 +92,118 @@ void TestForm2::pollFields_data() {
       << QStringList{u"10"_s, u"20"_s, u"30"_s};
 }
 
-void TestForm2::pollFields() {
+void TestScreenPicker::pollFields() {
   QFETCH(QPoint, pointer);
   QFETCH(QStringList, fields);
   QFETCH(QStringList, main);
-  Form2* picker = Open();
+  ScreenPicker* picker = open();
   QVERIFY(picker);
   f->screen.pointer = pointer;
-  picker->Timer1_Timer();
-  for (int i = 0; i < 7; ++i) QCOMPARE(picker->Text1[i]->text(), fields[i]);
-  for (int i = 0; i < 3; ++i) QCOMPARE(f->form->Text1[i]->text(), main[i]);
+  picker->poll();
+  const TextBox* shown[] = {picker->decText, picker->hexText,   picker->xText,   picker->yText,
+                            picker->redText, picker->greenText, picker->blueText};
+  for (int i = 0; i < 7; ++i) QCOMPARE(shown[i]->text(), fields[i]);
+  for (int i = 0; i < 3; ++i) QCOMPARE(f->form->componentTexts[i]->text(), main[i]);
   const QRgb rgb = f->screen.image.pixel(pointer);
-  QCOMPARE(picker->Label2->BackColor(), ColorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+  QCOMPARE(colorValueOf(picker->swatch->backColor()),
+           colorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb)));
 }
 
-void TestForm2::unreadablePixelChangesNothing() {
-  Form2* picker = Open();
+void TestScreenPicker::unreadablePixelChangesNothing() {
+  ScreenPicker* picker = open();
   QVERIFY(picker);
   f->screen.pointer = {100, 200};
-  picker->Timer1_Timer();
+  picker->poll();
   f->screen.unreadable = true;
   f->screen.pointer = {7, 8};
-  picker->Timer1_Timer();
-  QCOMPARE(picker->Text1[0]->text(), u"-1"_s);
-  QCOMPARE(picker->Text1[4]->text(), u"255"_s);
-  QCOMPARE(picker->Label2->BackColor(), 255);
-  QCOMPARE(f->form->Text1[0]->text(), u"255"_s);
-  QCOMPARE(f->form->Text1[3]->text(), u"FF0000"_s);
+  picker->poll();
+  QCOMPARE(picker->decText->text(), u"-1"_s);
+  QCOMPARE(picker->redText->text(), u"255"_s);
+  QCOMPARE(colorValueOf(picker->swatch->backColor()), 255);
+  QCOMPARE(f->form->componentTexts[0]->text(), u"255"_s);
+  QCOMPARE(f->form->hexText->text(), u"FF0000"_s);
 }
 
-void TestForm2::typedDecHandsOver() {
-  Form2* picker = Open();
+void TestScreenPicker::typedDecHandsOver() {
+  ScreenPicker* picker = open();
   QVERIFY(picker);
-  picker->Text1[0]->selectAll();
-  QTest::keyClicks(picker->Text1[0], u"65280"_s);
-  QCOMPARE(f->form->Text1[1]->text(), u"255"_s);
-  QCOMPARE(f->form->Text1[3]->text(), u"00FF00"_s);
+  picker->decText->selectAll();
+  QTest::keyClicks(picker->decText, u"65280"_s);
+  QCOMPARE(f->form->componentTexts[1]->text(), u"255"_s);
+  QCOMPARE(f->form->hexText->text(), u"00FF00"_s);
 }
 
-void TestForm2::grabAndEscape() {
-  Form2* picker = Open();
+void TestScreenPicker::grabAndEscape() {
+  ScreenPicker* picker = open();
   QVERIFY(picker);
   f->screen.pointer = {100, 200};
-  f->screen.held = {113};
-  for (int i = 0; i < 5; ++i) picker->Timer1_Timer();
+  f->screen.held = {Screen::Key::F2};
+  for (int i = 0; i < 5; ++i) picker->poll();
   const QString entry = u"X:100;Y:200;Dec: 255;Hex:FF;R:255;G:0;B:0"_s;
-  QCOMPARE(picker->Combo1->count(), 5);
-  for (int i = 0; i < 5; ++i) QCOMPARE(picker->Combo1->itemText(i), entry);
-  QCOMPARE(picker->Combo1->currentText(), entry);
+  QCOMPARE(picker->grabList->count(), 5);
+  for (int i = 0; i < 5; ++i) QCOMPARE(picker->grabList->itemText(i), entry);
+  QCOMPARE(picker->grabList->currentText(), entry);
 
   // F2 and Esc together keep grabbing; Esc alone closes.
-  f->screen.held = {113, 27};
-  picker->Timer1_Timer();
-  QCOMPARE(picker->Combo1->count(), 6);
+  f->screen.held = {Screen::Key::F2, Screen::Key::Escape};
+  picker->poll();
+  QCOMPARE(picker->grabList->count(), 6);
   QVERIFY(picker->isVisible());
-  f->screen.held = {27};
+  f->screen.held = {Screen::Key::Escape};
   f->screen.pointer = {7, 8};
-  picker->Timer1_Timer();
-  QTRY_VERIFY(Pickers().isEmpty());
+  picker->poll();
+  QTRY_VERIFY(shownPickers().isEmpty());
   QVERIFY(f->form->isVisible());
   // The main window holds the last colour hovered, grabbed or not.
-  QCOMPARE(f->form->Text1[3]->text(), u"0A141E"_s);
+  QCOMPARE(f->form->hexText->text(), u"0A141E"_s);
 }
 
-void TestForm2::magnifier_data() {
+void TestScreenPicker::magnifier_data() {
   QTest::addColumn<int>("zoom");
   QTest::addColumn<QRect>("grab");
   QTest::newRow("zoom 1") << 1 << QRect(50, 150, 100, 100);
   QTest::newRow("zoom 5") << 5 << QRect(90, 190, 20, 20);
 }
 
-void TestForm2::magnifier() {
+void TestScreenPicker::magnifier() {
   QFETCH(int, zoom);
   QFETCH(QRect, grab);
-  Form2* picker = Open();
+  ScreenPicker* picker = open();
   QVERIFY(picker);
-  picker->Slider1->setValue(zoom);
+  picker->zoom->setValue(zoom);
   f->screen.pointer = {100, 200};
   f->screen.grabs.clear();
-  picker->Timer1_Timer();
+  picker->poll();
   QCOMPARE(f->screen.grabs, QList<QRect>{grab});  // only the clip, never the whole desktop
 
   // Each screen pixel is a sharp block of the magnifier: the red pixel covers whole cells.
   const int cell = 100 / grab.width();
   const QPoint red = (QPoint(100, 200) - grab.topLeft()) * cell;
-  QCOMPARE(picker->Image1->Point(red), 255);
-  QCOMPARE(picker->Image1->Point(red + QPoint(cell - 1, cell - 1)), 255);
-  QCOMPARE(picker->Image1->Point(red - QPoint(1, 0)), 0);
-  QCOMPARE(picker->Image1->Point(red + QPoint(cell, 0)), 0);
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red)), 255);
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell - 1, cell - 1))), 255);
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red - QPoint(1, 0))), 0);
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell, 0))), 0);
 }
 
-void TestForm2::saveGrabList() {
-  Form2* picker = Open();
+void TestScreenPicker::saveGrabList() {
+  ScreenPicker* picker = open();
   QVERIFY(picker);
   const QString path = f->dir.filePath(u"grabs.txt"_s);
 
   f->dialogs.files.enqueue(path);
-  picker->Command1_Click();
+  picker->saveGrabList();
   QFile empty(path);
   QVERIFY(empty.open(QIODevice::ReadOnly));
   QCOMPARE(empty.readAll(), QByteArray());  // an empty list makes an empty file
   empty.close();
 
   f->screen.pointer = {100, 200};
-  f->screen.held = {113};
-  picker->Timer1_Timer();
+  f->screen.held = {Screen::Key::F2};
+  picker->poll();
   f->screen.pointer = {0, 0};
-  picker->Timer1_Timer();
+  picker->poll();
   f->dialogs.files.enqueue(path);
-  picker->Command1_Click();
+  picker->saveGrabList();
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray saved = file.readAll();
@@ -210,47 +213,47 @@ void TestForm2::saveGrabList() {
   file.close();
 
   // A cancel writes nothing, also after an earlier save; a failed save says so.
-  picker->Timer1_Timer();
-  picker->Command1_Click();
+  picker->poll();
+  picker->saveGrabList();
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), saved);
   f->dialogs.files.enqueue(f->dir.filePath(u"missing/grabs.txt"_s));
-  picker->Command1_Click();
+  picker->saveGrabList();
   QCOMPARE(f->messageBox.texts.size(), 1);
   QVERIFY(f->messageBox.texts[0].contains(u"missing/grabs.txt"_s));
   QVERIFY(picker->isVisible());
 }
 
-void TestForm2::reopeningStartsAfresh() {
-  Form2* picker = Open();
+void TestScreenPicker::reopeningStartsAfresh() {
+  ScreenPicker* picker = open();
   QVERIFY(picker);
-  f->screen.held = {113};
-  picker->Timer1_Timer();
-  picker->Slider1->setValue(3);
+  f->screen.held = {Screen::Key::F2};
+  picker->poll();
+  picker->zoom->setValue(3);
   picker->close();
-  QTRY_VERIFY(Pickers().isEmpty());
+  QTRY_VERIFY(shownPickers().isEmpty());
   f->screen.held.clear();
 
-  f->form->DeskColor->trigger();
-  Form2* again = Picker();
+  f->form->pickFromScreen->trigger();
+  ScreenPicker* again = shownPicker();
   QVERIFY(again && again != picker);
-  QCOMPARE(again->Combo1->count(), 0);
-  QCOMPARE(again->Combo1->currentText(), u"抓取信息"_s);
-  QCOMPARE(again->Slider1->value(), 1);
+  QCOMPARE(again->grabList->count(), 0);
+  QCOMPARE(again->grabList->currentText(), u"抓取信息"_s);
+  QCOMPARE(again->zoom->value(), 1);
 }
 
-void TestForm2::noScreen() {
-  Form1Fixture noX;
+void TestScreenPicker::noScreen() {
+  MainWindowFixture noX;
   FakeScreen* none = nullptr;
-  Form1 form(
+  MainWindow form(
       Services{noX.tray, noX.layer, noX.messageBox, noX.clipboard, noX.shell, noX.dialogs, none},
       noX.settingsFile);
   form.show();
-  form.DeskColor->trigger();
+  form.pickFromScreen->trigger();
   QCOMPARE(noX.messageBox.texts.size(), 1);
-  QVERIFY(Pickers().isEmpty());
+  QVERIFY(shownPickers().isEmpty());
   QVERIFY(form.isVisible());
 }
 
-QTEST_MAIN(TestForm2)
-#include "tst_form2.moc"
+QTEST_MAIN(TestScreenPicker)
+#include "tst_screenpicker.moc"

@@ -9,16 +9,16 @@
 #include "FakeScreen.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
-#include "Form1.h"
+#include "MainWindow.h"
 
-struct Form1Fixture {
+struct MainWindowFixture {
   // settings: the content of setting.ini before start-up; no file at all when null.
-  explicit Form1Fixture(const QByteArray& settings = {}) {
+  explicit MainWindowFixture(const QByteArray& settings = {}) {
     if (!settings.isNull()) {
       QFile file(settingsFile);
       if (file.open(QIODevice::WriteOnly)) file.write(settings);
     }
-    form = std::make_unique<Form1>(
+    form = std::make_unique<MainWindow>(
         Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen}, settingsFile);
   }
 
@@ -36,5 +36,5 @@ struct Form1Fixture {
   FakeShell shell;
   FakeDialogRunner dialogs;
   FakeScreen screen;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
 };

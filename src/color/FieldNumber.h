@@ -8,4 +8,4 @@
 // E or D; a text beginning with &H or &O is a hexadecimal or octal whole number. Numbers beyond
 // the range of a double are clamped to the largest finite double of their sign, so the result is
 // always finite.
-double LeadingNumber(QStringView text);
+double leadingNumber(QStringView text);

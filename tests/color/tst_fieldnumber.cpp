@@ -1,18 +1,18 @@
 #include <QTest>
 #include <cfloat>
 
-#include "LeadingNumber.h"
+#include "FieldNumber.h"
 
 using namespace Qt::StringLiterals;
 
-class TestLeadingNumber : public QObject {
+class TestFieldNumber : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void reads_data();
   void reads();
 };
 
-void TestLeadingNumber::reads_data() {
+void TestFieldNumber::reads_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<double>("expected");
 
@@ -53,11 +53,11 @@ void TestLeadingNumber::reads_data() {
   QTest::newRow("hex beyond a double") << u"&H"_s + QString(300, u'F') << DBL_MAX;
 }
 
-void TestLeadingNumber::reads() {
+void TestFieldNumber::reads() {
   QFETCH(QString, text);
   QFETCH(double, expected);
-  QCOMPARE(LeadingNumber(text), expected);
+  QCOMPARE(leadingNumber(text), expected);
 }
 
-QTEST_APPLESS_MAIN(TestLeadingNumber)
-#include "tst_leadingnumber.moc"
+QTEST_APPLESS_MAIN(TestFieldNumber)
+#include "tst_fieldnumber.moc"

@@ -1,0 +1,34 @@
+#pragma once
+// The picture picker: a window beside the main window that shows one picture and makes the colour
+// under every mouse press on it the main window's current colour.
+//
+// showPicture places the window, reads the picture, remembers its path in setting.ini only when it
+// loaded, and sizes the window to the picture (PictureLayout). A press on pictureBox reads the
+// displayed pixel and hands it over: first the main window's decimal field, then its component
+// fields through fillFromColorValue, whose update chain does the rest.
+
+#include <QWidget>
+
+#include "ImageBox.h"
+
+class ColorFields;
+class MessageBox;
+
+class PicturePicker : public QWidget {
+  Q_OBJECT
+ public:
+  PicturePicker(ColorFields& mainFields, MessageBox& messageBox, QString settingsFile);
+
+  // Shows the picture at path beside the main window. On failure says "不是支持的格式！" and
+  // returns false; the caller then closes the window.
+  bool showPicture(const QString& path, const QWidget& mainWindow);
+
+  ImageBox* pictureBox;
+
+ private:
+  void pickAt(QPoint at);
+
+  ColorFields& m_mainFields;
+  MessageBox& m_messageBox;
+  QString m_settingsFile;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The screen colour picker: a small always-on-top window that polls the screen under the pointer
+// ten times a second, whichever window has the focus.
+//
+// Each poll reads the pointer into xText and yText and the pixel under it into decText (its
+// ColorValue in decimal), hexText, the redText, greenText and blueText components and the swatch,
+// tests F2 (append a grab entry to grabList) and then Esc (close), and refreshes the magnifier from
+// a capture of just the clipped square. Every change of decText, typed ones included, hands the
+// colour to the main window through fillFromColorValue, so the hidden main window always holds the
+// last colour hovered. Alt+S (saveButton, below the visible area) saves the numbered grab list.
+
+#include <QWidget>
+
+#include "Controls.h"
+#include "ImageBox.h"
+#include "WindowDialogs.h"
+
+class ColorFields;
+class DialogRunner;
+class MessageBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QSlider;
+class QTimer;
+class Screen;
+class WindowLayer;
+
+class ScreenPicker : public QWidget {
+  Q_OBJECT
+ public:
+  ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer, DialogRunner& dialogs,
+               MessageBox& messageBox);
+
+  // One poll of the screen.
+  void poll();
+  void saveGrabList();
+
+  QGroupBox* infoGroup;
+  TextBox* decText;
+  TextBox* hexText;
+  TextBox* xText;
+  TextBox* yText;
+  TextBox* redText;
+  TextBox* greenText;
+  TextBox* blueText;
+  Label* swatch;
+  ImageBox* magnifier;
+  QSlider* zoom;  // 1 to 5
+  QComboBox* grabList;
+  QPushButton* saveButton;
+  QTimer* pollTimer;
+  WindowDialogs windowDialogs;
+
+ Q_SIGNALS:
+  // The window has closed; the main window shows again.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void decTextChanged();
+  void showComponents(std::int32_t colorValue);
+
+  Screen& m_screen;
+  ColorFields& m_mainFields;
+  WindowLayer& m_layer;
+  MessageBox& m_messageBox;
+};
