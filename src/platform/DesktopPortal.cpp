@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -200,8 +201,19 @@ void DesktopPortal::request(Method method) {
   if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
   call << QString() << options;
   const auto timeoutMs = static_cast<int>(m_answerTimeout.count());
-  m_call = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), this);
+  const QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
+  m_call = new QDBusPendingCallWatcher(pending, this);
   connect(m_call, &QDBusPendingCallWatcher::finished, this, &DesktopPortal::onCallFinished);
+  // A call that could not be sent at all (no bus) has failed already, and its watcher never
+  // says so. Should it have said so too, the second report finds the call no longer current.
+  if (pending.isFinished()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, watcher = QPointer(m_call)] {
+          if (watcher) onCallFinished(watcher);
+        },
+        Qt::QueuedConnection);
+  }
   m_timeout.start(m_answerTimeout);
 }
 

@@ -99,6 +99,7 @@ class TestDesktopPortal : public QObject {
   void untrustedUris();
   void offers_data();
   void offers();
+  void noSessionBus();
   void noAnswerClosesTheRequest();
   void ignoresAResponseFromAnotherClient();
 
@@ -382,6 +383,22 @@ void TestDesktopPortal::offers() {
   QCOMPARE(offer.portal, withPortal);
   QCOMPARE(offer.screenshot, screenshot);
   QCOMPARE(offer.pickColor, pickColor);
+}
+
+// A desktop without a session bus at all: the picker is told so, at once.
+void TestDesktopPortal::noSessionBus() {
+  const QDBusConnection none =
+      QDBusConnection::connectToBus(u"unix:path=/nonexistent"_s, m_connectionName + u"-none"_s);
+  const auto disconnect =
+      qScopeGuard([&] { QDBusConnection::disconnectFromBus(m_connectionName + u"-none"_s); });
+  QVERIFY(!none.isConnected());
+  DesktopPortal portal(none);
+  QVERIFY(!portal.offers().portal);
+  for (const bool pickColor : {false, true}) {
+    const Outcome outcome = run(portal, pickColor);
+    QCOMPARE(outcome.count, 1);
+    QCOMPARE(outcome.failure, std::optional(PortalFailure::NoPortal));
+  }
 }
 
 void TestDesktopPortal::noAnswerClosesTheRequest() {
