@@ -1,0 +1,320 @@
+#include "DesktopPortal.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kService = u"org.freedesktop.portal.Desktop"_s;
+const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
+const QString kRequestPathPrefix = u"/org/freedesktop/portal/desktop/request/"_s;
+const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
+const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
+const QString kScreenshotMethod = u"Screenshot"_s;
+const QString kPickColorMethod = u"PickColor"_s;
+const QString kResponseSignal = u"Response"_s;
+// The slot's parameters are the signal's (ua{sv}) and the message, to see which request it is.
+const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
+
+constexpr uint kPickColorVersion = 2;  // the interface's version that brought PickColor
+constexpr int kQueryTimeoutMs = 10000;
+constexpr uint kResponseSuccess = 0;
+constexpr uint kResponseCancelled = 1;
+constexpr int kChannelMax = 255;
+
+struct FailureText {
+  PortalFailure failure;
+  const char16_t* text;
+};
+
+// In the order of PortalFailure, which the lookup relies on.
+constexpr FailureText kFailureTexts[] = {
+    {PortalFailure::NoPortal, u"无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！"},
+    {PortalFailure::NoScreenshot, u"无法读取屏幕颜色：桌面门户不提供截屏功能！"},
+    {PortalFailure::Cancelled, u"屏幕取色已取消。"},
+    {PortalFailure::Refused, u"无法读取屏幕颜色：桌面门户拒绝了截屏请求！"},
+    {PortalFailure::BadFile, u"无法读取屏幕颜色：桌面门户返回的截图无法打开！"},
+    {PortalFailure::BadColor, u"无法读取屏幕颜色：桌面门户返回的颜色无效！"},
+    {PortalFailure::NoAnswer, u"无法读取屏幕颜色：桌面门户没有应答！"},
+};
+
+constexpr bool textsInOrder() {
+  for (std::size_t i = 0; i < std::size(kFailureTexts); ++i)
+    if (kFailureTexts[i].failure != static_cast<PortalFailure>(i)) return false;
+  return kFailureTexts[std::size(kFailureTexts) - 1].failure == PortalFailure::NoAnswer;
+}
+static_assert(textsInOrder(), "one text per failure, in the enumeration's order");
+
+// The portal names the request object after the caller's unique name: ":1.42" becomes "1_42".
+QString senderPathElement(const QString& uniqueName) {
+  QString element = uniqueName;
+  if (element.startsWith(u':')) element.remove(0, 1);
+  return element.replace(u'.', u'_');
+}
+
+QString freshToken() {
+  return u"tintora_"_s + QString::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+PortalFailure failureOf(const QDBusError& error) {
+  switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoServer:
+    case QDBusError::Disconnected:
+    case QDBusError::BadAddress:
+    case QDBusError::NoNetwork:
+      return PortalFailure::NoPortal;
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownObject:
+    case QDBusError::NotSupported:
+      return PortalFailure::NoScreenshot;
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+      return PortalFailure::NoAnswer;
+    default:
+      break;
+  }
+  // The bus could not start the portal, or its name went away.
+  if (error.name().startsWith(u"org.freedesktop.DBus.Error.Spawn."_s) ||
+      error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s)
+    return PortalFailure::NoPortal;
+  return PortalFailure::Refused;
+}
+
+QString describe(const QDBusError& error) {
+  return error.name() + u": "_s + error.message();
+}
+
+// The methods that the introspection data lists for the interface.
+QStringList interfaceMethods(const QString& xml, const QString& interface) {
+  QXmlStreamReader reader(xml);
+  QStringList methods;
+  bool inside = false;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      if (reader.name() == u"interface")
+        inside = reader.attributes().value(u"name"_s) == interface;
+      else if (inside && reader.name() == u"method")
+        methods << reader.attributes().value(u"name"_s).toString();
+    } else if (reader.isEndElement() && reader.name() == u"interface") {
+      inside = false;
+    }
+  }
+  return methods;
+}
+
+// The path of the local regular file that the URI names, or nothing. Only such a file may be
+// removed after reading: a link, a folder, a remote or relative name is never touched.
+QString localRegularFile(const QString& uri) {
+  const QUrl url(uri, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != u"file"_s) return {};
+  if (!url.host().isEmpty() && url.host() != u"localhost"_s) return {};
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (!QDir::isAbsolutePath(path)) return {};
+  const QFileInfo info(path);
+  if (info.isSymLink() || !info.isFile()) return {};
+  return path;
+}
+
+}  // namespace
+
+QString portalFailureMessage(PortalFailure failure) {
+  const auto index = static_cast<std::size_t>(failure);
+  if (index >= std::size(kFailureTexts)) return {};
+  return QString::fromUtf16(kFailureTexts[index].text);
+}
+
+DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus) {
+  m_timeout.setSingleShot(true);
+  connect(&m_timeout, &QTimer::timeout, this, &DesktopPortal::onTimeout);
+}
+
+DesktopPortal::~DesktopPortal() {
+  // A request left open would keep the portal's dialog or capture going for nobody.
+  if (busy()) closeRequest();
+  unfollow();
+}
+
+PortalOffer DesktopPortal::offers() const {
+  PortalOffer offer;
+  const QDBusMessage introspect = QDBusMessage::createMethodCall(
+      kService, kDesktopPath, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s);
+  const QDBusMessage reply = m_bus.call(introspect, QDBus::Block, kQueryTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return offer;
+  offer.portal = true;
+  const QStringList methods =
+      interfaceMethods(reply.arguments().constFirst().toString(), kScreenshotInterface);
+  offer.screenshot = methods.contains(kScreenshotMethod);
+  if (methods.contains(kPickColorMethod)) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kDesktopPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    get << kScreenshotInterface << u"version"_s;
+    const QDBusMessage version = m_bus.call(get, QDBus::Block, kQueryTimeoutMs);
+    offer.pickColor = version.type() == QDBusMessage::ReplyMessage &&
+                      !version.arguments().isEmpty() &&
+                      version.arguments().constFirst().value<QDBusVariant>().variant().toUInt() >=
+                          kPickColorVersion;
+  }
+  return offer;
+}
+
+void DesktopPortal::requestScreenshot() {
+  request(Method::Screenshot);
+}
+
+void DesktopPortal::requestPickedColor() {
+  request(Method::PickColor);
+}
+
+void DesktopPortal::request(Method method) {
+  if (busy()) return;
+  m_method = method;
+  const QString token = freshToken();
+  // Subscribe before calling: the portal may answer before its reply to the call is read.
+  follow(kRequestPathPrefix + senderPathElement(m_bus.baseService()) + u'/' + token);
+
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kService, kDesktopPath, kScreenshotInterface,
+      method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod);
+  QVariantMap options{{u"handle_token"_s, token}};
+  if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
+  call << QString() << options;
+  const auto timeoutMs = static_cast<int>(m_answerTimeout.count());
+  const QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
+  m_call = new QDBusPendingCallWatcher(pending, this);
+  connect(m_call, &QDBusPendingCallWatcher::finished, this, &DesktopPortal::onCallFinished);
+  // A call that could not be sent at all (no bus) has failed already, and its watcher never
+  // says so. Should it have said so too, the second report finds the call no longer current.
+  if (pending.isFinished()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, watcher = QPointer(m_call)] {
+          if (watcher) onCallFinished(watcher);
+        },
+        Qt::QueuedConnection);
+  }
+  m_timeout.start(m_answerTimeout);
+}
+
+void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
+  const QDBusPendingReply<QDBusObjectPath> reply = *call;
+  call->deleteLater();
+  if (call != m_call) return;
+  m_call = nullptr;
+  if (reply.isError()) return fail(failureOf(reply.error()), describe(reply.error()));
+  // Portals before handle_token choose the request's path themselves.
+  const QString handle = reply.value().path();
+  if (handle != m_handle) {
+    unfollow();
+    follow(handle);
+  }
+}
+
+void DesktopPortal::onTimeout() {
+  closeRequest();
+  fail(PortalFailure::NoAnswer,
+       u"no response within %1 ms"_s.arg(QString::number(m_answerTimeout.count())));
+}
+
+void DesktopPortal::onResponse(uint response, const QVariantMap& results,
+                               const QDBusMessage& message) {
+  if (!busy() || message.path() != m_handle) return;
+  const Method method = m_method;
+  if (response == kResponseCancelled) return fail(PortalFailure::Cancelled, {});
+  if (response != kResponseSuccess)
+    return fail(PortalFailure::Refused, u"response %1"_s.arg(QString::number(response)));
+  if (method == Method::Screenshot)
+    takeStill(results);
+  else
+    takeColor(results);
+}
+
+void DesktopPortal::takeStill(const QVariantMap& results) {
+  const QString uri = results.value(u"uri"_s).toString();
+  const QString path = localRegularFile(uri);
+  if (path.isEmpty()) return fail(PortalFailure::BadFile, uri);
+  const QImage still(path);
+  // The file is a copy made for this request; nobody else will remove it.
+  QFile::remove(path);
+  if (still.isNull()) return fail(PortalFailure::BadFile, uri);
+  finish();
+  Q_EMIT screenshotTaken(still);
+}
+
+void DesktopPortal::takeColor(const QVariantMap& results) {
+  const QVariant value = results.value(u"color"_s);
+  if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+    return fail(PortalFailure::BadColor,
+                value.typeName() ? QString::fromLatin1(value.typeName()) : u"no colour"_s);
+  const auto argument = value.value<QDBusArgument>();
+  if (argument.currentSignature() != u"(ddd)"_s)
+    return fail(PortalFailure::BadColor, argument.currentSignature());
+  double channels[3] = {};
+  argument.beginStructure();
+  argument >> channels[0] >> channels[1] >> channels[2];
+  argument.endStructure();
+  int rgb[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(channels[i])) return fail(PortalFailure::BadColor, u"not a number"_s);
+    rgb[i] = qRound(std::clamp(channels[i], 0.0, 1.0) * kChannelMax);
+  }
+  finish();
+  Q_EMIT colorPicked(QColor(rgb[0], rgb[1], rgb[2]));
+}
+
+void DesktopPortal::follow(const QString& handle) {
+  m_handle = handle;
+  // Only the portal's own Response counts: another client could send one to make us remove a
+  // file of its choosing.
+  m_bus.connect(kService, m_handle, kRequestInterface, kResponseSignal, this, kResponseSlot);
+}
+
+void DesktopPortal::unfollow() {
+  if (m_handle.isEmpty()) return;
+  m_bus.disconnect(kService, m_handle, kRequestInterface, kResponseSignal, this, kResponseSlot);
+  m_handle.clear();
+}
+
+void DesktopPortal::closeRequest() {
+  if (m_handle.isEmpty()) return;
+  QDBusMessage close =
+      QDBusMessage::createMethodCall(kService, m_handle, kRequestInterface, u"Close"_s);
+  close.setAutoStartService(false);
+  m_bus.send(close);
+}
+
+void DesktopPortal::finish() {
+  m_timeout.stop();
+  unfollow();
+  if (m_call) {
+    m_call->deleteLater();
+    m_call = nullptr;
+  }
+  m_method = Method::None;
+}
+
+void DesktopPortal::fail(PortalFailure failure, const QString& detail) {
+  finish();
+  Q_EMIT failed(failure, detail);
+}

@@ -1,0 +1,281 @@
+// A stand-in for the desktop portal's Screenshot interface, for tests on a private session bus.
+// Like the real service it answers each call with a request handle at once and emits that
+// request's Response later; the command line says what the response is. It prints "ready" once
+// it owns its name.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kService = u"org.freedesktop.portal.Desktop"_s;
+const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
+const QString kRequestPathPrefix = u"/org/freedesktop/portal/desktop/request/"_s;
+const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
+const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
+const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+constexpr double kChannelMax = 255.0;
+
+const char kScreenshotXml[] =
+    "    <method name=\"Screenshot\">\n"
+    "      <arg type=\"s\" name=\"parent_window\" direction=\"in\"/>\n"
+    "      <arg type=\"a{sv}\" name=\"options\" direction=\"in\"/>\n"
+    "      <arg type=\"o\" name=\"handle\" direction=\"out\"/>\n"
+    "    </method>\n";
+const char kPickColorXml[] =
+    "    <method name=\"PickColor\">\n"
+    "      <arg type=\"s\" name=\"parent_window\" direction=\"in\"/>\n"
+    "      <arg type=\"a{sv}\" name=\"options\" direction=\"in\"/>\n"
+    "      <arg type=\"o\" name=\"handle\" direction=\"out\"/>\n"
+    "    </method>\n";
+const char kRequestXml[] =
+    "  <interface name=\"org.freedesktop.portal.Request\">\n"
+    "    <method name=\"Close\"/>\n"
+    "    <signal name=\"Response\">\n"
+    "      <arg type=\"u\" name=\"response\"/>\n"
+    "      <arg type=\"a{sv}\" name=\"results\"/>\n"
+    "    </signal>\n"
+    "  </interface>\n";
+
+struct FakeOptions {
+  QString png;                 // copied for each Screenshot
+  std::optional<QString> uri;  // answered verbatim instead of a copy
+  QString log;                 // one line per call
+  uint response = 0;
+  uint version = 2;
+  bool never = false;
+  bool broken = false;
+  bool noScreenshot = false;
+  bool ownHandle = false;  // ignore handle_token, as portals before it did
+  int delayMs = 0;
+  double color[3] = {};
+};
+
+class FakePortal : public QDBusVirtualObject {
+ public:
+  explicit FakePortal(const FakeOptions& options) : m_options(options) {}
+
+  QString introspect(const QString& path) const override {
+    if (path.startsWith(kRequestPathPrefix)) return QString::fromLatin1(kRequestXml);
+    if (path != kDesktopPath) return {};
+    QString xml = u"  <interface name=\"org.freedesktop.portal.Screenshot\">\n"_s;
+    if (!m_options.noScreenshot) xml += QString::fromLatin1(kScreenshotXml);
+    xml += QString::fromLatin1(kPickColorXml);
+    xml += u"    <property name=\"version\" type=\"u\" access=\"read\"/>\n  </interface>\n"_s;
+    return xml;
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.path() == kDesktopPath && message.interface() == kPropertiesInterface)
+      return answerProperty(message, connection);
+    if (message.path() == kDesktopPath && message.interface() == kScreenshotInterface) {
+      const bool offered = message.member() == u"PickColor"_s ||
+                           (message.member() == u"Screenshot"_s && !m_options.noScreenshot);
+      if (!offered) {
+        connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+        return true;
+      }
+      return answerCall(message, connection);
+    }
+    if (message.path().startsWith(kRequestPathPrefix) && message.interface() == kRequestInterface &&
+        message.member() == u"Close"_s) {
+      log(u"Close "_s + message.path());
+      QMutexLocker locker(&m_mutex);
+      m_pending.remove(message.path());
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  bool answerProperty(const QDBusMessage& message, const QDBusConnection& connection) {
+    const QList<QVariant> args = message.arguments();
+    if (args.value(0).toString() != kScreenshotInterface) return false;
+    if (message.member() == u"Get"_s && args.value(1).toString() == u"version"_s) {
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(m_options.version))));
+      return true;
+    }
+    if (message.member() == u"GetAll"_s) {
+      const QVariantMap all{{u"version"_s, m_options.version}};
+      connection.send(message.createReply(QVariant::fromValue(all)));
+      return true;
+    }
+    return false;
+  }
+
+  bool answerCall(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.signature() != u"sa{sv}"_s) {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
+      return true;
+    }
+    const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(1));
+    QString token = options.value(u"handle_token"_s).toString();
+    if (token.isEmpty() || m_options.ownHandle) token = u"fake%1"_s.arg(++m_requests);
+    QString sender = message.service().mid(1);
+    const QString handle = kRequestPathPrefix + sender.replace(u'.', u'_') + u'/' + token;
+
+    QString line = message.member() + u' ' + handle;
+    for (auto it = options.cbegin(); it != options.cend(); ++it)
+      line += u' ' + it.key() + u'=' + it.value().toString();
+    log(line);
+
+    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+    if (m_options.never) return true;
+    {
+      QMutexLocker locker(&m_mutex);
+      m_pending.insert(handle);
+    }
+    const bool screenshot = message.member() == u"Screenshot"_s;
+    const QString caller = message.service();
+    // The timer runs in the main thread, whichever thread dispatches the call.
+    QTimer::singleShot(m_options.delayMs, QCoreApplication::instance(),
+                       [this, connection, caller, handle, screenshot] {
+                         respond(connection, caller, handle, screenshot);
+                       });
+    return true;
+  }
+
+  void respond(const QDBusConnection& connection, const QString& caller, const QString& handle,
+               bool screenshot) {
+    {
+      QMutexLocker locker(&m_mutex);
+      if (!m_pending.remove(handle)) return;  // closed meanwhile
+    }
+    uint response = m_options.response;
+    QVariantMap results;
+    if (response == 0 && screenshot) {
+      const std::optional<QString> uri = stillUri();
+      if (uri)
+        results.insert(u"uri"_s, *uri);
+      else
+        response = 2;
+    } else if (response == 0) {
+      QDBusArgument color;
+      color.beginStructure();
+      color << m_options.color[0] / kChannelMax << m_options.color[1] / kChannelMax
+            << m_options.color[2] / kChannelMax;
+      color.endStructure();
+      results.insert(u"color"_s, QVariant::fromValue(color));
+    }
+    log(u"Response %1 "_s.arg(response) + results.value(u"uri"_s).toString());
+    QDBusMessage signal =
+        QDBusMessage::createTargetedSignal(caller, handle, kRequestInterface, u"Response"_s);
+    signal << response << results;
+    connection.send(signal);
+  }
+
+  // A fresh file for each still, as the portal's are; nothing when there is none to give.
+  std::optional<QString> stillUri() const {
+    if (m_options.uri) return *m_options.uri;
+    QByteArray bytes;
+    if (m_options.broken) {
+      static const char garbage[] = "\x89PNG but not really\x00\x01\x02\xff";
+      bytes = QByteArray(garbage, sizeof garbage - 1);
+    } else {
+      QFile png(m_options.png);
+      if (!png.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "fake_portal: cannot read the still to answer with\n");
+        return std::nullopt;
+      }
+      bytes = png.readAll();
+    }
+    QTemporaryFile file(QDir::tempPath() + u"/fake-portal-XXXXXX.png"_s);
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(bytes) != bytes.size()) return std::nullopt;
+    return QUrl::fromLocalFile(file.fileName()).toString();
+  }
+
+  void log(const QString& line) const {
+    if (m_options.log.isEmpty()) return;
+    QFile file(m_options.log);
+    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
+  }
+
+  FakeOptions m_options;
+  QMutex m_mutex;
+  QSet<QString> m_pending;  // requests that still get a Response
+  int m_requests = 0;
+};
+
+bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
+  QCommandLineParser parser;
+  const QCommandLineOption png(u"png"_s, u"Answer Screenshot with a copy of FILE."_s, u"FILE"_s);
+  const QCommandLineOption uri(u"uri"_s, u"Answer Screenshot with this URI."_s, u"URI"_s);
+  const QCommandLineOption response(u"response"_s, u"The response code."_s, u"N"_s, u"0"_s);
+  const QCommandLineOption never(u"never"_s, u"Never respond."_s);
+  const QCommandLineOption broken(u"broken"_s, u"Answer with a file of garbage."_s);
+  const QCommandLineOption noScreenshot(u"no-screenshot"_s, u"Offer only PickColor."_s);
+  const QCommandLineOption color(u"color"_s, u"PickColor's answer, 0..255."_s, u"R,G,B"_s,
+                                 u"0,0,0"_s);
+  const QCommandLineOption delay(u"delay"_s, u"Wait before responding."_s, u"MS"_s, u"0"_s);
+  const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
+  const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
+  const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
+  parser.addOptions(
+      {png, uri, response, never, broken, noScreenshot, color, delay, log, version, ownHandle});
+  parser.addHelpOption();
+  parser.process(app);
+
+  bool ok = true;
+  options.png = parser.value(png);
+  if (parser.isSet(uri)) options.uri = parser.value(uri);
+  options.log = parser.value(log);
+  options.never = parser.isSet(never);
+  options.broken = parser.isSet(broken);
+  options.noScreenshot = parser.isSet(noScreenshot);
+  options.ownHandle = parser.isSet(ownHandle);
+  bool parsed = false;
+  options.response = parser.value(response).toUInt(&parsed);
+  ok = ok && parsed;
+  options.version = parser.value(version).toUInt(&parsed);
+  ok = ok && parsed;
+  options.delayMs = parser.value(delay).toInt(&parsed);
+  ok = ok && parsed && options.delayMs >= 0;
+  // Any number passes, out of range or not a number, for tests of what the client makes of it.
+  const QStringList channels = parser.value(color).split(u',');
+  ok = ok && channels.size() == 3;
+  for (int i = 0; ok && i < 3; ++i) {
+    options.color[i] = channels[i].toDouble(&parsed);
+    ok = parsed;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  FakeOptions options;
+  if (!parseOptions(app, options)) {
+    std::fprintf(stderr, "fake_portal: bad option value (see --help)\n");
+    return 2;
+  }
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  FakePortal portal(options);
+  if (!bus.registerVirtualObject(kDesktopPath, &portal, QDBusConnection::SubPath) ||
+      !bus.registerService(kService)) {
+    std::fprintf(stderr, "fake_portal: cannot take the portal's name on the session bus\n");
+    return 1;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  return app.exec();
+}

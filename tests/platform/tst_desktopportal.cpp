@@ -1,0 +1,452 @@
+// The desktop portal client against a fake portal, each case on a private session bus of its
+// own: stills, picked colours, the portal's refusals, answers that must not be trusted, and a
+// portal that never answers.
+
+#include <sys/prctl.h>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "DesktopPortal.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// No service directories: nothing on this bus is started on demand, least of all a real portal.
+const char kBusConfig[] =
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig>\n"
+    "  <type>session</type>\n"
+    "  <listen>unix:dir=%1</listen>\n"
+    "  <auth>EXTERNAL</auth>\n"
+    "  <policy context=\"default\">\n"
+    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+    "    <allow eavesdrop=\"true\"/>\n"
+    "    <allow own=\"*\"/>\n"
+    "  </policy>\n"
+    "</busconfig>\n";
+
+constexpr int kStartTimeoutMs = 10000;
+// Far below the default answer timeout, so a failure that waits for it shows.
+constexpr int kAnswerWaitMs = 10000;
+
+const QString kTempFolder = u"portal-tmp"_s;
+
+// What a request ended in: the signals that came, and what the last one carried.
+struct Outcome {
+  int count = 0;
+  QImage still;
+  std::optional<QColor> color;
+  std::optional<PortalFailure> failure;
+  QString detail;
+};
+
+void killProcess(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(3000)) process.kill();
+  process.waitForFinished(3000);
+}
+
+void dieWithTheTest() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+QImage testPattern() {
+  QImage image(37, 23, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7, y * 11, (x ^ y) * 5));
+  return image;
+}
+
+}  // namespace
+
+// Names for the failures in QCOMPARE's messages, found through the argument's type.
+char* toString(const std::optional<PortalFailure>& failure) {
+  static const char* const names[] = {"NoPortal", "NoScreenshot", "Cancelled", "Refused",
+                                      "BadFile",  "BadColor",     "NoAnswer"};
+  if (!failure) return qstrdup("no failure");
+  return qstrdup(names[static_cast<int>(*failure)]);
+}
+
+class TestDesktopPortal : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+  void stillComesBackPixelExact_data();
+  void stillComesBackPixelExact();
+  void sendsAFreshTokenAndAsksForNoDialog();
+  void pickedColor_data();
+  void pickedColor();
+  void failures_data();
+  void failures();
+  void untrustedUris_data();
+  void untrustedUris();
+  void offers_data();
+  void offers();
+  void noSessionBus();
+  void noAnswerClosesTheRequest();
+  void ignoresAResponseFromAnotherClient();
+
+ private:
+  bool startPortal(const QStringList& args);
+  QDBusConnection bus() const { return QDBusConnection(m_connectionName); }
+  [[nodiscard]] QString portalTemp() const { return m_dir->filePath(kTempFolder); }
+  [[nodiscard]] QString logFile() const { return m_dir->filePath(u"calls.log"_s); }
+  [[nodiscard]] QStringList logLines() const;
+  static Outcome run(DesktopPortal& portal, bool pickColor);
+  static Outcome waitFor(DesktopPortal& portal, const std::function<void()>& start);
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  QProcess m_bus;
+  QProcess m_portal;
+  QString m_address;
+  QString m_connectionName;
+  int m_case = 0;
+};
+
+void TestDesktopPortal::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_dir->isValid());
+  QVERIFY(QDir(m_dir->path()).mkdir(kTempFolder));
+  const QString config = m_dir->filePath(u"bus.conf"_s);
+  QFile file(config);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(kBusConfig).replace("%1", m_dir->path().toUtf8()));
+  file.close();
+
+  m_bus.setChildProcessModifier(dieWithTheTest);
+  m_bus.start(u"dbus-daemon"_s,
+              {u"--nofork"_s, u"--print-address"_s, u"--config-file="_s + config});
+  QVERIFY2(m_bus.waitForStarted(kStartTimeoutMs), "dbus-daemon (package dbus-daemon) is needed");
+  while (!m_bus.canReadLine() && m_bus.waitForReadyRead(kStartTimeoutMs)) {
+  }
+  m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+  QVERIFY(!m_address.isEmpty());
+  // Not used by this process, but anything that asks for the session bus must find this one.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+  m_connectionName = u"portal-test-%1"_s.arg(++m_case);
+  QVERIFY(QDBusConnection::connectToBus(m_address, m_connectionName).isConnected());
+}
+
+void TestDesktopPortal::cleanup() {
+  QDBusConnection::disconnectFromBus(m_connectionName);
+  killProcess(m_portal);
+  killProcess(m_bus);
+  m_dir.reset();
+}
+
+bool TestDesktopPortal::startPortal(const QStringList& args) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
+  env.insert(u"TMPDIR"_s, portalTemp());
+  m_portal.setProcessEnvironment(env);
+  m_portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_portal.setChildProcessModifier(dieWithTheTest);
+  m_portal.start(QStringLiteral(FAKE_PORTAL), args + QStringList{u"--log"_s, logFile()});
+  if (!m_portal.waitForStarted(kStartTimeoutMs)) return false;
+  while (!m_portal.canReadLine() && m_portal.waitForReadyRead(kStartTimeoutMs)) {
+  }
+  return m_portal.readLine().trimmed() == "ready";
+}
+
+QStringList TestDesktopPortal::logLines() const {
+  QFile file(logFile());
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+Outcome TestDesktopPortal::waitFor(DesktopPortal& portal, const std::function<void()>& start) {
+  Outcome outcome;
+  // A signal before the request returns is not counted, so it fails the count of one.
+  bool returned = false;
+  QObject context;
+  QObject::connect(&portal, &DesktopPortal::screenshotTaken, &context, [&](const QImage& still) {
+    outcome.count += returned;
+    outcome.still = still;
+  });
+  QObject::connect(&portal, &DesktopPortal::colorPicked, &context, [&](const QColor& color) {
+    outcome.count += returned;
+    outcome.color = color;
+  });
+  QObject::connect(&portal, &DesktopPortal::failed, &context,
+                   [&](PortalFailure failure, const QString& detail) {
+                     outcome.count += returned;
+                     outcome.failure = failure;
+                     outcome.detail = detail;
+                   });
+  start();
+  returned = true;
+  if (QTest::qWaitFor([&] { return outcome.count > 0; }, kAnswerWaitMs))
+    QTest::qWait(50);  // a second signal for the same request would be a fault
+  return outcome;
+}
+
+Outcome TestDesktopPortal::run(DesktopPortal& portal, bool pickColor) {
+  return waitFor(portal, [&] {
+    if (pickColor)
+      portal.requestPickedColor();
+    else
+      portal.requestScreenshot();
+  });
+}
+
+void TestDesktopPortal::stillComesBackPixelExact_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::newRow("handle from the token") << QStringList{};
+  // Portals that choose the handle themselves may respond before the client learns it; real ones
+  // take a while to capture the screen.
+  QTest::newRow("portal's own handle") << QStringList{u"--own-handle"_s, u"--delay"_s, u"200"_s};
+  QTest::newRow("late response") << QStringList{u"--delay"_s, u"300"_s};
+}
+
+void TestDesktopPortal::stillComesBackPixelExact() {
+  QFETCH(QStringList, args);
+  const QImage pattern = testPattern();
+  const QString png = m_dir->filePath(u"desktop.png"_s);
+  QVERIFY(pattern.save(png));
+  QVERIFY(startPortal(args + QStringList{u"--png"_s, png}));
+
+  DesktopPortal portal(bus());
+  const Outcome outcome = run(portal, false);
+  QCOMPARE(outcome.count, 1);
+  QVERIFY2(!outcome.failure, qPrintable(outcome.detail));
+  QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), pattern);
+  QVERIFY(!portal.busy());
+
+  // The portal's copy was made in its temporary folder, and is gone now.
+  const QStringList lines = logLines();
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[1].startsWith(u"Response 0 file://"_s + portalTemp() + u'/'),
+           qPrintable(lines[1]));
+  QCOMPARE(QDir(portalTemp()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  QVERIFY(QFileInfo::exists(png));
+}
+
+void TestDesktopPortal::sendsAFreshTokenAndAsksForNoDialog() {
+  QVERIFY(startPortal({u"--response"_s, u"1"_s}));
+  DesktopPortal portal(bus());
+  for (int i = 0; i < 2; ++i)
+    QCOMPARE(run(portal, false).failure, std::optional(PortalFailure::Cancelled));
+  QCOMPARE(run(portal, true).failure, std::optional(PortalFailure::Cancelled));
+
+  const QStringList calls = logLines().filter(QRegularExpression(u"^(Screenshot|PickColor) "_s));
+  QCOMPARE(calls.size(), 3);
+  QStringList tokens;
+  for (const QString& call : calls) {
+    const QRegularExpressionMatch token =
+        QRegularExpression(u" handle_token=([A-Za-z0-9_]+)( |$)"_s).match(call);
+    QVERIFY2(token.hasMatch(), qPrintable(call));
+    tokens << token.captured(1);
+    // The handle the portal answers with is the one the client subscribed to in advance.
+    QVERIFY2(call.contains(u"/request/"_s + bus().baseService().mid(1).replace(u'.', u'_') + u'/' +
+                           tokens.last() + u' '),
+             qPrintable(call));
+  }
+  QVERIFY2(calls[0].startsWith(u"Screenshot "_s) && calls[0].contains(u" interactive=false"_s),
+           qPrintable(calls[0]));
+  QVERIFY2(calls[1].contains(u" interactive=false"_s), qPrintable(calls[1]));
+  QVERIFY(calls[2].startsWith(u"PickColor "_s));
+  tokens.removeDuplicates();
+  QCOMPARE(tokens.size(), 3);
+}
+
+void TestDesktopPortal::pickedColor_data() {
+  QTest::addColumn<QString>("given");
+  QTest::addColumn<QColor>("expected");
+  QTest::newRow("plain") << u"12,34,56"_s << QColor(12, 34, 56);
+  QTest::newRow("extremes") << u"0,255,0"_s << QColor(0, 255, 0);
+  QTest::newRow("rounded to nearest") << u"127.6,0.4,254.7"_s << QColor(128, 0, 255);
+  QTest::newRow("out of range clamped") << u"300,-20,255"_s << QColor(255, 0, 255);
+}
+
+void TestDesktopPortal::pickedColor() {
+  QFETCH(QString, given);
+  QFETCH(QColor, expected);
+  // A portal without stills still picks colours.
+  QVERIFY(startPortal({u"--no-screenshot"_s, u"--color"_s, given}));
+  DesktopPortal portal(bus());
+  const Outcome outcome = run(portal, true);
+  QCOMPARE(outcome.count, 1);
+  QVERIFY2(!outcome.failure, qPrintable(outcome.detail));
+  QCOMPARE(outcome.color.value_or(QColor()), expected);
+}
+
+void TestDesktopPortal::failures_data() {
+  QTest::addColumn<bool>("withPortal");
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("pickColor");
+  QTest::addColumn<PortalFailure>("expected");
+  const QStringList none;
+  QTest::newRow("cancelled") << true << QStringList{u"--response"_s, u"1"_s} << false
+                             << PortalFailure::Cancelled;
+  QTest::newRow("refused") << true << QStringList{u"--response"_s, u"2"_s} << false
+                           << PortalFailure::Refused;
+  QTest::newRow("unknown response")
+      << true << QStringList{u"--response"_s, u"7"_s} << false << PortalFailure::Refused;
+  QTest::newRow("colour cancelled")
+      << true << QStringList{u"--response"_s, u"1"_s} << true << PortalFailure::Cancelled;
+  QTest::newRow("colour refused") << true << QStringList{u"--response"_s, u"2"_s} << true
+                                  << PortalFailure::Refused;
+  // The garbage is a copy made for us like any still, so it goes too.
+  QTest::newRow("garbage file") << true << QStringList{u"--broken"_s} << false
+                                << PortalFailure::BadFile;
+  QTest::newRow("colour not a number")
+      << true << QStringList{u"--color"_s, u"nan,0,0"_s} << true << PortalFailure::BadColor;
+  // Errors of the call itself come at once, not after the answer timeout.
+  QTest::newRow("no portal") << false << none << false << PortalFailure::NoPortal;
+  QTest::newRow("no portal, colour") << false << none << true << PortalFailure::NoPortal;
+  QTest::newRow("no screenshot") << true << QStringList{u"--no-screenshot"_s} << false
+                                 << PortalFailure::NoScreenshot;
+}
+
+void TestDesktopPortal::failures() {
+  QFETCH(bool, withPortal);
+  QFETCH(QStringList, args);
+  QFETCH(bool, pickColor);
+  QFETCH(PortalFailure, expected);
+  if (withPortal) QVERIFY(startPortal(args));
+  DesktopPortal portal(bus());
+  const Outcome outcome = run(portal, pickColor);
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, std::optional(expected));
+  QVERIFY(!portal.busy());
+  QCOMPARE(QDir(portalTemp()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  QVERIFY(!portalFailureMessage(expected).isEmpty());
+}
+
+void TestDesktopPortal::untrustedUris_data() {
+  QTest::addColumn<QString>("uri");
+  QTest::newRow("not a file URI") << u"http://localhost%1/real.png"_s;
+  QTest::newRow("link") << u"file://%1/link.png"_s;
+  QTest::newRow("folder") << u"file://%1/folder"_s;
+  QTest::newRow("missing") << u"file://%1/none.png"_s;
+  QTest::newRow("other host") << u"file://elsewhere%1/real.png"_s;
+  QTest::newRow("relative") << u"file:real.png"_s;
+  QTest::newRow("not a URI") << u"::%1 real.png"_s;
+  QTest::newRow("empty") << QString();
+}
+
+// A URI that is not a local regular file is refused, and nothing it names is removed.
+void TestDesktopPortal::untrustedUris() {
+  QFETCH(QString, uri);
+  const QDir dir(m_dir->path());
+  QVERIFY(testPattern().save(dir.filePath(u"real.png"_s)));
+  QVERIFY(QFile::link(dir.filePath(u"real.png"_s), dir.filePath(u"link.png"_s)));
+  QVERIFY(dir.mkdir(u"folder"_s));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+  QVERIFY(startPortal({u"--uri"_s, uri.contains(u"%1"_s) ? uri.arg(dir.path()) : uri}));
+  DesktopPortal portal(bus());
+  const Outcome outcome = run(portal, false);
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, std::optional(PortalFailure::BadFile));
+  for (const QString& name : {u"real.png"_s, u"link.png"_s, u"folder"_s})
+    QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+}
+
+void TestDesktopPortal::offers_data() {
+  QTest::addColumn<bool>("withPortal");
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("screenshot");
+  QTest::addColumn<bool>("pickColor");
+  QTest::newRow("both") << true << QStringList{} << true << true;
+  QTest::newRow("colours only") << true << QStringList{u"--no-screenshot"_s} << false << true;
+  QTest::newRow("before PickColor") << true << QStringList{u"--version"_s, u"1"_s} << true << false;
+  QTest::newRow("no portal") << false << QStringList{} << false << false;
+}
+
+void TestDesktopPortal::offers() {
+  QFETCH(bool, withPortal);
+  QFETCH(QStringList, args);
+  QFETCH(bool, screenshot);
+  QFETCH(bool, pickColor);
+  if (withPortal) QVERIFY(startPortal(args));
+  const PortalOffer offer = DesktopPortal(bus()).offers();
+  QCOMPARE(offer.portal, withPortal);
+  QCOMPARE(offer.screenshot, screenshot);
+  QCOMPARE(offer.pickColor, pickColor);
+}
+
+// A desktop without a session bus at all: the picker is told so, at once.
+void TestDesktopPortal::noSessionBus() {
+  const QDBusConnection none =
+      QDBusConnection::connectToBus(u"unix:path=/nonexistent"_s, m_connectionName + u"-none"_s);
+  const auto disconnect =
+      qScopeGuard([&] { QDBusConnection::disconnectFromBus(m_connectionName + u"-none"_s); });
+  QVERIFY(!none.isConnected());
+  DesktopPortal portal(none);
+  QVERIFY(!portal.offers().portal);
+  for (const bool pickColor : {false, true}) {
+    const Outcome outcome = run(portal, pickColor);
+    QCOMPARE(outcome.count, 1);
+    QCOMPARE(outcome.failure, std::optional(PortalFailure::NoPortal));
+  }
+}
+
+void TestDesktopPortal::noAnswerClosesTheRequest() {
+  QVERIFY(startPortal({u"--never"_s}));
+  DesktopPortal portal(bus());
+  portal.setAnswerTimeout(300ms);
+  const Outcome outcome = run(portal, false);
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, std::optional(PortalFailure::NoAnswer));
+  QVERIFY(!portal.busy());
+
+  // The portal is told to drop the request it was asked for.
+  QTRY_COMPARE(logLines().size(), 2);
+  const QStringList lines = logLines();
+  const QString handle = lines[0].section(u' ', 1, 1);
+  QVERIFY2(handle.startsWith(u"/org/freedesktop/portal/desktop/request/"_s), qPrintable(lines[0]));
+  QCOMPARE(lines[1], u"Close "_s + handle);
+
+  // And the client takes a new request after that.
+  portal.setAnswerTimeout(100ms);
+  QCOMPARE(run(portal, true).failure, std::optional(PortalFailure::NoAnswer));
+}
+
+// Another client that knows the request's path must not make us read, or remove, its file.
+void TestDesktopPortal::ignoresAResponseFromAnotherClient() {
+  QVERIFY(startPortal({u"--never"_s}));
+  const QString victim = m_dir->filePath(u"victim.png"_s);
+  QVERIFY(testPattern().save(victim));
+  const QString spoofName = m_connectionName + u"-spoof"_s;
+  QDBusConnection spoofer = QDBusConnection::connectToBus(m_address, spoofName);
+  const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(spoofName); });
+  QVERIFY(spoofer.isConnected());
+
+  DesktopPortal portal(bus());
+  portal.setAnswerTimeout(3s);
+  const Outcome outcome = waitFor(portal, [&] {
+    portal.requestScreenshot();
+    QTRY_VERIFY(!logLines().isEmpty());
+    const QString handle = logLines().constFirst().section(u' ', 1, 1);
+    QDBusMessage response = QDBusMessage::createTargetedSignal(
+        bus().baseService(), handle, u"org.freedesktop.portal.Request"_s, u"Response"_s);
+    response << 0u << QVariantMap{{u"uri"_s, QUrl::fromLocalFile(victim).toString()}};
+    QVERIFY(spoofer.send(response));
+  });
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, std::optional(PortalFailure::NoAnswer));
+  QVERIFY(QFileInfo::exists(victim));
+}
+
+QTEST_GUILESS_MAIN(TestDesktopPortal)
+#include "tst_desktopportal.moc"
