@@ -39,9 +39,15 @@ void TextBox::setTypedLimit(int characters) {
 }
 
 void TextBox::setText(const QString& text) {
+  // An unchanged text keeps the caret where the user typed.
+  if (text == this->text()) return;
   const bool outer = !m_programWrite;
   m_programWrite = true;
   QLineEdit::setText(text);
+  // A written text shows from its first character and is cut on the right, not scrolled to its
+  // end with a cut glyph before it. In the field being typed into, the caret stays at the end, so
+  // that typing goes on after the written text.
+  if (!hasFocus()) setCursorPosition(0);
   if (outer) m_programWrite = false;
 }
 

@@ -20,7 +20,8 @@ class TextBox : public QLineEdit {
   // longer texts, and the user may then shorten them.
   void setTypedLimit(int characters);
 
-  // Hides QLineEdit::setText so that the program's texts are never cut by the typed limit.
+  // Hides QLineEdit::setText so that the program's texts are never cut by the typed limit. Outside
+  // the focused field, a written text shows from its start.
   void setText(const QString& text);
 
  Q_SIGNALS:

@@ -20,6 +20,7 @@ class TestMainWindow : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void firstStart();
+  void writtenTextsShowFromTheirStart();
   void startRestoresFields_data();
   void startRestoresFields();
   void startRestoresOptions_data();
@@ -53,6 +54,26 @@ void TestMainWindow::firstStart() {
   QVERIFY(!f.layer.topmost());
   QVERIFY(!w.convertDecimalButton->isEnabled());
   QVERIFY(!w.convertHexButton->isEnabled());
+}
+
+void TestMainWindow::writtenTextsShowFromTheirStart() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  // Three characters wide: a field scrolled to its caret shows the start and cuts the end.
+  for (TextBox* field : w.componentTexts) QCOMPARE(field->cursorPosition(), 0);
+
+  // The field being typed into keeps its caret after what the program wrote there.
+  w.fields().fillFromColorCode(0xFF0000);
+  w.componentTexts[0]->setFocus();
+  QTRY_VERIFY(w.componentTexts[0]->hasFocus());
+  w.clearColor->trigger();
+  QCOMPARE(w.componentTexts[0]->text(), u"0"_s);
+  QCOMPARE(w.componentTexts[0]->cursorPosition(), 1);
+  QTest::keyClick(w.componentTexts[0], Qt::Key_7);
+  QCOMPARE(w.componentTexts[0]->text(), u"7"_s);  // "07" read as 7, not "70"
+  QCOMPARE(w.hexText->cursorPosition(), 0);
 }
 
 void TestMainWindow::startRestoresFields_data() {
