@@ -193,7 +193,6 @@ int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char*
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
   // The main window's 50 ms timer is not part of a poll; it would charge the polls by their
   // number of milliseconds.
-  form.refreshTimer->stop();
 
   const QPoint pointer(size.width() / 2, size.height() / 2);
   XSession::run(u"xdotool"_s,

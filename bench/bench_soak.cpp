@@ -1,7 +1,7 @@
 // A long run in a short time: the screen picker's poll for 30 minutes of polling (18,000 polls,
-// against the real X services of a private Xvfb) and the main window's 50 ms timer for an hour
-// (72,000 ticks), with the colour changing all the while. Prints the resident memory and the
-// open file descriptors before and after each; a leak shows as growth.
+// against the real X services of a private Xvfb) and 72,000 colour changes of the main window,
+// each refreshing its inverted colour, with the colour changing all the while. Prints the resident
+// memory and the open file descriptors before and after each; a leak shows as growth.
 //
 // Run: build/bench/bench_soak
 
@@ -66,7 +66,6 @@ int main(int argc, char* argv[]) {
   const Services services = desktop.services();
   if (!services.screen) return 1;
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
-  form.refreshTimer->stop();  // ticked by hand below
   form.show();
   ScreenPicker picker(*services.screen, form.fields(), services.windowLayer, services.dialogs,
                       services.messageBox);
@@ -81,7 +80,6 @@ int main(int argc, char* argv[]) {
     picker.zoom->setValue(i % 5 + 1);
     picker.poll();
     form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
-    form.tools().refreshInversion();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
 
@@ -99,10 +97,9 @@ int main(int argc, char* argv[]) {
   start = Read();
   for (long i = 0; i < ticks; ++i) {
     form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
-    form.tools().refreshInversion();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();
-  Print("main window timer, 1 hour", ticks, start, Read());
+  Print("main window colour changes", ticks, start, Read());
   return 0;
 }

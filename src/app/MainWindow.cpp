@@ -41,7 +41,7 @@ MainWindow::MainWindow(Services services, QString settingsFile, QWidget* parent)
   buildMenus();
   connectCommands();
   startUp();
-  refreshTimer->start();
+  m_tools->refreshInversion();  // also when start-up changed no text
 }
 
 void MainWindow::connectCommands() {
@@ -57,10 +57,6 @@ void MainWindow::connectCommands() {
       new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox, windowDialogs, this);
   m_help = new HelpCommands(m_services.shell, m_services.messageBox,
                             QStringLiteral(TINTORA_HELP_DIR), this);
-
-  refreshTimer = new QTimer(this);
-  refreshTimer->setInterval(50);
-  connect(refreshTimer, &QTimer::timeout, m_tools, &ColorTools::refreshInversion);
 
   const auto on = [this](QAction* item, auto* target, auto command) {
     connect(item, &QAction::triggered, target, command);

@@ -28,7 +28,6 @@ class PicturePicker;
 class DefaultButton;
 class HelpCommands;
 class QAction;
-class QTimer;
 class QComboBox;
 class QGroupBox;
 class QMenu;
@@ -76,7 +75,6 @@ class MainWindow : public QMainWindow {
   Label* greyCaption;
   Label* greyValue;  // the grey value of the inverted colour
   QComboBox* webSafeColors;
-  QTimer* refreshTimer;  // the inverted colour and grey value, every 50 ms for the whole run
   WindowDialogs windowDialogs;
 
   QMenu* editMenu;

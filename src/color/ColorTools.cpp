@@ -31,6 +31,10 @@ ColorTools::ColorTools(ColorFields& fields, const Controls& controls, WindowDial
   m_c.webSafeColors->addItems(webSafeColorTexts());
   m_c.webSafeColors->setEditText(designText);
   connect(m_c.webSafeColors, &QComboBox::activated, this, &ColorTools::applyWebSafeColor);
+  // The inversion follows what it is computed from, so an idle window does no work at all.
+  for (TextBox* text : m_fields.controls().componentTexts)
+    connect(text, &TextBox::changed, this, &ColorTools::refreshInversion);
+  connect(m_c.invertCheck, &QCheckBox::stateChanged, this, &ColorTools::refreshInversion);
 }
 
 void ColorTools::applyWebSafeColor() {

@@ -32,6 +32,8 @@ class ColorTools : public QObject {
              QObject* parent = nullptr, Clock clock = {});
 
   void applyWebSafeColor();
+  // Shows the inverted colour (only while the check box is checked; unchecked, the last one
+  // stays) and its grey value. Runs whenever a component text or the check box changes.
   void refreshInversion();
   void randomColor();
   void colorDialog();
