@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "X11KeyEvents.h"
+
 namespace {
 
 template <typename Reply>
@@ -150,22 +152,7 @@ bool X11Screen::IsKeyDown(int virtualKey) {
 
 QList<std::uint8_t> X11Screen::KeyCodes(std::uint32_t keysym) {
   if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
-  const xcb_setup_t* setup = xcb_get_setup(m_connection);
-  const std::uint8_t first = setup->min_keycode;
-  const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
-  auto mapping = Own(xcb_get_keyboard_mapping_reply(
-      m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
-  QList<std::uint8_t> codes;
-  if (mapping) {
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int perCode = mapping->keysyms_per_keycode;
-    for (int i = 0; i < count; ++i)
-      for (int j = 0; j < perCode; ++j)
-        if (syms[i * perCode + j] == keysym) {
-          codes << static_cast<std::uint8_t>(first + i);
-          break;
-        }
-  }
+  const QList<std::uint8_t> codes = x11KeyCodes(m_connection, keysym);
   m_keyCodes.insert(keysym, codes);
   return codes;
 }
