@@ -75,8 +75,9 @@ X11KeyEvents::~X11KeyEvents() {
 }
 
 bool X11KeyEvents::selectRawKeys(bool on) {
-  // A selection replaces the client's earlier one for the same window and device: Qt's own for
-  // the root must be kept, so ours is merged into it and taken out again.
+  // A selection replaces the connection's earlier one for the same window and device, so ours is
+  // merged into whatever was selected on the root for master devices and taken out again. Qt's
+  // own there is for all devices, a separate selection.
   if (on) {
     auto selected = Own(xcb_input_xi_get_selected_events_reply(
         m_connection, xcb_input_xi_get_selected_events(m_connection, m_root), nullptr));

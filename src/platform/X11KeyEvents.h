@@ -21,7 +21,9 @@ struct xcb_connection_t;
 
 class X11KeyEvents : public QAbstractNativeEventFilter {
  public:
-  // Starts listening on the connection, which must be that of the running QGuiApplication.
+  // Starts listening on the connection, which must be that of the running QGuiApplication. The
+  // end restores the root's selection as it was found, so several on one connection must end in
+  // the reverse order of their start.
   explicit X11KeyEvents(xcb_connection_t* connection);
   ~X11KeyEvents() override;
   X11KeyEvents(const X11KeyEvents&) = delete;
