@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QFile>
@@ -41,13 +42,48 @@ qsizetype find(QByteArrayView s, char c) {
   return hit == nullptr ? -1 : static_cast<const char*>(hit) - s.data();
 }
 
+// Where the lines of a file end: at an LF, a CR LF, or a CR alone. The next CR and the next LF
+// are each looked for once, so a file of many lines of one ending is read in a single pass even
+// when the other character is far away or missing.
+struct LineBreaks {
+  QByteArrayView file;
+  qsizetype cr = -1;
+  qsizetype lf = -1;
+
+  // The index of the first CR or LF at or after pos, or the file's size.
+  qsizetype next(qsizetype pos) {
+    if (cr < pos) cr = findFrom(pos, '\r');
+    if (lf < pos) lf = findFrom(pos, '\n');
+    return std::min(cr, lf);
+  }
+  // Where the line after the break at index lies.
+  [[nodiscard]] qsizetype after(qsizetype index) const {
+    if (index >= file.size()) return file.size();
+    const bool crlf = file[index] == '\r' && index + 1 < file.size() && file[index + 1] == '\n';
+    return index + (crlf ? 2 : 1);
+  }
+
+ private:
+  [[nodiscard]] qsizetype findFrom(qsizetype pos, char c) const {
+    const qsizetype hit = find(file.sliced(pos), c);
+    return hit < 0 ? file.size() : pos + hit;
+  }
+};
+
+// How a value reads: without the blanks around it, and without one pair of like quotes, double or
+// single, around the whole of it, as the hand-made files of users expect.
+QByteArrayView readValue(QByteArrayView raw) {
+  raw = trimmed(raw);
+  const bool quoted =
+      raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front();
+  return quoted ? raw.sliced(1, raw.size() - 2) : raw;
+}
+
 // Where a key stands in a file, or where it would go. Offsets are into the whole file.
 struct Location {
   bool sectionFound = false;
-  // After the section's last non-blank line; insertNeedsBreak when that line is the file's last
-  // and has no line break.
+  // After the section's last non-blank line and its line break.
   qsizetype insertAt = 0;
-  bool insertNeedsBreak = false;
   bool keyFound = false;
   qsizetype valueBegin = 0;
   qsizetype valueEnd = 0;
@@ -59,12 +95,11 @@ Location locate(QByteArrayView file, QByteArrayView section, QByteArrayView key)
   key = trimmed(key);
   Location location;
   bool inSection = false;
+  LineBreaks breaks{file};
   qsizetype pos = file.startsWith(kBom) ? kBom.size() : 0;
   while (pos < file.size()) {
-    const qsizetype lineBreak = find(file.sliced(pos), '\n');
-    const qsizetype next = lineBreak < 0 ? file.size() : pos + lineBreak + 1;
-    qsizetype end = lineBreak < 0 ? file.size() : pos + lineBreak;
-    if (end > pos && file[end - 1] == '\r') --end;
+    const qsizetype end = breaks.next(pos);
+    const qsizetype next = breaks.after(end);
 
     qsizetype bodyBegin = pos;
     while (bodyBegin < end && isBlank(file[bodyBegin])) ++bodyBegin;
@@ -78,11 +113,9 @@ Location locate(QByteArrayView file, QByteArrayView section, QByteArrayView key)
         inSection = true;
         location.sectionFound = true;
         location.insertAt = next;
-        location.insertNeedsBreak = lineBreak < 0;
       }
     } else if (inSection && !trimmed(body).isEmpty()) {
       location.insertAt = next;
-      location.insertNeedsBreak = lineBreak < 0;
       const qsizetype equals = body.front() == ';' ? -1 : find(body, '=');
       if (equals >= 0 && namesMatch(trimmed(body.first(equals)), key)) {
         location.keyFound = true;
@@ -107,15 +140,20 @@ QByteArray onOneLine(QByteArrayView text) {
 
 // The file's own line ending, judged by its first line break.
 QByteArray lineEnding(QByteArrayView file) {
-  const qsizetype lineBreak = find(file, '\n');
-  return lineBreak > 0 && file[lineBreak - 1] == '\r' ? QByteArrayLiteral("\r\n")
-                                                      : QByteArrayLiteral("\n");
+  LineBreaks breaks{file};
+  const qsizetype lineBreak = breaks.next(0);
+  if (lineBreak >= file.size() || file[lineBreak] == '\n') return QByteArrayLiteral("\n");
+  return breaks.after(lineBreak) - lineBreak == 2 ? QByteArrayLiteral("\r\n")
+                                                  : QByteArrayLiteral("\r");
 }
 
-// The line break that ends a last line without one. A lone CR there already reads as the end of
-// the line, so only the LF is missing; a whole break after it would leave the CR inside the line.
-QByteArray breakAfter(QByteArrayView text, const QByteArray& eol) {
-  return text.endsWith('\r') ? QByteArrayLiteral("\n") : eol;
+// What a file's text needs at its end before a new line can follow: its line ending when its last
+// line has no break, and an LF after a final CR when its lines end in CR LF or LF, since that CR
+// is a CR LF cut short.
+QByteArray completedBreak(QByteArrayView text, const QByteArray& eol) {
+  if (text.endsWith('\n')) return {};
+  if (text.endsWith('\r')) return eol == "\r" ? QByteArray() : QByteArrayLiteral("\n");
+  return eol;
 }
 
 // The longest prefix of whole characters whose encoding in the locale's character set takes at
@@ -140,7 +178,8 @@ std::optional<QByteArray> findIniValue(QByteArrayView file, QByteArrayView secti
                                        QByteArrayView key) {
   const Location location = locate(file, section, key);
   if (!location.keyFound) return std::nullopt;
-  return file.sliced(location.valueBegin, location.valueEnd - location.valueBegin).toByteArray();
+  return readValue(file.sliced(location.valueBegin, location.valueEnd - location.valueBegin))
+      .toByteArray();
 }
 
 QByteArray withIniValue(QByteArrayView file, QByteArrayView section, QByteArrayView key,
@@ -164,7 +203,7 @@ QByteArray withIniValue(QByteArrayView file, QByteArrayView section, QByteArrayV
   if (location.sectionFound) {
     result.reserve(file.size() + keyLine.size() + eol.size());
     result.append(file.first(location.insertAt));
-    if (location.insertNeedsBreak) result.append(breakAfter(file.first(location.insertAt), eol));
+    if (location.insertAt == file.size()) result.append(completedBreak(file, eol));
     result.append(keyLine);
     result.append(file.sliced(location.insertAt));
     return result;
@@ -172,7 +211,7 @@ QByteArray withIniValue(QByteArrayView file, QByteArrayView section, QByteArrayV
 
   result = file.toByteArray();
   const bool hasText = file.size() > (file.startsWith(kBom) ? kBom.size() : 0);
-  if (hasText && !file.endsWith('\n')) result.append(breakAfter(file, eol));
+  if (hasText) result.append(completedBreak(file, eol));
   result.append('[' + sectionName + ']' + eol);
   result.append(keyLine);
   return result;

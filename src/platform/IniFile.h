@@ -1,13 +1,18 @@
 #pragma once
 // One value of an initialisation file, the hand-editable settings format the program keeps its
-// state in: section header lines "[name]", then "key=value" lines. Names match without regard to
-// ASCII letter case and with the blanks around them ignored; the value is the rest of the line
-// after the first "=", exactly as written. The first section of a name, and the first key of a
-// name inside it, count. Lines starting with ';' are comments, and lines without "=" are ignored
-// but kept. A UTF-8 byte order mark at the start is skipped when reading and kept when writing.
+// state in: section header lines "[name]", then "key=value" lines. Lines end in LF, CR LF or a CR
+// alone. Names match without regard to ASCII letter case and with the blanks (spaces and tabs)
+// around them ignored. The value is the rest of the line after the first "=", read without the
+// blanks around it and then without one pair of like quotes, double or single, that open and
+// close it: `Top = 1` and `R="200"` read 1 and 200, `k=" a "` reads " a ". The first section of a
+// name, and the first key of a name inside it, count. Lines starting with ';' are comments, and
+// lines without "=" are ignored but kept. A UTF-8 byte order mark at the start is skipped when
+// reading and kept when writing.
 //
-// Writing changes only the bytes of the one value (or adds its line), keeps the file's line
-// ending, and replaces the file atomically, so a hand-edited file keeps everything else exactly.
+// Writing replaces everything after the key's "=" with the value as given, blanks and quotes
+// included (or adds its line), keeps the file's line ending, that of its first line break, and
+// replaces the file atomically, so a hand-edited file keeps everything else exactly. A value
+// written with blanks at its ends, or wrapped in like quotes, thus reads back without them.
 
 #include <optional>
 #include <utility>

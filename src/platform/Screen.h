@@ -9,18 +9,18 @@
 #include <QRect>
 #include <QSize>
 
+#include "PickerKey.h"
+
 class Screen {
  public:
-  // The keys that the picker watches.
-  enum class Key { F2, Escape };
-
   virtual ~Screen() = default;
 
   [[nodiscard]] virtual QPoint cursorPos() = 0;
   // The pixel's colour; invalid outside the screen or when it cannot be read.
   [[nodiscard]] virtual QColor pixel(QPoint at) = 0;
-  // A poll of the key's state at this moment.
-  [[nodiscard]] virtual bool isKeyDown(Key key) = 0;
+  // Whether the key is down at this poll: held now, or tapped since the key's last poll (a press
+  // that began and ended between two polls counts once).
+  [[nodiscard]] virtual bool isKeyDown(PickerKey key) = 0;
   // The area's pixels; parts of it off the screen are black. Nothing when the screen cannot be
   // read.
   [[nodiscard]] virtual QImage grab(QRect area) = 0;

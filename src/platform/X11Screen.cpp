@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "X11KeyEvents.h"
+
 namespace {
 
 template <typename Reply>
@@ -32,7 +34,8 @@ int component(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
-X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
+X11Screen::X11Screen(xcb_connection_t* connection)
+    : m_connection(connection), m_keyEvents(connection) {
   xcb_screen_t* screen = firstScreen(m_connection);
   m_root = screen->root;
   m_depth = screen->root_depth;
@@ -128,10 +131,14 @@ QImage X11Screen::grab(QRect area) {
   return image;
 }
 
-bool X11Screen::isKeyDown(Key key) {
+bool X11Screen::isKeyDown(PickerKey key) {
+  return m_keyEvents.isDown(key, isKeyHeld(key));
+}
+
+bool X11Screen::isKeyHeld(PickerKey key) {
   constexpr std::uint32_t kF2Keysym = 0xFFBF;
   constexpr std::uint32_t kEscapeKeysym = 0xFF1B;
-  const std::uint32_t keysym = key == Key::F2 ? kF2Keysym : kEscapeKeysym;
+  const std::uint32_t keysym = key == PickerKey::F2 ? kF2Keysym : kEscapeKeysym;
   const QList<std::uint8_t> codes = keyCodes(keysym);
   if (codes.isEmpty()) return false;
   if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > 5) {
@@ -147,22 +154,7 @@ bool X11Screen::isKeyDown(Key key) {
 
 QList<std::uint8_t> X11Screen::keyCodes(std::uint32_t keysym) {
   if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
-  const xcb_setup_t* setup = xcb_get_setup(m_connection);
-  const std::uint8_t first = setup->min_keycode;
-  const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
-  auto mapping = own(xcb_get_keyboard_mapping_reply(
-      m_connection, xcb_get_keyboard_mapping(m_connection, first, count), nullptr));
-  QList<std::uint8_t> codes;
-  if (mapping) {
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int perCode = mapping->keysyms_per_keycode;
-    for (int i = 0; i < count; ++i)
-      for (int j = 0; j < perCode; ++j)
-        if (syms[i * perCode + j] == keysym) {
-          codes << static_cast<std::uint8_t>(first + i);
-          break;
-        }
-  }
+  const QList<std::uint8_t> codes = x11KeyCodes(m_connection, keysym);
   m_keyCodes.insert(keysym, codes);
   return codes;
 }

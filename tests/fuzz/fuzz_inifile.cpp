@@ -1,5 +1,7 @@
-// Fuzzes the initialisation file reader and writer on any file content: whatever value is
-// written reads back the same, and a rewrite changes no byte of the file outside its own line.
+// Fuzzes the initialisation file reader and writer on any file content: a value written reads
+// back the same, and a rewrite changes no byte of the file outside its own line. Reading drops the
+// blanks around a value and one pair of like quotes around it, so only a plain value (the only kind
+// the program writes, bar a path) can read back exactly.
 
 #include <QByteArray>
 #include <cstdint>
@@ -20,6 +22,15 @@ bool usableName(const QByteArray& name) {
   for (char c : name)
     if (c == '\r' || c == '\n' || c == '=' || c == '[' || c == ']' || c == '\t') return false;
   return true;
+}
+
+// A value that reads back as written: no blank at either end, not wrapped in like quotes.
+bool PlainValue(const QByteArray& value) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (!value.isEmpty() && (blank(value.front()) || blank(value.back()))) return false;
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                      value.back() == value.front();
+  return !quoted;
 }
 
 }  // namespace
@@ -44,12 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   value.replace('\r', ' ').replace('\n', ' ');
   const std::optional<QByteArray> after = findIniValue(written, section, key);
-  check(after.has_value() && *after == value);
+  check(after.has_value());
+  if (PlainValue(value)) check(*after == value);
 
-  // Writing the old value back restores the file exactly: nothing else was touched. (A value
-  // holding a CR, which the writer turns into a blank, cannot come back as it was.)
-  if (before && !before->contains('\r'))
-    check(withIniValue(written, section, key, *before) == file);
+  // Writing the old value back leaves the file as writing it straight away would: the first
+  // write touched nothing outside its value. (What was read may have lost blanks and quotes of
+  // the file's own, so the file itself need not come back.)
+  if (before) {
+    const QByteArray restored = withIniValue(file, section, key, *before);
+    check(withIniValue(written, section, key, *before) == restored);
+    if (PlainValue(*before)) check(findIniValue(restored, section, key) == *before);
+  }
   // A second write of the same value changes nothing.
   check(withIniValue(written, section, key, value) == written);
   return 0;

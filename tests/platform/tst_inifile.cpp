@@ -86,9 +86,10 @@ void TestIniFile::findValue_data() {
   QTest::newRow("blanks around names") << "[ common ]\n\t Top \t=1\n"_ba
                                        << "COMMON"_ba
                                        << "top"_ba << value("1");
-  QTest::newRow("value taken exactly") << "[a]\nk= two  words \t\n"_ba
-                                       << "a"_ba
-                                       << "k"_ba << value(" two  words \t");
+  QTest::newRow("blanks around the value dropped, inner ones kept")
+      << "[a]\nk= two  words \t\n"_ba
+      << "a"_ba
+      << "k"_ba << value("two  words");
   QTest::newRow("value after the first equals sign") << "[a]\nk=x=y;z\n"_ba
                                                      << "a"_ba
                                                      << "k"_ba << value("x=y;z");
@@ -128,6 +129,69 @@ void TestIniFile::findValue_data() {
   QTest::newRow("NUL and invalid bytes")
       << QByteArray("[a]\n\0\xFF\xFE=\nk=a\0\x80z\n", 16) << "a"_ba
       << "k"_ba << value(QByteArray("a\0\x80z", 4));
+
+  // Users' hand-made files: quotes, blanks and line endings as their editors left them.
+  QTest::newRow("double quotes") << "[common]\nR=\"200\"\n"_ba
+                                 << "common"_ba
+                                 << "R"_ba << value("200");
+  QTest::newRow("single quotes") << "[common]\nR='200'\n"_ba
+                                 << "common"_ba
+                                 << "R"_ba << value("200");
+  QTest::newRow("empty quotes") << "[common]\nR=\"\"\n"_ba
+                                << "common"_ba
+                                << "R"_ba << value("");
+  QTest::newRow("blanks inside quotes kept") << "[common]\npathing=\" a b \"\n"_ba
+                                             << "common"_ba
+                                             << "pathing"_ba << value(" a b ");
+  QTest::newRow("blanks outside quotes dropped") << "[common]\nR = \t\"200\" \t\n"_ba
+                                                 << "common"_ba
+                                                 << "R"_ba << value("200");
+  QTest::newRow("one pair of quotes only") << "[common]\nR=\"\"200\"\"\n"_ba
+                                           << "common"_ba
+                                           << "R"_ba << value("\"200\"");
+  QTest::newRow("unlike quotes kept") << "[common]\nR=\"200'\n"_ba
+                                      << "common"_ba
+                                      << "R"_ba << value("\"200'");
+  QTest::newRow("quote at one end kept") << "[common]\nR=\"200\n"_ba
+                                         << "common"_ba
+                                         << "R"_ba << value("\"200");
+  QTest::newRow("a lone quote kept") << "[common]\nR= ' \n"_ba
+                                     << "common"_ba
+                                     << "R"_ba << value("'");
+  QTest::newRow("quotes inside kept") << "[common]\npathing=a \"b\" c\n"_ba
+                                      << "common"_ba
+                                      << "pathing"_ba << value("a \"b\" c");
+  QTest::newRow("blanks around the equals sign") << "[common]\nTop = 1\n"_ba
+                                                 << "common"_ba
+                                                 << "Top"_ba << value("1");
+  QTest::newRow("tabs around key and value") << "[common]\n\tTop\t=\t1\t\n"_ba
+                                             << "common"_ba
+                                             << "top"_ba << value("1");
+  QTest::newRow("value of blanks only reads empty") << "[common]\nTop= \t \n"_ba
+                                                    << "common"_ba
+                                                    << "Top"_ba << value("");
+  QTest::newRow("CRLF with blanks before the break") << "[common]\r\nTop = 1 \r\nR=2\r\n"_ba
+                                                     << "common"_ba
+                                                     << "Top"_ba << value("1");
+  QTest::newRow("CR line endings, first key") << "[common]\rR=200\rG=1\rB=0\r"_ba
+                                              << "common"_ba
+                                              << "R"_ba << value("200");
+  QTest::newRow("CR line endings, later key") << "[common]\rR=200\rG=1\rB=0\r"_ba
+                                              << "common"_ba
+                                              << "B"_ba << value("0");
+  QTest::newRow("CR line endings, next section") << "[common]\rR=200\r[other]\rG=1\r"_ba
+                                                 << "common"_ba
+                                                 << "G"_ba << none;
+  QTest::newRow("CR line endings with a byte order mark, no last break")
+      << "\xEF\xBB\xBF[ common ]\rTop = '1'"_ba
+      << "COMMON"_ba
+      << "top"_ba << value("1");
+  QTest::newRow("a lone CR ends a line of an LF file") << "[a]\nk=1\rj=2\n"_ba
+                                                       << "a"_ba
+                                                       << "j"_ba << value("2");
+  QTest::newRow("blank lines of CR LF and CR alone") << "[a]\r\n\r\r\n\rk=1\r"_ba
+                                                     << "a"_ba
+                                                     << "k"_ba << value("1");
 }
 
 void TestIniFile::findValue() {
@@ -223,6 +287,41 @@ void TestIniFile::withValue_data() {
                                                             << "k"_ba
                                                             << "v"_ba
                                                             << "\xEF\xBB\xBF[b]\nk=v\n"_ba;
+  QTest::newRow("rewrite replaces blanks and quotes too") << "[common]\nR = \"1\" \nG=2\n"_ba
+                                                          << "common"_ba
+                                                          << "R"_ba
+                                                          << "200"_ba
+                                                          << "[common]\nR =200\nG=2\n"_ba;
+  QTest::newRow("rewrite in CR lines, in place") << "[common]\rR=1\rG=2\r"_ba
+                                                 << "common"_ba
+                                                 << "G"_ba
+                                                 << "250"_ba
+                                                 << "[common]\rR=1\rG=250\r"_ba;
+  QTest::newRow("append in CR lines") << "[common]\rR=1\r\r[other]\r"_ba
+                                      << "common"_ba
+                                      << "G"_ba
+                                      << "2"_ba
+                                      << "[common]\rR=1\rG=2\r\r[other]\r"_ba;
+  QTest::newRow("append after a CR line without a last break") << "[common]\rR=1"_ba
+                                                               << "common"_ba
+                                                               << "G"_ba
+                                                               << "2"_ba
+                                                               << "[common]\rR=1\rG=2\r"_ba;
+  QTest::newRow("new section in CR lines") << "[a]\rx=1\r"_ba
+                                           << "b"_ba
+                                           << "k"_ba
+                                           << "v"_ba
+                                           << "[a]\rx=1\r[b]\rk=v\r"_ba;
+  QTest::newRow("append completes a CRLF cut short at the end") << "[a]\r\nx=1\r"_ba
+                                                                << "a"_ba
+                                                                << "k"_ba
+                                                                << "v"_ba
+                                                                << "[a]\r\nx=1\r\nk=v\r\n"_ba;
+  QTest::newRow("new section completes an LF file's final CR") << "[a]\nx=1\r"_ba
+                                                               << "b"_ba
+                                                               << "k"_ba
+                                                               << "v"_ba
+                                                               << "[a]\nx=1\r\n[b]\nk=v\n"_ba;
 }
 
 void TestIniFile::withValue() {
@@ -251,7 +350,7 @@ void TestIniFile::largeFiles() {
   QCOMPARE(withIniValue(manySections, "new", "k", "v"), manySections + "[new]\nk=v\n");
 }
 
-// Whatever the bytes, a value written reads back, and writing back what was read changes nothing.
+// Whatever the bytes, a value written reads back, and a second write replaces the first wholly.
 void TestIniFile::garbageFiles() {
   static constexpr char kAlphabet[] = "[]=; \t\r\nsecSECkeyKEY\0\xFF\xEF\xBB\xBF";
   QRandomGenerator random(20240501);
@@ -260,9 +359,11 @@ void TestIniFile::garbageFiles() {
     for (char& c : file) c = kAlphabet[random.bounded(int(sizeof kAlphabet))];
 
     const std::optional<QByteArray> before = findIniValue(file, "sec", "key");
-    if (before && !before->contains('\r'))
-      QCOMPARE(withIniValue(file, "sec", "key", *before), file);
-    QCOMPARE(findIniValue(withIniValue(file, "sec", "key", "v"), "sec", "key"), "v"_ba);
+    const QByteArray written = withIniValue(file, "sec", "key", "v");
+    if (before)
+      QCOMPARE(withIniValue(written, "sec", "key", *before),
+               withIniValue(file, "sec", "key", *before));
+    QCOMPARE(findIniValue(written, "sec", "key"), "v"_ba);
   }
 }
 
@@ -287,6 +388,10 @@ void TestIniFile::readValue_data() {
   QTest::newRow("surrogate pair stays whole")
       << head + "Top=" + QByteArray(97, 'a') + u"😀"_s.toUtf8() << 99 << QString(97, u'a');
   QTest::newRow("smaller limit") << head + "Top=" + u"中文路径"_s.toUtf8() << 7 << u"中文"_s;
+  QTest::newRow("quotes and blanks do not count towards the limit")
+      << head + "Top = \"" + QByteArray(99, 'a') + "\" \r\n"
+      << 99 << QString(99, u'a');
+  QTest::newRow("CR line endings") << "[Common]\rLeft=2\rTop = '1'\r"_ba << 99 << u"1"_s;
 }
 
 void TestIniFile::readValue() {
@@ -323,20 +428,26 @@ void TestIniFile::gbkLocale() {
   QCOMPARE(read, expected);
 }
 
+// The value is written as given; it reads back the same unless blanks or quotes wrap it.
 void TestIniFile::writeThenRead_data() {
   QTest::addColumn<QString>("value");
-  QTest::newRow("Chinese path") << u"D:\\图片\\中文路径\\色卡 1.txt"_s;
-  QTest::newRow("blanks at both ends") << u"  padded\t"_s;
-  QTest::newRow("ini punctuation") << u"[x]=y;z"_s;
-  QTest::newRow("empty") << QString();
+  QTest::addColumn<QString>("read");
+  QTest::newRow("Chinese path") << u"D:\\图片\\中文路径\\色卡 1.txt"_s
+                                << u"D:\\图片\\中文路径\\色卡 1.txt"_s;
+  QTest::newRow("blanks at both ends") << u"  padded\t"_s << u"padded"_s;
+  QTest::newRow("path with a leading blank") << u" /home/u/a b.txt"_s << u"/home/u/a b.txt"_s;
+  QTest::newRow("quoted") << u"'q'"_s << u"q"_s;
+  QTest::newRow("ini punctuation") << u"[x]=y;z"_s << u"[x]=y;z"_s;
+  QTest::newRow("empty") << QString() << QString();
 }
 
 void TestIniFile::writeThenRead() {
   QFETCH(QString, value);
+  QFETCH(QString, read);
 
   QVERIFY(writeBytes(m_path, "[Common]\nTop=old\nLeft=2\n"_ba));
   QVERIFY(writeIniValue(m_path, u"Common", u"Top", value));
-  QCOMPARE(readIniValue(m_path, u"common", u"top", u"fallback"_s), value);
+  QCOMPARE(readIniValue(m_path, u"common", u"top", u"fallback"_s), read);
   QCOMPARE(readBytes(m_path), "[Common]\nTop="_ba + value.toUtf8() + "\nLeft=2\n");
 }
 

@@ -101,16 +101,16 @@ void TestX11Screen::pointer() {
 
 void TestX11Screen::keys_data() {
   QTest::addColumn<QString>("key");
-  QTest::addColumn<Screen::Key>("held");
-  QTest::addColumn<Screen::Key>("other");
-  QTest::newRow("F2") << u"F2"_s << Screen::Key::F2 << Screen::Key::Escape;
-  QTest::newRow("Esc") << u"Escape"_s << Screen::Key::Escape << Screen::Key::F2;
+  QTest::addColumn<PickerKey>("held");
+  QTest::addColumn<PickerKey>("other");
+  QTest::newRow("F2") << u"F2"_s << PickerKey::F2 << PickerKey::Escape;
+  QTest::newRow("Esc") << u"Escape"_s << PickerKey::Escape << PickerKey::F2;
 }
 
 void TestX11Screen::keys() {
   QFETCH(QString, key);
-  QFETCH(Screen::Key, held);
-  QFETCH(Screen::Key, other);
+  QFETCH(PickerKey, held);
+  QFETCH(PickerKey, other);
   // The keys go to whichever window has the focus; the poll sees them all the same.
   xdotool({u"mousemove"_s, u"400"_s, u"250"_s, u"click"_s, u"1"_s});
   QVERIFY(!m_screen->isKeyDown(held));
