@@ -50,6 +50,7 @@ class TestEndToEnd : public QObject {
  private Q_SLOTS:
   void typedComponentRepaintsAndPersists();
   void screenPickerHandsOverTheColour();
+  void quickTapsOfThePickerKeys();
   void terminationSavesTheSettings();
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
@@ -113,6 +114,54 @@ void TestEndToEnd::screenPickerHandsOverTheColour() {
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
   QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=12\nG=200\nB=99\nopp=0\nTop=0\n"_ba);
+}
+
+// Taps of 20 ms, shorter than the picker's 100 ms poll, each count: Esc closes the picker every
+// time, one F2 tap grabs one entry, and F2 held for 350 ms grabs at each poll as before.
+void TestEndToEnd::quickTapsOfThePickerKeys() {
+  Tintora tintora;
+  QString id = tintora.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  const auto tap = [](const QString& key) {
+    xdotool({u"keydown"_s, key, u"sleep"_s, u"0.02"_s, u"keyup"_s, key});
+  };
+  const auto openPicker = [&] {
+    xdotool({u"windowactivate"_s, u"--sync"_s, id});
+    xdotool({u"key"_s, u"ctrl+e"_s});
+    return waitForPicker();
+  };
+
+  for (int round = 0; round < 20; ++round) {
+    const QString picker = openPicker();
+    QVERIFY2(!picker.isEmpty(), qPrintable(u"round %1: no picker"_s.arg(round)));
+    QTest::qWait(150);  // the picker is polling
+    tap(u"Escape"_s);
+    QTRY_VERIFY2_WITH_TIMEOUT(!visible(picker, u"^屏幕取色"_s),
+                              qPrintable(u"round %1: the picker stayed open"_s.arg(round)), 3000);
+    id = tintora.waitForWindow();
+    QVERIFY(!id.isEmpty());
+  }
+
+  const QString picker = openPicker();
+  QVERIFY(!picker.isEmpty());
+  QTest::qWait(150);
+  tap(u"F2"_s);
+  QTest::qWait(300);
+  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.35"_s, u"keyup"_s, u"F2"_s});
+  QTest::qWait(300);
+
+  // The grab list, saved through Alt+S and the file dialog.
+  const QString saved = tintora.folder() + u"/grabs.txt"_s;
+  xdotool({u"windowactivate"_s, u"--sync"_s, picker});
+  xdotool({u"key"_s, u"alt+s"_s});
+  QTest::qWait(1000);  // the file dialog opens with the focus in its name field
+  xdotool({u"type"_s, u"--delay"_s, u"20"_s, saved});
+  xdotool({u"key"_s, u"Return"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const qsizetype entries = file.readAll().count("\r\n");
+  QVERIFY2(entries == 4 || entries == 5, qPrintable(u"%1 entries"_s.arg(entries)));
 }
 
 void TestEndToEnd::terminationSavesTheSettings() {
