@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
@@ -33,7 +34,9 @@ const QString kCursorTheme = u"tintora-test"_s;
 constexpr int kCursorSize = 24;
 const QString kPortalDir = u"/usr/libexec"_s;
 
-bool runningAsRoot() { return geteuid() == 0; }
+bool runningAsRoot() {
+  return geteuid() == 0;
+}
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer timer;
@@ -75,20 +78,19 @@ QByteArray onePixelCursor(QColor colour) {
   constexpr quint32 kImageHeaderSize = 36;
   constexpr quint32 kImageVersion = 1;
   constexpr quint32 kTocEntrySize = 12;
-  const quint32 pixel =
-      colour.isValid()
-          ? (quint32(colour.alpha()) << 24) |
-                (quint32(colour.red() * colour.alpha() / 255) << 16) |
-                (quint32(colour.green() * colour.alpha() / 255) << 8) |
-                quint32(colour.blue() * colour.alpha() / 255)
-          : 0;
+  const quint32 pixel = colour.isValid()
+                            ? (quint32(colour.alpha()) << 24) |
+                                  (quint32(colour.red() * colour.alpha() / 255) << 16) |
+                                  (quint32(colour.green() * colour.alpha() / 255) << 8) |
+                                  quint32(colour.blue() * colour.alpha() / 255)
+                            : 0;
   QByteArray data;
   for (const quint32 value : {kMagic, kFileHeaderSize, kFileVersion, 1u}) appendUint32(data, value);
   for (const quint32 value : {kImageType, quint32(kCursorSize), kFileHeaderSize + kTocEntrySize})
     appendUint32(data, value);
   // Header, type, nominal size, version, width, height, hot spot x and y, frame delay.
-  for (const quint32 value : {kImageHeaderSize, kImageType, quint32(kCursorSize), kImageVersion,
-                              1u, 1u, 0u, 0u, 0u})
+  for (const quint32 value :
+       {kImageHeaderSize, kImageType, quint32(kCursorSize), kImageVersion, 1u, 1u, 0u, 0u, 0u})
     appendUint32(data, value);
   appendUint32(data, pixel);
   return data;
@@ -96,27 +98,82 @@ QByteArray onePixelCursor(QColor colour) {
 
 // The shapes that sway, toolkits and Xwayland ask for; a shape missing from the theme would let a
 // toolkit fall back to a visible built-in one.
-const QStringList kCursorNames = {
-    u"default"_s,     u"left_ptr"_s,     u"arrow"_s,       u"top_left_arrow"_s,
-    u"text"_s,        u"xterm"_s,        u"ibeam"_s,       u"pointer"_s,
-    u"hand1"_s,       u"hand2"_s,        u"pointing_hand"_s, u"crosshair"_s,
-    u"cross"_s,       u"tcross"_s,       u"wait"_s,        u"watch"_s,
-    u"progress"_s,    u"left_ptr_watch"_s, u"help"_s,      u"question_arrow"_s,
-    u"move"_s,        u"fleur"_s,        u"all-scroll"_s,  u"grab"_s,
-    u"grabbing"_s,    u"closedhand"_s,   u"openhand"_s,    u"not-allowed"_s,
-    u"forbidden"_s,   u"no-drop"_s,      u"copy"_s,        u"alias"_s,
-    u"col-resize"_s,  u"row-resize"_s,   u"split_h"_s,     u"split_v"_s,
-    u"n-resize"_s,    u"s-resize"_s,     u"e-resize"_s,    u"w-resize"_s,
-    u"ne-resize"_s,   u"nw-resize"_s,    u"se-resize"_s,   u"sw-resize"_s,
-    u"ew-resize"_s,   u"ns-resize"_s,    u"nesw-resize"_s, u"nwse-resize"_s,
-    u"size_hor"_s,    u"size_ver"_s,     u"size_bdiag"_s,  u"size_fdiag"_s,
-    u"size_all"_s,    u"sb_h_double_arrow"_s, u"sb_v_double_arrow"_s,
-    u"top_side"_s,    u"bottom_side"_s,  u"left_side"_s,   u"right_side"_s,
-    u"top_left_corner"_s, u"top_right_corner"_s, u"bottom_left_corner"_s,
-    u"bottom_right_corner"_s, u"X_cursor"_s, u"pirate"_s, u"context-menu"_s,
-    u"cell"_s,        u"vertical-text"_s, u"zoom-in"_s,   u"zoom-out"_s,
-    u"dnd-move"_s,    u"dnd-copy"_s,     u"dnd-link"_s,    u"dnd-none"_s,
-    u"whats_this"_s,  u"up_arrow"_s};
+const QStringList kCursorNames = {u"default"_s,
+                                  u"left_ptr"_s,
+                                  u"arrow"_s,
+                                  u"top_left_arrow"_s,
+                                  u"text"_s,
+                                  u"xterm"_s,
+                                  u"ibeam"_s,
+                                  u"pointer"_s,
+                                  u"hand1"_s,
+                                  u"hand2"_s,
+                                  u"pointing_hand"_s,
+                                  u"crosshair"_s,
+                                  u"cross"_s,
+                                  u"tcross"_s,
+                                  u"wait"_s,
+                                  u"watch"_s,
+                                  u"progress"_s,
+                                  u"left_ptr_watch"_s,
+                                  u"help"_s,
+                                  u"question_arrow"_s,
+                                  u"move"_s,
+                                  u"fleur"_s,
+                                  u"all-scroll"_s,
+                                  u"grab"_s,
+                                  u"grabbing"_s,
+                                  u"closedhand"_s,
+                                  u"openhand"_s,
+                                  u"not-allowed"_s,
+                                  u"forbidden"_s,
+                                  u"no-drop"_s,
+                                  u"copy"_s,
+                                  u"alias"_s,
+                                  u"col-resize"_s,
+                                  u"row-resize"_s,
+                                  u"split_h"_s,
+                                  u"split_v"_s,
+                                  u"n-resize"_s,
+                                  u"s-resize"_s,
+                                  u"e-resize"_s,
+                                  u"w-resize"_s,
+                                  u"ne-resize"_s,
+                                  u"nw-resize"_s,
+                                  u"se-resize"_s,
+                                  u"sw-resize"_s,
+                                  u"ew-resize"_s,
+                                  u"ns-resize"_s,
+                                  u"nesw-resize"_s,
+                                  u"nwse-resize"_s,
+                                  u"size_hor"_s,
+                                  u"size_ver"_s,
+                                  u"size_bdiag"_s,
+                                  u"size_fdiag"_s,
+                                  u"size_all"_s,
+                                  u"sb_h_double_arrow"_s,
+                                  u"sb_v_double_arrow"_s,
+                                  u"top_side"_s,
+                                  u"bottom_side"_s,
+                                  u"left_side"_s,
+                                  u"right_side"_s,
+                                  u"top_left_corner"_s,
+                                  u"top_right_corner"_s,
+                                  u"bottom_left_corner"_s,
+                                  u"bottom_right_corner"_s,
+                                  u"X_cursor"_s,
+                                  u"pirate"_s,
+                                  u"context-menu"_s,
+                                  u"cell"_s,
+                                  u"vertical-text"_s,
+                                  u"zoom-in"_s,
+                                  u"zoom-out"_s,
+                                  u"dnd-move"_s,
+                                  u"dnd-copy"_s,
+                                  u"dnd-link"_s,
+                                  u"dnd-none"_s,
+                                  u"whats_this"_s,
+                                  u"up_arrow"_s};
 
 QString tailOf(const QString& path) {
   QFile file(path);
@@ -127,17 +184,28 @@ QString tailOf(const QString& path) {
 
 // The environment variables of a desktop session, which a session of ours sets itself.
 bool isSessionVariable(const QString& name) {
-  static const QStringList kNames = {
-      u"DISPLAY"_s,         u"WAYLAND_DISPLAY"_s, u"WAYLAND_SOCKET"_s, u"XAUTHORITY"_s,
-      u"DBUS_SESSION_BUS_ADDRESS"_s, u"SWAYSOCK"_s, u"I3SOCK"_s,        u"QT_QPA_PLATFORM"_s,
-      u"HOME"_s,            u"USER"_s,            u"LOGNAME"_s,        u"TMPDIR"_s,
-      u"GDK_BACKEND"_s,     u"DESKTOP_SESSION"_s};
+  static const QStringList kNames = {u"DISPLAY"_s,
+                                     u"WAYLAND_DISPLAY"_s,
+                                     u"WAYLAND_SOCKET"_s,
+                                     u"XAUTHORITY"_s,
+                                     u"DBUS_SESSION_BUS_ADDRESS"_s,
+                                     u"SWAYSOCK"_s,
+                                     u"I3SOCK"_s,
+                                     u"QT_QPA_PLATFORM"_s,
+                                     u"HOME"_s,
+                                     u"USER"_s,
+                                     u"LOGNAME"_s,
+                                     u"TMPDIR"_s,
+                                     u"GDK_BACKEND"_s,
+                                     u"DESKTOP_SESSION"_s};
   return kNames.contains(name) || name.startsWith(u"XDG_"_s) || name.startsWith(u"XCURSOR_"_s) ||
          name.startsWith(u"WLR_"_s);
 }
 
 // Numbers as sway and the pointer read them, with all the digits a fraction needs.
-QString number(double value) { return QString::number(value, 'g', 12); }
+QString number(double value) {
+  return QString::number(value, 'g', 12);
+}
 
 QString buttonName(Qt::MouseButton button) {
   switch (button) {
@@ -152,9 +220,10 @@ QString buttonName(Qt::MouseButton button) {
 
 QJsonObject findNode(const QJsonObject& node, const QString& name) {
   const bool window = node.contains(u"shell"_s);
-  if (window && (node.value(u"app_id"_s).toString() == name ||
-                 node.value(u"window_properties"_s).toObject().value(u"class"_s).toString() == name ||
-                 node.value(u"name"_s).toString() == name))
+  if (window &&
+      (node.value(u"app_id"_s).toString() == name ||
+       node.value(u"window_properties"_s).toObject().value(u"class"_s).toString() == name ||
+       node.value(u"name"_s).toString() == name))
     return node;
   for (const QString& children : {u"nodes"_s, u"floating_nodes"_s}) {
     for (const QJsonValue child : node.value(children).toArray()) {
@@ -230,16 +299,26 @@ bool WaylandSession::makeFolders() {
   m_runtimeDir = base + u"/run"_s;
   m_homeDir = base + u"/home"_s;
   const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-  const QFile::Permissions shared = owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::ExeOther;
+  const QFile::Permissions shared =
+      owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
   for (const QString& folder : {base, m_runtimeDir}) {
     if (!makeFolder(folder, owner)) return fail(u"cannot prepare "_s + folder);
   }
   for (const QString& folder :
        {m_homeDir, m_homeDir + u"/.config"_s, m_homeDir + u"/.local/share"_s,
         m_homeDir + u"/.local/state"_s, m_homeDir + u"/.cache"_s, base + u"/tmp"_s,
-        base + u"/bin"_s, base + u"/logs"_s, base + u"/icons/"_s + kCursorTheme + u"/cursors"_s}) {
+        base + u"/files"_s, base + u"/logs"_s,
+        base + u"/icons/"_s + kCursorTheme + u"/cursors"_s}) {
     if (!makeFolder(folder, shared)) return fail(u"cannot prepare "_s + folder);
+  }
+  // A helper built with the sanitizers stops at its exit when their suppressions are out of the
+  // user's reach.
+  QString leakOptions = qEnvironmentVariable("LSAN_OPTIONS");
+  static const QRegularExpression kSuppressions(u"suppressions=([^:]+)"_s);
+  const QRegularExpressionMatch match = kSuppressions.match(leakOptions);
+  if (match.hasMatch()) {
+    m_leakOptions = leakOptions.replace(match.capturedStart(1), match.capturedLength(1),
+                                        readableByUser(match.captured(1)));
   }
   // Xwayland's sockets live there; made by root it has the mode every X server expects.
   if (runningAsRoot() && !QFileInfo::exists(u"/tmp/.X11-unix"_s)) {
@@ -274,17 +353,18 @@ bool WaylandSession::writeSwayConfig() {
     background = m_options.background.name(QColor::HexRgb) + u" solid_color"_s;
   }
   QString config = u"# One test session's compositor; no bar, no borders, no visible cursor.\n"_s;
-  config += u"output * resolution %1x%2\n"_s.arg(m_options.size.width())
-                .arg(m_options.size.height());
+  config +=
+      u"output * resolution %1x%2\n"_s.arg(m_options.size.width()).arg(m_options.size.height());
   config += u"output * scale %1\n"_s.arg(number(m_options.scale));
   config += u"output * bg %1\n"_s.arg(background);
   config += u"seat * xcursor_theme %1 %2\n"_s.arg(kCursorTheme).arg(kCursorSize);
   config += u"default_border none\ndefault_floating_border none\n"_s;
   config += u"xwayland enable\n"_s;
   // Commands run once the compositor is up: this tells its sockets and the X display.
-  config += uR"(exec printf '%s\n' "$WAYLAND_DISPLAY" "$SWAYSOCK" "$DISPLAY" > %1.part && mv %1.part %1)"_s
-                .arg(base + u"/ready"_s) +
-            u'\n';
+  config +=
+      uR"(exec printf '%s\n' "$WAYLAND_DISPLAY" "$SWAYSOCK" "$DISPLAY" > %1.part && mv %1.part %1)"_s
+          .arg(base + u"/ready"_s) +
+      u'\n';
   if (!writeFile(base + u"/sway.config"_s, config.toUtf8()))
     return fail(u"cannot write the sway configuration"_s);
   return true;
@@ -293,9 +373,10 @@ bool WaylandSession::writeSwayConfig() {
 bool WaylandSession::startBus() {
   const QString socket = m_runtimeDir + u"/bus"_s;
   m_busAddress = u"unix:path="_s + socket;
-  if (!startDaemon(u"dbus"_s, u"dbus-daemon"_s,
-                   {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + m_busAddress},
-                   environment()))
+  if (!startDaemon(
+          u"dbus"_s, u"dbus-daemon"_s,
+          {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + m_busAddress},
+          environment()))
     return false;
   if (!waitUntil([&] { return QFileInfo::exists(socket); }, kStartTimeoutMs))
     return unavailable(u"the session bus does not start: "_s + log(u"dbus"_s));
@@ -307,8 +388,8 @@ bool WaylandSession::startSway() {
   env.insert(u"WLR_BACKENDS"_s, u"headless"_s);
   env.insert(u"WLR_RENDERER"_s, u"pixman"_s);
   env.insert(u"WLR_LIBINPUT_NO_DEVICES"_s, u"1"_s);
-  QProcess* sway = startDaemon(u"sway"_s, u"sway"_s, {u"-c"_s, m_dir->path() + u"/sway.config"_s},
-                               env);
+  QProcess* sway =
+      startDaemon(u"sway"_s, u"sway"_s, {u"-c"_s, m_dir->path() + u"/sway.config"_s}, env);
   if (!sway) return unavailable(m_error);
   const QString ready = m_dir->path() + u"/ready"_s;
   waitUntil([&] { return QFileInfo::exists(ready) || sway->state() == QProcess::NotRunning; },
@@ -316,8 +397,9 @@ bool WaylandSession::startSway() {
   if (sway->state() == QProcess::NotRunning)
     return unavailable(u"sway exits at once: "_s + log(u"sway"_s));
   QFile file(ready);
-  const QStringList lines =
-      file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n') : QStringList();
+  const QStringList lines = file.open(QIODevice::ReadOnly)
+                                ? QString::fromUtf8(file.readAll()).split(u'\n')
+                                : QStringList();
   if (lines.size() < 3 || lines[0].isEmpty() || lines[1].isEmpty())
     return fail(u"sway does not come up: "_s + log(u"sway"_s));
   m_waylandDisplay = lines[0];
@@ -331,20 +413,23 @@ bool WaylandSession::startSway() {
          u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.UpdateActivationEnvironment"_s,
          u"dict:string:string:WAYLAND_DISPLAY,%1,DISPLAY,%2,SWAYSOCK,%3"_s.arg(
              m_waylandDisplay, m_xDisplay, m_swaySocket)});
-    if (!update.ok()) return fail(u"the bus takes no environment: "_s + QString::fromUtf8(update.err));
+    if (!update.ok())
+      return fail(u"the bus takes no environment: "_s + QString::fromUtf8(update.err));
   }
   return true;
 }
 
 bool WaylandSession::startPointer() {
-  const QString helper = reachableByUser(QStringLiteral(TINTORA_WL_POINTER_MOVE));
-  m_pointer = startDaemon(u"pointer"_s, helper, {u"--stdin"_s}, environment());
+  m_pointer = startDaemon(u"pointer"_s, QStringLiteral(TINTORA_WL_POINTER_MOVE), {u"--stdin"_s},
+                          environment());
   if (!m_pointer) return false;
   m_pointer->setReadChannel(QProcess::StandardOutput);
-  if (!waitUntil([&] {
-        m_pointer->waitForReadyRead(kPollMs);
-        return m_pointer->canReadLine() || m_pointer->state() == QProcess::NotRunning;
-      }, kStartTimeoutMs) ||
+  if (!waitUntil(
+          [&] {
+            m_pointer->waitForReadyRead(kPollMs);
+            return m_pointer->canReadLine() || m_pointer->state() == QProcess::NotRunning;
+          },
+          kStartTimeoutMs) ||
       m_pointer->readLine().trimmed() != "ready")
     return fail(u"the pointer does not come up: "_s + log(u"pointer"_s));
   return true;
@@ -414,7 +499,8 @@ void WaylandSession::stop() {
   if (m_pointer) m_pointer->closeWriteChannel();
   // Each daemon leads its own process group, which holds what it started itself.
   for (auto it = m_daemons.rbegin(); it != m_daemons.rend(); ++it) {
-    if (it->process->state() != QProcess::NotRunning) kill(-pid_t(it->process->processId()), SIGTERM);
+    if (it->process->state() != QProcess::NotRunning)
+      kill(-pid_t(it->process->processId()), SIGTERM);
   }
   for (auto it = m_daemons.rbegin(); it != m_daemons.rend(); ++it) {
     QProcess& process = *it->process;
@@ -434,6 +520,7 @@ void WaylandSession::stop() {
   m_xDisplay.clear();
   m_swaySocket.clear();
   m_busAddress.clear();
+  m_leakOptions.clear();
   m_xStarted = false;
   m_keymapReplaced = false;
 }
@@ -509,6 +596,7 @@ QProcessEnvironment WaylandSession::environment() const {
   // No accessibility bus: it would start three more programs for every GTK client.
   env.insert(u"NO_AT_BRIDGE"_s, u"1"_s);
   env.insert(u"GTK_A11Y"_s, u"none"_s);
+  if (!m_leakOptions.isEmpty()) env.insert(u"LSAN_OPTIONS"_s, m_leakOptions);
   if (!m_busAddress.isEmpty()) env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
   if (!m_waylandDisplay.isEmpty()) env.insert(u"WAYLAND_DISPLAY"_s, m_waylandDisplay);
   if (!m_swaySocket.isEmpty()) env.insert(u"SWAYSOCK"_s, m_swaySocket);
@@ -537,8 +625,8 @@ void WaylandSession::prepareAsUser(QProcess& process, const QString& program,
   });
 }
 
-bool WaylandSession::startAsUser(QProcess& process, const QString& program,
-                                 const QStringList& args, const QProcessEnvironment& env) {
+bool WaylandSession::startAsUser(QProcess& process, const QString& program, const QStringList& args,
+                                 const QProcessEnvironment& env) {
   prepareAsUser(process, program, args, env);
   process.start();
   return process.waitForStarted();
@@ -566,18 +654,17 @@ WaylandSession::Result WaylandSession::runAsUser(const QString& program, const Q
   return result;
 }
 
-QString WaylandSession::reachableByUser(const QString& program) {
-  const QFileInfo info(program);
-  bool reachable = !runningAsRoot() || info.permission(QFile::ExeOther);
-  for (QDir dir = info.absoluteDir(); reachable && !dir.isRoot(); dir.cdUp())
-    reachable = QFileInfo(dir.absolutePath()).permission(QFile::ExeOther);
-  if (reachable || !m_dir) return program;
-  const QString copy = m_dir->path() + u"/bin/"_s + info.fileName();
+QString WaylandSession::readableByUser(const QString& path) {
+  const QFileInfo info(path);
+  bool readable = !runningAsRoot() || info.permission(QFile::ReadOther);
+  for (QDir dir = info.absoluteDir(); readable && !dir.isRoot(); dir.cdUp())
+    readable = QFileInfo(dir.absolutePath()).permission(QFile::ExeOther);
+  if (readable || !m_dir) return path;
+  const QString copy = m_dir->path() + u"/files/"_s + info.fileName();
   QFile::remove(copy);
-  if (!QFile::copy(program, copy) || !giveToUser(copy) ||
-      !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                       QFile::ExeOther))
-    return program;
+  if (!QFile::copy(path, copy) || !giveToUser(copy) ||
+      !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+    return path;
   return copy;
 }
 
@@ -585,10 +672,12 @@ bool WaylandSession::pointerCommand(const QString& command) {
   if (!m_running || !m_pointer || m_pointer->state() != QProcess::Running)
     return fail(u"the session's pointer is not running"_s);
   m_pointer->write(command.toUtf8() + '\n');
-  if (!waitUntil([&] {
-        m_pointer->waitForReadyRead(kPollMs);
-        return m_pointer->canReadLine() || m_pointer->state() != QProcess::Running;
-      }, kCommandTimeoutMs))
+  if (!waitUntil(
+          [&] {
+            m_pointer->waitForReadyRead(kPollMs);
+            return m_pointer->canReadLine() || m_pointer->state() != QProcess::Running;
+          },
+          kCommandTimeoutMs))
     return fail(u"the pointer does not answer "_s + command);
   const QByteArray answer = m_pointer->readLine().trimmed();
   if (answer != "ok") return fail(u"the pointer answers "_s + QString::fromUtf8(answer));

@@ -88,9 +88,10 @@ class WaylandSession {
   }
   // Runs a program as the session's user to its end.
   Result runAsUser(const QString& program, const QStringList& args, int timeoutMs = 20000) const;
-  // A path to the program that the session's user may run: the program itself, or a copy in the
-  // session's folder when the user cannot reach it (a build in a private folder).
-  QString reachableByUser(const QString& program);
+  // A path to a file that the session's user may read: the file itself, or a copy in the
+  // session's folder when the user cannot reach it (a test's temporary folder). Programs need no
+  // copy: setpriv looks them up while still root.
+  QString readableByUser(const QString& path);
 
   // Moves the pointer to a logical point, as a mouse would.
   bool movePointer(QPointF logical);
@@ -148,6 +149,7 @@ class WaylandSession {
   QString m_xDisplay;
   QString m_swaySocket;
   QString m_busAddress;
+  QString m_leakOptions;
   QString m_error;
   QString m_unavailable;
   std::vector<Daemon> m_daemons;

@@ -1,8 +1,8 @@
 // Asks the desktop portal for a screenshot, as a sandbox-free program would, and prints the
 // picture's file name once the portal answers.
 //
-//   portal_screenshot [COPY]  also copies the picture to COPY at once, since the backend writes
-//                             every shot to one fixed name
+//   portal_screenshot [DEST]  moves the picture to DEST at once, since the backend writes every
+//                             shot to one fixed name in the shared temporary folder
 //
 // Exit status: 0 with the file name on standard output; the portal's response code (1 cancelled,
 // 2 other) or kFailed with a reason on standard error otherwise.
@@ -39,7 +39,7 @@ void complain(const QString& text) {
 class ScreenshotRequest : public QObject {
   Q_OBJECT
  public:
-  explicit ScreenshotRequest(QString copy) : m_copy(std::move(copy)) {}
+  explicit ScreenshotRequest(QString destination) : m_destination(std::move(destination)) {}
 
   // Subscribes before asking, since the answer may come before the call returns.
   bool send() {
@@ -82,27 +82,29 @@ class ScreenshotRequest : public QObject {
       QCoreApplication::exit(kFailed);
       return;
     }
-    if (!m_copy.isEmpty()) {
-      QFile::remove(m_copy);
-      if (!QFile::copy(file, m_copy)) {
-        complain(u"cannot copy "_s + file + u" to "_s + m_copy);
+    if (!m_destination.isEmpty()) {
+      QFile::remove(m_destination);
+      // A rename fails across file systems; a copy then does the same.
+      if (!QFile::rename(file, m_destination) &&
+          !(QFile::copy(file, m_destination) && QFile::remove(file))) {
+        complain(u"cannot move "_s + file + u" to "_s + m_destination);
         QCoreApplication::exit(kFailed);
         return;
       }
     }
-    std::printf("%s\n", qUtf8Printable(m_copy.isEmpty() ? file : m_copy));
+    std::printf("%s\n", qUtf8Printable(m_destination.isEmpty() ? file : m_destination));
     QCoreApplication::exit(0);
   }
 
  private:
-  QString m_copy;
+  QString m_destination;
 };
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() > 1) {
-    complain(u"usage: portal_screenshot [COPY]"_s);
+    complain(u"usage: portal_screenshot [DEST]"_s);
     return kUsageError;
   }
   ScreenshotRequest request(args.value(0));

@@ -94,13 +94,12 @@ QString commandOf(pid_t pid) {
 }  // namespace
 
 // Starts the session or skips the test where sway cannot run at all.
-#define START_SESSION(session, options)                                            \
-  do {                                                                             \
-    if (!(session).start(options)) {                                               \
-      if (!(session).whyUnavailable().isEmpty())                                   \
-        QSKIP(qPrintable((session).whyUnavailable()));                             \
-      QFAIL(qPrintable(u"the session does not start: "_s + (session).errorText())); \
-    }                                                                              \
+#define START_SESSION(session, options)                                                         \
+  do {                                                                                          \
+    if (!(session).start(options)) {                                                            \
+      if (!(session).whyUnavailable().isEmpty()) QSKIP(qPrintable((session).whyUnavailable())); \
+      QFAIL(qPrintable(u"the session does not start: "_s + (session).errorText()));             \
+    }                                                                                           \
   } while (false)
 
 class TestWaylandSession : public QObject {
@@ -114,6 +113,7 @@ class TestWaylandSession : public QObject {
   void xClientsGetPointerAndKeys();
   void stopLeavesNothingBehind_data();
   void stopLeavesNothingBehind();
+  void privateFilesAreCopiedForTheUser();
   void badOptionsAreRefused_data();
   void badOptionsAreRefused();
 };
@@ -184,18 +184,16 @@ void TestWaylandSession::portalScreenshotMatchesTheCapture() {
   QVERIFY(waitFor([&] { return differences(session.capture(), expected).empty(); }));
 
   // The helper stays connected until the portal's answer, as a caller must.
-  const QString copy = session.folder() + u"/tmp/portal.png"_s;
+  const QString shotFile = session.folder() + u"/tmp/portal.png"_s;
   QProcess request;
-  QVERIFY(session.startAsUser(request,
-                              session.reachableByUser(QStringLiteral(TINTORA_PORTAL_SCREENSHOT)),
-                              {copy}));
+  QVERIFY(session.startAsUser(request, QStringLiteral(TINTORA_PORTAL_SCREENSHOT), {shotFile}));
   QVERIFY(request.waitForFinished(30000));
   QVERIFY2(request.exitCode() == 0,
            qPrintable(QString::fromUtf8(request.readAllStandardError()) + session.log(u"portal"_s) +
                       session.log(u"portal-wlr"_s)));
-  QCOMPARE(QString::fromUtf8(request.readAllStandardOutput()).trimmed(), copy);
+  QCOMPARE(QString::fromUtf8(request.readAllStandardOutput()).trimmed(), shotFile);
 
-  QFile file(copy);
+  QFile file(shotFile);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QByteArray png = file.readAll();
   QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
@@ -324,11 +322,10 @@ void TestWaylandSession::stopLeavesNothingBehind() {
   QProcess stubborn;
   QVERIFY(session->startAsUser(stubborn, u"sh"_s, {u"-c"_s, u"trap '' TERM; sleep 600"_s}));
   QVERIFY(session
-              ->runAsUser(u"dbus-send"_s,
-                          {u"--session"_s, u"--print-reply"_s,
-                           u"--dest=org.freedesktop.impl.portal.PermissionStore"_s,
-                           u"/org/freedesktop/impl/portal/PermissionStore"_s,
-                           u"org.freedesktop.DBus.Peer.Ping"_s})
+              ->runAsUser(u"dbus-send"_s, {u"--session"_s, u"--print-reply"_s,
+                                           u"--dest=org.freedesktop.impl.portal.PermissionStore"_s,
+                                           u"/org/freedesktop/impl/portal/PermissionStore"_s,
+                                           u"org.freedesktop.DBus.Peer.Ping"_s})
               .ok());
 
   const std::vector<pid_t> before = sessionProcesses(runtime);
@@ -354,8 +351,33 @@ void TestWaylandSession::stopLeavesNothingBehind() {
     left = sessionProcesses(runtime);
     return left.empty();
   }));
-  for (const pid_t pid : before) QVERIFY2(waitFor([&] { return !running(pid); }), qPrintable(commandOf(pid)));
+  for (const pid_t pid : before)
+    QVERIFY2(waitFor([&] { return !running(pid); }), qPrintable(commandOf(pid)));
   QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestWaylandSession::privateFilesAreCopiedForTheUser() {
+  if (geteuid() != 0) QSKIP("the session's user is this process's own");
+  WaylandSession::Options options;
+  options.portals = false;
+  WaylandSession session;
+  START_SESSION(session, options);
+  // A temporary folder is its owner's alone, as the files of a build in a private home are.
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString file = dir.filePath(u"words.txt"_s);
+  QFile words(file);
+  QVERIFY(words.open(QIODevice::WriteOnly) && words.write("hello\n") == 6);
+  words.close();
+  QVERIFY(!session.runAsUser(u"cat"_s, {file}).ok());
+
+  const QString readable = session.readableByUser(file);
+  QVERIFY(readable.startsWith(session.folder()));
+  const WaylandSession::Result result = session.runAsUser(u"cat"_s, {readable});
+  QVERIFY2(result.ok(), result.err.constData());
+  QCOMPARE(result.out, "hello\n");
+  // What the user reaches already stays where it is.
+  QCOMPARE(session.readableByUser(u"/etc/passwd"_s), u"/etc/passwd"_s);
 }
 
 void TestWaylandSession::badOptionsAreRefused_data() {
@@ -365,8 +387,8 @@ void TestWaylandSession::badOptionsAreRefused_data() {
   QTest::addColumn<QString>("error");
   QTest::newRow("no size") << QSize(0, 480) << 1.0 << QString() << u"positive size"_s;
   QTest::newRow("zero scale") << QSize(640, 480) << 0.0 << QString() << u"positive size"_s;
-  QTest::newRow("missing picture") << QSize(640, 480) << 1.0 << u"/nonexistent/picture.png"_s
-                                   << u"/nonexistent/picture.png"_s;
+  QTest::newRow("missing picture")
+      << QSize(640, 480) << 1.0 << u"/nonexistent/picture.png"_s << u"/nonexistent/picture.png"_s;
 }
 
 void TestWaylandSession::badOptionsAreRefused() {

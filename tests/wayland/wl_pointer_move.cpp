@@ -70,8 +70,7 @@ void onDescription(void*, zxdg_output_v1*, const char*) {}
 const zxdg_output_v1_listener kXdgOutputListener = {onLogicalPosition, onLogicalSize, onDone,
                                                     onName, onDescription};
 
-void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
-              uint32_t) {
+void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   auto* client = static_cast<Client*>(data);
   if (std::strcmp(interface, wl_seat_interface.name) == 0 && !client->seat) {
     client->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
@@ -83,7 +82,8 @@ void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
         wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
     auto* box = new OutputBox;
-    box->output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
+    box->output =
+        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
     client->outputs.push_back(box);
     if (client->outputManager) watchOutput(*client, box);
   }
@@ -155,9 +155,9 @@ std::string perform(Client& client, const std::vector<std::string>& words) {
   } else if (words.size() == 2 && (words[0] == "press" || words[0] == "release")) {
     const std::optional<uint32_t> button = parseButton(words[1]);
     if (!button) return "unknown button " + words[1];
-    zwlr_virtual_pointer_v1_button(client.pointer, nowMs(), *button,
-                                   words[0] == "press" ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                       : WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_button(
+        client.pointer, nowMs(), *button,
+        words[0] == "press" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   } else {
     return "unknown command";
   }
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
   }
   for (OutputBox* box : client.outputs)
     if (!box->xdgOutput) watchOutput(client, box);
-  client.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(client.manager,
-                                                                          client.seat);
+  client.pointer =
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(client.manager, client.seat);
   // The outputs' places arrive, and the seat announces its new pointer before the first motion,
   // so clients see that motion.
   wl_display_roundtrip(client.display);
@@ -232,6 +232,10 @@ int main(int argc, char** argv) {
     wl_output_destroy(box->output);
     delete box;
   }
+  zwlr_virtual_pointer_manager_v1_destroy(client.manager);
+  if (client.outputManager) zxdg_output_manager_v1_destroy(client.outputManager);
+  if (client.seat) wl_seat_destroy(client.seat);
+  wl_registry_destroy(registry);
   wl_display_roundtrip(client.display);
   wl_display_disconnect(client.display);
   return status;
