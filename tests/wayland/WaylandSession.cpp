@@ -98,82 +98,19 @@ QByteArray onePixelCursor(QColor colour) {
 
 // The shapes that sway, toolkits and Xwayland ask for; a shape missing from the theme would let a
 // toolkit fall back to a visible built-in one.
-const QStringList kCursorNames = {u"default"_s,
-                                  u"left_ptr"_s,
-                                  u"arrow"_s,
-                                  u"top_left_arrow"_s,
-                                  u"text"_s,
-                                  u"xterm"_s,
-                                  u"ibeam"_s,
-                                  u"pointer"_s,
-                                  u"hand1"_s,
-                                  u"hand2"_s,
-                                  u"pointing_hand"_s,
-                                  u"crosshair"_s,
-                                  u"cross"_s,
-                                  u"tcross"_s,
-                                  u"wait"_s,
-                                  u"watch"_s,
-                                  u"progress"_s,
-                                  u"left_ptr_watch"_s,
-                                  u"help"_s,
-                                  u"question_arrow"_s,
-                                  u"move"_s,
-                                  u"fleur"_s,
-                                  u"all-scroll"_s,
-                                  u"grab"_s,
-                                  u"grabbing"_s,
-                                  u"closedhand"_s,
-                                  u"openhand"_s,
-                                  u"not-allowed"_s,
-                                  u"forbidden"_s,
-                                  u"no-drop"_s,
-                                  u"copy"_s,
-                                  u"alias"_s,
-                                  u"col-resize"_s,
-                                  u"row-resize"_s,
-                                  u"split_h"_s,
-                                  u"split_v"_s,
-                                  u"n-resize"_s,
-                                  u"s-resize"_s,
-                                  u"e-resize"_s,
-                                  u"w-resize"_s,
-                                  u"ne-resize"_s,
-                                  u"nw-resize"_s,
-                                  u"se-resize"_s,
-                                  u"sw-resize"_s,
-                                  u"ew-resize"_s,
-                                  u"ns-resize"_s,
-                                  u"nesw-resize"_s,
-                                  u"nwse-resize"_s,
-                                  u"size_hor"_s,
-                                  u"size_ver"_s,
-                                  u"size_bdiag"_s,
-                                  u"size_fdiag"_s,
-                                  u"size_all"_s,
-                                  u"sb_h_double_arrow"_s,
-                                  u"sb_v_double_arrow"_s,
-                                  u"top_side"_s,
-                                  u"bottom_side"_s,
-                                  u"left_side"_s,
-                                  u"right_side"_s,
-                                  u"top_left_corner"_s,
-                                  u"top_right_corner"_s,
-                                  u"bottom_left_corner"_s,
-                                  u"bottom_right_corner"_s,
-                                  u"X_cursor"_s,
-                                  u"pirate"_s,
-                                  u"context-menu"_s,
-                                  u"cell"_s,
-                                  u"vertical-text"_s,
-                                  u"zoom-in"_s,
-                                  u"zoom-out"_s,
-                                  u"dnd-move"_s,
-                                  u"dnd-copy"_s,
-                                  u"dnd-link"_s,
-                                  u"dnd-none"_s,
-                                  u"whats_this"_s,
-                                  u"up_arrow"_s};
+const QStringList kCursorNames =
+    QString(
+        u"default left_ptr arrow top_left_arrow text xterm ibeam pointer hand1 hand2 "
+        u"pointing_hand crosshair cross tcross wait watch progress left_ptr_watch help "
+        u"question_arrow move fleur all-scroll grab grabbing closedhand openhand not-allowed "
+        u"forbidden no-drop copy alias col-resize row-resize split_h split_v n-resize s-resize "
+        u"e-resize w-resize ne-resize nw-resize se-resize sw-resize ew-resize ns-resize "
+        u"nesw-resize nwse-resize size_hor size_ver size_bdiag size_fdiag size_all "
+        u"sb_h_double_arrow sb_v_double_arrow top_side bottom_side left_side right_side "
+        u"top_left_corner top_right_corner bottom_left_corner bottom_right_corner X_cursor "
+        u"pirate context-menu cell vertical-text zoom-in zoom-out dnd-move dnd-copy dnd-link "
+        u"dnd-none whats_this up_arrow"_s)
+        .split(u' ');
 
 QString tailOf(const QString& path) {
   QFile file(path);
@@ -184,22 +121,18 @@ QString tailOf(const QString& path) {
 
 // The environment variables of a desktop session, which a session of ours sets itself.
 bool isSessionVariable(const QString& name) {
-  static const QStringList kNames = {u"DISPLAY"_s,
-                                     u"WAYLAND_DISPLAY"_s,
-                                     u"WAYLAND_SOCKET"_s,
-                                     u"XAUTHORITY"_s,
-                                     u"DBUS_SESSION_BUS_ADDRESS"_s,
-                                     u"SWAYSOCK"_s,
-                                     u"I3SOCK"_s,
-                                     u"QT_QPA_PLATFORM"_s,
-                                     u"HOME"_s,
-                                     u"USER"_s,
-                                     u"LOGNAME"_s,
-                                     u"TMPDIR"_s,
-                                     u"GDK_BACKEND"_s,
-                                     u"DESKTOP_SESSION"_s};
+  static const QStringList kNames =
+      u"DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET XAUTHORITY DBUS_SESSION_BUS_ADDRESS SWAYSOCK "
+      u"I3SOCK QT_QPA_PLATFORM HOME USER LOGNAME TMPDIR GDK_BACKEND DESKTOP_SESSION"_s.split(u' ');
   return kNames.contains(name) || name.startsWith(u"XDG_"_s) || name.startsWith(u"XCURSOR_"_s) ||
          name.startsWith(u"WLR_"_s);
+}
+
+// Signals the process group that a process of ours leads; never our own group, as a pid of 0
+// would.
+void signalGroup(const QProcess& process, int signal) {
+  const qint64 pid = process.processId();
+  if (pid > 0) kill(-pid_t(pid), signal);
 }
 
 // Numbers as sway and the pointer read them, with all the digits a fraction needs.
@@ -269,7 +202,7 @@ bool WaylandSession::startParts() {
 }
 
 bool WaylandSession::checkPrograms() {
-  QStringList needed = {u"sway"_s, u"swaymsg"_s, u"dbus-daemon"_s};
+  QStringList needed = {u"sway"_s, u"swaymsg"_s, u"dbus-daemon"_s, u"dbus-send"_s};
   if (runningAsRoot()) needed << u"setpriv"_s;
   for (const QString& program : needed) {
     if (QStandardPaths::findExecutable(program).isEmpty())
@@ -277,7 +210,7 @@ bool WaylandSession::checkPrograms() {
   }
   if (m_options.portals) {
     for (const QString& program :
-         {u"pipewire"_s, u"dbus-send"_s, kPortalDir + u"/xdg-desktop-portal"_s,
+         {u"pipewire"_s, kPortalDir + u"/xdg-desktop-portal"_s,
           kPortalDir + u"/xdg-desktop-portal-wlr"_s, kPortalDir + u"/xdg-desktop-portal-gtk"_s}) {
       if (QStandardPaths::findExecutable(program).isEmpty())
         return fail(u"the portals cannot run: %1 is not installed"_s.arg(program));
@@ -352,7 +285,7 @@ bool WaylandSession::writeSwayConfig() {
   } else {
     background = m_options.background.name(QColor::HexRgb) + u" solid_color"_s;
   }
-  QString config = u"# One test session's compositor; no bar, no borders, no visible cursor.\n"_s;
+  QString config = u"# One test session's compositor: no bar, no borders, a one-pixel cursor.\n"_s;
   config +=
       u"output * resolution %1x%2\n"_s.arg(m_options.size.width()).arg(m_options.size.height());
   config += u"output * scale %1\n"_s.arg(number(m_options.scale));
@@ -379,7 +312,7 @@ bool WaylandSession::startBus() {
           environment()))
     return false;
   if (!waitUntil([&] { return QFileInfo::exists(socket); }, kStartTimeoutMs))
-    return unavailable(u"the session bus does not start: "_s + log(u"dbus"_s));
+    return fail(u"the session bus does not start: "_s + log(u"dbus"_s));
   return true;
 }
 
@@ -406,16 +339,14 @@ bool WaylandSession::startSway() {
   m_swaySocket = lines[1];
   m_xDisplay = lines[2];
   // Programs the bus starts on demand belong to this session too.
-  if (m_options.portals) {
-    const Result update = runAsUser(
-        u"dbus-send"_s,
-        {u"--session"_s, u"--dest=org.freedesktop.DBus"_s, u"--type=method_call"_s,
-         u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.UpdateActivationEnvironment"_s,
-         u"dict:string:string:WAYLAND_DISPLAY,%1,DISPLAY,%2,SWAYSOCK,%3"_s.arg(
-             m_waylandDisplay, m_xDisplay, m_swaySocket)});
-    if (!update.ok())
-      return fail(u"the bus takes no environment: "_s + QString::fromUtf8(update.err));
-  }
+  const Result update =
+      runAsUser(u"dbus-send"_s,
+                {u"--session"_s, u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s,
+                 u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.UpdateActivationEnvironment"_s,
+                 u"dict:string:string:WAYLAND_DISPLAY,%1,DISPLAY,%2,SWAYSOCK,%3"_s.arg(
+                     m_waylandDisplay, m_xDisplay, m_swaySocket)});
+  if (!update.ok())
+    return fail(u"the bus takes no environment: "_s + QString::fromUtf8(update.err));
   return true;
 }
 
@@ -499,14 +430,13 @@ void WaylandSession::stop() {
   if (m_pointer) m_pointer->closeWriteChannel();
   // Each daemon leads its own process group, which holds what it started itself.
   for (auto it = m_daemons.rbegin(); it != m_daemons.rend(); ++it) {
-    if (it->process->state() != QProcess::NotRunning)
-      kill(-pid_t(it->process->processId()), SIGTERM);
+    if (it->process->state() != QProcess::NotRunning) signalGroup(*it->process, SIGTERM);
   }
   for (auto it = m_daemons.rbegin(); it != m_daemons.rend(); ++it) {
     QProcess& process = *it->process;
     if (process.state() == QProcess::NotRunning) continue;
     if (!process.waitForFinished(kStopTimeoutMs)) {
-      kill(-pid_t(process.processId()), SIGKILL);
+      signalGroup(process, SIGKILL);
       process.waitForFinished(kStopTimeoutMs);
     }
   }
@@ -643,7 +573,7 @@ WaylandSession::Result WaylandSession::runAsUser(const QString& program, const Q
     return result;
   }
   if (!process.waitForFinished(timeoutMs)) {
-    kill(-pid_t(process.processId()), SIGKILL);
+    signalGroup(process, SIGKILL);
     process.waitForFinished(kStopTimeoutMs);
     result.err = "timed out";
     return result;

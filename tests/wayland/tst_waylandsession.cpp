@@ -114,6 +114,7 @@ class TestWaylandSession : public QObject {
   void stopLeavesNothingBehind_data();
   void stopLeavesNothingBehind();
   void privateFilesAreCopiedForTheUser();
+  void missingSwayIsAReasonToSkip();
   void badOptionsAreRefused_data();
   void badOptionsAreRefused();
 };
@@ -378,6 +379,20 @@ void TestWaylandSession::privateFilesAreCopiedForTheUser() {
   QCOMPARE(result.out, "hello\n");
   // What the user reaches already stays where it is.
   QCOMPARE(session.readableByUser(u"/etc/passwd"_s), u"/etc/passwd"_s);
+}
+
+void TestWaylandSession::missingSwayIsAReasonToSkip() {
+  QTemporaryDir empty;
+  QVERIFY(empty.isValid());
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(empty.path()));
+  WaylandSession session;
+  const bool started = session.start(WaylandSession::Options());
+  qputenv("PATH", path);
+  QVERIFY(!started);
+  QVERIFY2(session.whyUnavailable().contains(u"sway is not installed"_s),
+           qPrintable(session.whyUnavailable()));
+  QVERIFY(!session.isRunning());
 }
 
 void TestWaylandSession::badOptionsAreRefused_data() {
