@@ -12,10 +12,7 @@
 // from memory. A child run by hand prints its raw figures; --only poll|desktop|floor|steps
 // restricts it to one part, for a profiler (perf record -g bench_picker --size ... --only poll).
 
-#include <sys/resource.h>
-#include <unistd.h>
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,6 +24,7 @@
 #include "Events.h"
 #include "Form1.h"
 #include "Form2.h"
+#include "Proc.h"
 #include "Screen.h"
 #include "Services.h"
 #include "Table.h"
@@ -93,25 +91,6 @@ struct Figures {
   double wall = 0, own = 0, server = 0;
 };
 
-double OwnCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// utime + stime of another process, from /proc/<pid>/stat.
-double ProcessCpuSeconds(pid_t pid) {
-  QFile file(u"/proc/%1/stat"_s.arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray stat = file.readAll();
-  // The command name in parentheses may hold blanks; the fields after it start with field 3.
-  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return 0;
-  const double ticks = static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong());
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // Runs a poll over and over and divides the time it took among the polls.
 class Meter {
  public:
@@ -122,8 +101,8 @@ class Meter {
     for (int i = 0; i < kWarmUpPolls; ++i) poll();
     Sync();
     const auto start = std::chrono::steady_clock::now();
-    const double own = OwnCpuSeconds();
-    const double server = ProcessCpuSeconds(m_server);
+    const double own = proc::OwnCpuSeconds();
+    const double server = proc::CpuSeconds(m_server);
     const auto elapsed = [&] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
@@ -136,8 +115,8 @@ class Meter {
     Sync();
     const double perPoll = 1e6 / static_cast<double>(f.polls);
     f.wall = elapsed() * perPoll;
-    f.own = (OwnCpuSeconds() - own) * perPoll;
-    f.server = (ProcessCpuSeconds(m_server) - server) * perPoll;
+    f.own = (proc::OwnCpuSeconds() - own) * perPoll;
+    f.server = (proc::CpuSeconds(m_server) - server) * perPoll;
     return f;
   }
 
@@ -251,13 +230,10 @@ int RunChild(const Options& options, int argc, char* argv[]) {
     return 2;
   }
   XSession x;
-  const QString display = x.StartServer(size);
-  if (display.isEmpty()) {
+  if (!x.StartServerForThisProcess(size)) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   qInstallMessageHandler(Quiet);
   const int status = MeasureSize(size, options, x, argc, argv);
   x.Stop();

@@ -15,6 +15,7 @@
 // and prints its raw figures: kind, ms, of which in Load ms, peak KiB, KiB before, ok, note.
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,12 +42,15 @@
 #include "Form1.h"
 #include "Form3.h"
 #include "ImageBox.h"
+#include "Proc.h"
 #include "Services.h"
+#include "Stats.h"
 #include "Table.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace events;
+using namespace stats;
 using namespace table;
 
 namespace {
@@ -219,18 +223,8 @@ bool WriteGif(const QString& path, int width, int height) {
 
 // ---- The children ----
 
-// Kibibytes from a "Name:   123 kB" line of /proc/self/status.
-long long StatusKiB(const char* name) {
-  QFile file(u"/proc/self/status"_s);
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (line.startsWith(name))
-      return line.mid(int(qstrlen(name))).trimmed().split(' ')[0].toLongLong();
-  return 0;
-}
-
 long long PeakKiB() {
-  const long long hwm = StatusKiB("VmHWM:");
+  const long long hwm = proc::StatusKiB(getpid(), "VmHWM:");
   if (hwm > 0) return hwm;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -376,13 +370,10 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
 
 int OpenChild(const QString& path, int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer(QSize(1920, 1080));
-  if (display.isEmpty()) {
+  if (!x.StartServerForThisProcess(QSize(1920, 1080))) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   // No session bus: the tray icon takes the XEmbed path, and no bus daemon is started that
   // could outlive the run.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
@@ -422,13 +413,6 @@ Result RunChild(const QStringList& args) {
   if (!r.ran)
     r.note = u"the child failed: "_s + QString::fromUtf8(child.readAllStandardError()).simplified();
   return r;
-}
-
-double Median(QList<double> values) {
-  if (values.isEmpty()) return 0;
-  std::sort(values.begin(), values.end());
-  const qsizetype n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The median run of several: by time, with the peak memory's median beside it.

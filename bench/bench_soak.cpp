@@ -5,9 +5,8 @@
 //
 // Run: build/bench/bench_soak
 
+#include <unistd.h>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "ColorTools.h"
 #include "Form1.h"
 #include "Form2.h"
+#include "Proc.h"
 #include "Services.h"
 #include "XSession.h"
 
@@ -23,25 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-long ResidentKiB() {
-  QFile status(u"/proc/self/status"_s);
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
-
-qsizetype OpenDescriptors() {
-  return QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
-}
-
 struct Reading {
   long kib;
   qsizetype fds;
 };
 
 Reading Read() {
-  return {ResidentKiB(), OpenDescriptors()};
+  return {static_cast<long>(proc::StatusKiB(getpid(), "VmRSS:")), proc::OpenDescriptors(getpid())};
 }
 
 void Print(const char* what, long count, Reading start, Reading end) {

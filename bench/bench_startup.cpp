@@ -51,8 +51,11 @@
 #include <vector>
 
 #include "ColorToolMath.h"
+#include "Desktop.h"
 #include "Form1.h"
+#include "Proc.h"
 #include "Services.h"
+#include "Stats.h"
 #include "Table.h"
 #include "TrayIcon.h"
 #include "XSession.h"
@@ -60,6 +63,7 @@
 extern char** environ;
 
 using namespace Qt::StringLiterals;
+using namespace stats;
 using namespace table;
 
 namespace {
@@ -296,28 +300,6 @@ class WindowWatch {
   std::vector<Sampled> m_samples;
 };
 
-// A "Name:   123 kB" figure from /proc/<pid>/status, in KiB.
-long long StatusKiB(pid_t pid, const char* name) {
-  QFile file(u"/proc/%1/status"_s.arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (line.startsWith(name))
-      return line.mid(int(std::strlen(name))).trimmed().split(' ')[0].toLongLong();
-  return 0;
-}
-
-// The CPU time of all the process's threads, in ns from /proc/<pid>/task/*/schedstat; the clock
-// ticks of /proc/<pid>/stat are 10 ms, a third of a start.
-double CpuMs(pid_t pid) {
-  double ns = 0;
-  const QDir tasks(u"/proc/%1/task"_s.arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile file(tasks.filePath(task + u"/schedstat"_s));
-    if (file.open(QIODevice::ReadOnly)) ns += file.readAll().split(' ').value(0).toDouble();
-  }
-  return ns / 1e6;
-}
-
 // Starts the binary with the environment given; returns its pid. Everything is prepared before
 // the fork, so that the child only has to exec.
 pid_t Spawn(const QString& binary, const QStringList& environment) {
@@ -381,20 +363,8 @@ QString WriteHidingFontConfig(const QString& folder) {
 Start RunOnce(const Variant& v) {
   Start s;
   XSession x;
-  const QString display = x.StartServer(QSize(1920, 1080));
-  if (display.isEmpty()) {
-    s.problem = u"Xvfb did not start"_s;
-    return s;
-  }
-  qputenv("DISPLAY", display.toUtf8());  // for the window manager and the tray
-  if (!x.StartWindowManager()) {
-    s.problem = u"the window manager did not start"_s;
-    return s;
-  }
-  if (v.tray && !x.StartTray()) {
-    s.problem = u"the tray did not start"_s;
-    return s;
-  }
+  const QString display = desktop::Start(x, QSize(1920, 1080), v.tray, s.problem);
+  if (display.isEmpty()) return s;
   WindowWatch watch(display);
   if (!watch.Ready()) {
     s.problem = u"no X connection"_s;
@@ -420,8 +390,8 @@ Start RunOnce(const Variant& v) {
   }
   s = watch.Follow(v.title, start, pid);
   if (s.problem.isEmpty() || s.ok) {
-    s.peakMiB = StatusKiB(pid, "VmHWM:") / 1024.0;
-    s.cpuMs = CpuMs(pid);
+    s.peakMiB = proc::StatusKiB(pid, "VmHWM:") / 1024.0;
+    s.cpuMs = proc::ScheduledMs(pid);
   }
   Stop(pid);
   x.Stop();
@@ -429,29 +399,6 @@ Start RunOnce(const Variant& v) {
 }
 
 // ---- Figures ----
-
-struct Spread {
-  double median = 0, p25 = 0, p75 = 0, min = 0, max = 0;
-  int count = 0;
-};
-
-double Quantile(const QList<double>& sorted, double q) {
-  const double at = q * static_cast<double>(sorted.size() - 1);
-  const auto low = static_cast<qsizetype>(at);
-  const qsizetype high = std::min(low + 1, sorted.size() - 1);
-  return sorted[low] + (sorted[high] - sorted[low]) * (at - static_cast<double>(low));
-}
-
-Spread SpreadOf(QList<double> values) {
-  Spread s;
-  values.removeIf([](double v) { return v < 0; });
-  if (values.isEmpty()) return s;
-  std::sort(values.begin(), values.end());
-  s.count = int(values.size());
-  s.median = Quantile(values, 0.5), s.p25 = Quantile(values, 0.25), s.p75 = Quantile(values, 0.75);
-  s.min = values.first(), s.max = values.last();
-  return s;
-}
 
 using Figure = double Start::*;
 const struct {
@@ -624,10 +571,7 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
 
 int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
   XSession x;
-  const QString display = x.StartServer(QSize(1920, 1080));
-  if (display.isEmpty()) return 1;
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!x.StartServerForThisProcess(QSize(1920, 1080))) return 1;
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
   qInstallMessageHandler(Quiet);
   int status = 0;
@@ -640,7 +584,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     // The window manager is there before the program starts; its start is not the program's.
     if (!x.StartWindowManager()) return 1;
     Clock::time_point t = Clock::now();
-    const double appMiB = StatusKiB(getpid(), "VmHWM:") / 1024.0;
+    const double appMiB = proc::StatusKiB(getpid(), "VmHWM:") / 1024.0;
     QList<double> steps = {Ms(afterApp - start)};
     const auto step = [&] {
       const Clock::time_point now = Clock::now();
@@ -682,7 +626,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     if (paint.m_at == Clock::time_point()) {
       status = 1;
     } else {
-      steps << Ms(paint.m_at - t) << appMiB << StatusKiB(getpid(), "VmHWM:") / 1024.0;
+      steps << Ms(paint.m_at - t) << appMiB << proc::StatusKiB(getpid(), "VmHWM:") / 1024.0;
       QStringList fields;
       for (double v : steps) fields << QString::number(v, 'f', 3);
       std::printf("inside\t%s\n", qUtf8Printable(fields.join(u'\t')));

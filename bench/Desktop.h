@@ -1,0 +1,34 @@
+#pragma once
+// A private desktop for the programs a benchmark starts: an Xvfb server with openbox and, where
+// asked, a system tray.
+
+#include <QSize>
+#include <QString>
+
+#include "XSession.h"
+
+namespace desktop {
+
+using namespace Qt::StringLiterals;
+
+// Starts it and makes its display this process's DISPLAY, which the window manager, the tray and
+// the command line tools then use. Returns the display, or an empty text with problem set.
+inline QString Start(XSession& x, QSize size, bool tray, QString& problem) {
+  const QString display = x.StartServer(size);
+  if (display.isEmpty()) {
+    problem = u"Xvfb did not start"_s;
+    return {};
+  }
+  qputenv("DISPLAY", display.toUtf8());
+  if (!x.StartWindowManager()) {
+    problem = u"the window manager did not start"_s;
+    return {};
+  }
+  if (tray && !x.StartTray()) {
+    problem = u"the tray did not start"_s;
+    return {};
+  }
+  return display;
+}
+
+}  // namespace desktop
