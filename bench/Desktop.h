@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "XSession.h"
 
@@ -29,6 +30,13 @@ inline QString Start(XSession& x, QSize size, bool tray, QString& problem) {
     return {};
   }
   return display;
+}
+
+// What the environment of a program started on the display adds (NAME=value). No session bus: the
+// tray icon then takes the XEmbed path, and no bus daemon is started that could outlive the run.
+inline QStringList ProgramEnvironment(const QString& display) {
+  return {u"DISPLAY="_s + display, u"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"_s,
+          u"QT_QPA_PLATFORM=xcb"_s};
 }
 
 }  // namespace desktop

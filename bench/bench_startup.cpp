@@ -23,9 +23,7 @@
 // Run the benchmark from its build and nothing else busy on the machine: the figures are a few
 // tens of milliseconds.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -50,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "Child.h"
 #include "ColorToolMath.h"
 #include "Desktop.h"
 #include "Form1.h"
@@ -59,8 +58,6 @@
 #include "Table.h"
 #include "TrayIcon.h"
 #include "XSession.h"
-
-extern char** environ;
 
 using namespace Qt::StringLiterals;
 using namespace stats;
@@ -300,47 +297,6 @@ class WindowWatch {
   std::vector<Sampled> m_samples;
 };
 
-// Starts the binary with the environment given; returns its pid. Everything is prepared before
-// the fork, so that the child only has to exec.
-pid_t Spawn(const QString& binary, const QStringList& environment) {
-  const QByteArray path = binary.toLocal8Bit();
-  std::vector<QByteArray> env;
-  for (char** e = environ; *e; ++e) {
-    const QByteArray entry(*e);
-    const QByteArray name = entry.left(entry.indexOf('=') + 1);
-    if (std::none_of(environment.begin(), environment.end(),
-                     [&](const QString& s) { return s.toLocal8Bit().startsWith(name); }))
-      env.push_back(entry);
-  }
-  for (const QString& s : environment) env.push_back(s.toLocal8Bit());
-  std::vector<char*> envp;
-  for (QByteArray& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(path.constData()), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
-    if (!g_verbose) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0), dup2(null, 1), dup2(null, 2);
-    }
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 300; ++i) {
-    const pid_t ended = waitpid(pid, nullptr, WNOHANG);
-    if (ended == pid || ended < 0) return;  // ended now, or already collected
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 // A fontconfig setup that is the system's without any face that has CJK glyphs (those of the
 // program's list and the fallback faces that Debian's font packages bring), so that the cost of
 // the font itself shows.
@@ -376,14 +332,10 @@ Start RunOnce(const Variant& v) {
     s.problem = u"the binary could not be copied"_s;
     return s;
   }
-  QStringList environment = v.environment;
-  // No session bus: the tray icon then takes the XEmbed path, and no bus daemon is started that
-  // could outlive the run.
-  environment << u"DISPLAY="_s + display << u"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"_s
-              << u"QT_QPA_PLATFORM=xcb"_s;
+  const QStringList environment = v.environment + desktop::ProgramEnvironment(display);
 
   const Clock::time_point start = Clock::now();
-  const pid_t pid = Spawn(binary, environment);
+  const pid_t pid = child::Spawn(binary, environment, !g_verbose);
   if (pid < 0) {
     s.problem = u"fork failed"_s;
     return s;
@@ -393,7 +345,7 @@ Start RunOnce(const Variant& v) {
     s.peakMiB = proc::StatusKiB(pid, "VmHWM:") / 1024.0;
     s.cpuMs = proc::ScheduledMs(pid);
   }
-  Stop(pid);
+  child::Stop(pid);
   x.Stop();
   return s;
 }
