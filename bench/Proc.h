@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <cstring>
 
@@ -51,34 +52,49 @@ inline double OwnCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The CPU time of all the process's threads, in ns from /proc/<pid>/task/*/schedstat; finer than
-// the clock ticks of CpuSeconds, for figures of a few tens of milliseconds.
-inline double ScheduledMs(pid_t pid) {
-  double ns = 0;
-  const QDir tasks(u"/proc/%1/task"_s.arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile file(tasks.filePath(task + u"/schedstat"_s));
-    if (file.open(QIODevice::ReadOnly)) ns += file.readAll().split(' ').value(0).toDouble();
-  }
-  return ns / 1e6;
-}
-
-// How often the process's threads gave up the CPU: voluntarily (a wait for a timer, an event or
-// input; each one is a wakeup) and involuntarily (preempted).
-struct Switches {
+// What one thread has done so far: its time on a CPU, from the nanoseconds of its schedstat
+// (finer than the clock ticks of CpuSeconds, for figures of a few tens of milliseconds), and how
+// often it gave up the CPU, from its status: voluntarily (a wait for a timer, an event or a reply
+// ended; each one is a wakeup) and involuntarily (preempted).
+struct Counts {
+  double runMs = 0;
   long long voluntary = 0, involuntary = 0;
 };
 
-// Summed over /proc/<pid>/task/*/status: the process's own status counts its main thread only.
-inline Switches ContextSwitches(pid_t pid) {
-  Switches sum;
+// By thread id: the process's own figures count its main thread only, and a thread that ends
+// takes its figures with it.
+using Threads = QMap<QString, Counts>;
+
+inline Threads ThreadCounts(pid_t pid) {
+  Threads threads;
   const QDir tasks(u"/proc/%1/task"_s.arg(pid));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const QByteArray status = Read(pid, u"task/"_s + task + u"/status"_s);
-    sum.voluntary += StatusField(status, "voluntary_ctxt_switches:");
-    sum.involuntary += StatusField(status, "nonvoluntary_ctxt_switches:");
+    const QString folder = u"task/"_s + task;
+    const QByteArray status = Read(pid, folder + u"/status"_s);
+    Counts& c = threads[task];
+    c.runMs = Read(pid, folder + u"/schedstat"_s).split(' ').value(0).toDouble() / 1e6;
+    c.voluntary = StatusField(status, "voluntary_ctxt_switches:");
+    c.involuntary = StatusField(status, "nonvoluntary_ctxt_switches:");
+  }
+  return threads;
+}
+
+// What the threads at the second reading did since the first; one that ended between the two is
+// missed, one that started is counted whole.
+inline Counts Since(const Threads& before, const Threads& after) {
+  Counts sum;
+  for (auto it = after.begin(); it != after.end(); ++it) {
+    const Counts start = before.value(it.key());
+    sum.runMs += it->runMs - start.runMs;
+    sum.voluntary += it->voluntary - start.voluntary;
+    sum.involuntary += it->involuntary - start.involuntary;
   }
   return sum;
+}
+
+// The CPU time of all the process's threads so far, in ms.
+inline double ScheduledMs(pid_t pid) {
+  return Since({}, ThreadCounts(pid)).runMs;
 }
 
 inline qsizetype OpenDescriptors(pid_t pid) {

@@ -7,15 +7,18 @@
 //
 // The figures are differences of /proc readings at the start and end of each stretch: CPU is
 // utime + stime of /proc/<pid>/stat (all threads; clock ticks of 10 ms, so 20 s give 0.5 ms/s),
-// wakeups the voluntary context switches summed over /proc/<pid>/task/*/status. The pointer is
-// moved through one X connection of this process that stays open (a WarpPointer request per
-// move, as xdotool's mousemove sends it), so that no process starts per move; this process's own
-// CPU time while it moves the pointer is shown beside the figures and is in none of them.
+// and beside it the threads' nanosecond time from their schedstat, for figures below a tick;
+// wakeups are the voluntary context switches of /proc/<pid>/task/*/status, thread by thread (a
+// thread that ends within a stretch takes its share with it). The pointer is moved through one X
+// connection of this process that stays open (a WarpPointer request per move, as xdotool's
+// mousemove sends it), so that no process starts per move; this process's own CPU time while it
+// moves the pointer is shown beside the figures and is in none of them.
 //
 // Run: bench_idle [--seconds N] [--sizes WxH[,WxH...]]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
 
+#include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -60,32 +63,29 @@ struct Rates {
 
 struct Reading {
   Clock::time_point at;
-  double cpu = 0, run = 0, server = 0, serverRun = 0, own = 0;
-  proc::Switches switches;
+  double cpu = 0, server = 0, own = 0;
+  proc::Threads threads, serverThreads;
 };
 
 Reading Read(pid_t program, pid_t server) {
   Reading r;
   r.at = Clock::now();
-  r.cpu = proc::CpuSeconds(program), r.run = proc::ScheduledMs(program) / 1e3;
-  r.server = proc::CpuSeconds(server), r.serverRun = proc::ScheduledMs(server) / 1e3;
+  r.cpu = proc::CpuSeconds(program), r.threads = proc::ThreadCounts(program);
+  r.server = proc::CpuSeconds(server), r.serverThreads = proc::ThreadCounts(server);
   r.own = proc::OwnCpuSeconds();
-  r.switches = proc::ContextSwitches(program);
   return r;
 }
 
 Rates Between(const Reading& a, const Reading& b) {
   const double seconds = std::chrono::duration<double>(b.at - a.at).count();
   const auto msPerSecond = [&](double from, double to) { return (to - from) * 1e3 / seconds; };
-  const auto perSecond = [&](long long from, long long to) {
-    return static_cast<double>(to - from) / seconds;
-  };
+  const proc::Counts program = proc::Since(a.threads, b.threads);
   return {msPerSecond(a.cpu, b.cpu),
-          msPerSecond(a.run, b.run),
-          perSecond(a.switches.voluntary, b.switches.voluntary),
-          perSecond(a.switches.involuntary, b.switches.involuntary),
+          program.runMs / seconds,
+          static_cast<double>(program.voluntary) / seconds,
+          static_cast<double>(program.involuntary) / seconds,
           msPerSecond(a.server, b.server),
-          msPerSecond(a.serverRun, b.serverRun),
+          proc::Since(a.serverThreads, b.serverThreads).runMs / seconds,
           msPerSecond(a.own, b.own)};
 }
 
@@ -187,26 +187,40 @@ struct Row {
 class Program {
  public:
   explicit Program(const QString& display) {
-    if (!driver::InstallProgram(m_folder.path())) return;
+    if (!driver::InstallProgram(m_folder.path())) {
+      m_problem = u"the program could not be put into a folder of its own"_s;
+      return;
+    }
     m_pid =
         child::Spawn(m_folder.filePath(u"tintora"_s), desktop::ProgramEnvironment(display), true);
     if (m_pid > 0) m_window = FindWindow(kMainTitle);
+    if (m_window.isEmpty()) m_problem = u"the main window did not appear"_s;
   }
   ~Program() {
-    if (m_pid > 0) child::Stop(m_pid);
+    if (Running()) child::Stop(m_pid);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   [[nodiscard]] pid_t pid() const { return m_pid; }
-  // The main window, or an empty text when it did not come.
+  // The main window, or an empty text when it did not come; then problem() tells why.
   [[nodiscard]] const QString& window() const { return m_window; }
+  [[nodiscard]] const QString& problem() const { return m_problem; }
+
+  // Collects the program once it has ended, so that its pid is never used after that.
+  bool Running() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) != 0) m_pid = -1;
+    return m_pid > 0;
+  }
 
  private:
   QTemporaryDir m_folder;
   pid_t m_pid = -1;
-  QString m_window;
+  QString m_window, m_problem;
 };
+
+const QStringList kWindowStates = {u"shown"_s, u"tray"_s};
+const QStringList kPickerStates = {u"picker"_s, u"moving"_s};
 
 class Session {
  public:
@@ -216,12 +230,10 @@ class Session {
     XSession x;
     QString problem;
     const QString display = desktop::Start(x, m_size, true, problem);
-    if (display.isEmpty())
-      return Failed({u"shown"_s, u"tray"_s, u"picker"_s, u"moving"_s}, problem);
+    if (display.isEmpty()) return Failed(kWindowStates + kPickerStates, problem);
     m_server = x.ServerPid();
     Pointer pointer(display);
-    if (!pointer.Ready())
-      return Failed({u"shown"_s, u"tray"_s, u"picker"_s, u"moving"_s}, u"no X connection"_s);
+    if (!pointer.Ready()) return Failed(kWindowStates + kPickerStates, u"no X connection"_s);
     QList<Row> rows = WindowStates(display, pointer);
     rows += PickerStates(display, pointer);
     x.Stop();
@@ -232,48 +244,47 @@ class Session {
   // The main window shown, then minimised into the tray.
   QList<Row> WindowStates(const QString& display, Pointer& pointer) {
     Program program(display);
-    if (program.window().isEmpty())
-      return Failed({u"shown"_s, u"tray"_s}, u"the main window did not appear"_s);
+    if (program.window().isEmpty()) return Failed(kWindowStates, program.problem());
     pointer.MoveTo(AwayFrom(driver::Geometry(program.window()), m_size));
     std::this_thread::sleep_for(kSettle);
-    QList<Row> rows = {Measure(u"shown"_s, program.pid())};
+    QList<Row> rows = {Measure(u"shown"_s, program)};
 
     driver::Xdotool({u"windowminimize"_s, u"--sync"_s, program.window()});
     std::this_thread::sleep_for(kSettle);
     if (!Withdrawn(program.window()))
       return rows + Failed({u"tray"_s}, u"the minimised window did not go into the tray"_s);
-    return rows << Measure(u"tray"_s, program.pid());
+    return rows << Measure(u"tray"_s, program);
   }
 
   // The screen picker open, with the pointer still and then moving.
   QList<Row> PickerStates(const QString& display, Pointer& pointer) {
     Program program(display);
-    if (program.window().isEmpty())
-      return Failed({u"picker"_s, u"moving"_s}, u"the main window did not appear"_s);
+    if (program.window().isEmpty()) return Failed(kPickerStates, program.problem());
     driver::Xdotool({u"windowactivate"_s, u"--sync"_s, program.window()});
     driver::Xdotool({u"key"_s, u"ctrl+e"_s});
     const QString picker = FindWindow(kPickerTitle);
-    if (picker.isEmpty())
-      return Failed({u"picker"_s, u"moving"_s}, u"the screen picker did not open"_s);
+    if (picker.isEmpty()) return Failed(kPickerStates, u"the screen picker did not open"_s);
     pointer.MoveTo(AwayFrom(driver::Geometry(picker), m_size));
     std::this_thread::sleep_for(kSettle);
-    QList<Row> rows = {Measure(u"picker"_s, program.pid())};
+    QList<Row> rows = {Measure(u"picker"_s, program)};
 
     // A second of moving before the stretch, and a look at where another client sees the pointer.
     pointer.Sweep(m_size.width(), Clock::now() + std::chrono::seconds(1));
     const QPoint expected = pointer.Settled();
     if (SeenPointer() != expected)
       return rows + Failed({u"moving"_s}, u"the pointer did not move"_s);
-    Row moving = Measure(u"moving"_s, program.pid(),
+    Row moving = Measure(u"moving"_s, program,
                          [&](Clock::time_point end) { pointer.Sweep(m_size.width(), end); });
     moving.moving = true;
-    if (!driver::Visible(picker, kPickerTitle)) moving.problem = u"the picker closed"_s;
+    if (moving.problem.isEmpty() && !driver::Visible(picker, kPickerTitle))
+      moving.problem = u"the picker closed"_s;
     return rows << moving;
   }
 
   // The figures over one stretch, while during runs until the end it is given (or nothing runs).
-  Row Measure(const QString& state, pid_t pid,
+  Row Measure(const QString& state, Program& program,
               const std::function<void(Clock::time_point)>& during = {}) {
+    const pid_t pid = program.pid();
     const Reading start = Read(pid, m_server);
     const Clock::time_point end = start.at + m_length;
     if (during)
@@ -281,7 +292,7 @@ class Session {
     else
       std::this_thread::sleep_until(end);
     Row row{SizeText(), state, Between(start, Read(pid, m_server)), {}, true, false};
-    if (kill(pid, 0) != 0) row.problem = u"the program ended"_s;
+    if (!program.Running()) row.problem = u"the program ended"_s;
     return row;
   }
 
