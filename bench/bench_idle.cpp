@@ -26,7 +26,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -35,6 +34,7 @@
 #include "Driver.h"
 #include "Proc.h"
 #include "Table.h"
+#include "XConnection.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
@@ -92,24 +92,15 @@ Rates Between(const Reading& a, const Reading& b) {
 // The pointer, moved through a connection of this process that stays open.
 class Pointer {
  public:
-  explicit Pointer(const QString& display) {
-    m_c = xcb_connect(display.toUtf8().constData(), nullptr);
-    if (xcb_connection_has_error(m_c)) return;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-  }
-  ~Pointer() {
-    if (m_c) xcb_disconnect(m_c);
-  }
-  Pointer(const Pointer&) = delete;
-  Pointer& operator=(const Pointer&) = delete;
+  explicit Pointer(const QString& display) : m_x(display) {}
 
-  [[nodiscard]] bool Ready() const { return m_root != 0; }
+  [[nodiscard]] bool Ready() const { return m_x.Ready(); }
 
   void MoveTo(QPoint p) {
     m_at = p;
-    xcb_warp_pointer(m_c, XCB_NONE, m_root, 0, 0, 0, 0, static_cast<int16_t>(p.x()),
+    xcb_warp_pointer(m_x.get(), XCB_NONE, m_x.root(), 0, 0, 0, 0, static_cast<int16_t>(p.x()),
                      static_cast<int16_t>(p.y()));
-    xcb_flush(m_c);
+    xcb_flush(m_x.get());
   }
 
   // Moves kStep pixels along the current row every kTick, turning at the screen's edges, until
@@ -126,13 +117,12 @@ class Pointer {
 
   // Where this connection last put the pointer, once the server has done it.
   QPoint Settled() {
-    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    m_x.Sync();
     return m_at;
   }
 
  private:
-  xcb_connection_t* m_c = nullptr;
-  xcb_window_t m_root = 0;
+  XConnection m_x;
   QPoint m_at;
   int m_direction = 1;
 };

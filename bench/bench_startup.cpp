@@ -57,6 +57,7 @@
 #include "Stats.h"
 #include "Table.h"
 #include "TrayIcon.h"
+#include "XConnection.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
@@ -97,23 +98,17 @@ struct Variant {
 // The X client that sees the measured program's window come up.
 class WindowWatch {
  public:
-  explicit WindowWatch(const QString& display) {
-    m_c = xcb_connect(display.toUtf8().constData(), nullptr);
-    if (xcb_connection_has_error(m_c)) return;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+  explicit WindowWatch(const QString& display) : m_x(display), m_c(m_x.get()) {
+    if (!m_x.Ready()) return;
+    m_root = m_x.root();
     m_netWmName = Atom("_NET_WM_NAME");
     m_utf8 = Atom("UTF8_STRING");
     // New top-level windows show up as CreateNotify on the root.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
-    Sync();
+    m_x.Sync();
     m_ready = true;
   }
-  ~WindowWatch() {
-    if (m_c) xcb_disconnect(m_c);
-  }
-  WindowWatch(const WindowWatch&) = delete;
-  WindowWatch& operator=(const WindowWatch&) = delete;
 
   [[nodiscard]] bool Ready() const { return m_ready; }
 
@@ -193,8 +188,6 @@ class WindowWatch {
     std::free(r);
     return atom;
   }
-
-  void Sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
 
   QByteArray Title(xcb_window_t w) {
     for (const auto& [property, type] :
@@ -288,7 +281,8 @@ class WindowWatch {
     return hash;
   }
 
-  xcb_connection_t* m_c = nullptr;
+  XConnection m_x;
+  xcb_connection_t* m_c;
   bool m_ready = false;
   xcb_window_t m_root = 0, m_window = 0;
   xcb_atom_t m_netWmName = 0, m_utf8 = 0;
