@@ -9,7 +9,7 @@
 
 namespace events {
 
-inline void ProcessEventsFor(int ms) {
+inline void processEventsFor(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -18,10 +18,10 @@ inline void ProcessEventsFor(int ms) {
 }
 
 // Whether the window was shown on the screen within ten seconds.
-inline bool WaitExposed(QWidget& window) {
+inline bool waitExposed(QWidget& window) {
   for (int i = 0; i < 1000; ++i) {
     if (window.windowHandle() && window.windowHandle()->isExposed()) return true;
-    ProcessEventsFor(10);
+    processEventsFor(10);
   }
   return false;
 }

@@ -5,17 +5,14 @@
 // screen that captures the whole desktop and crops it, as the written design has it; and the bare
 // screen reads of a poll (pointer, two pixels, a 100x100 square) without any widgets.
 //
-// Run: bench_picker [--steps]
+// run: bench_picker [--steps]
 // Every screen size runs in a child process, bench_picker --size WxH [--steps], since a process
 // has one QApplication on one display; the parent prints the table. --steps adds a second table:
 // each screen request of a poll taken on its own, and the widgets' share with the screen read
 // from memory. A child run by hand prints its raw figures; --only poll|desktop|floor|steps
 // restricts it to one part, for a profiler (perf record -g bench_picker --size ... --only poll).
 
-#include <sys/resource.h>
-#include <unistd.h>
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,6 +23,7 @@
 
 #include "Events.h"
 #include "MainWindow.h"
+#include "Proc.h"
 #include "Screen.h"
 #include "ScreenPicker.h"
 #include "Services.h"
@@ -91,25 +89,6 @@ struct Figures {
   double wall = 0, own = 0, server = 0;
 };
 
-double OwnCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// utime + stime of another process, from /proc/<pid>/stat.
-double ProcessCpuSeconds(pid_t pid) {
-  QFile file(u"/proc/%1/stat"_s.arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray stat = file.readAll();
-  // The command name in parentheses may hold blanks; the fields after it start with field 3.
-  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return 0;
-  const double ticks = static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong());
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // Runs a poll over and over and divides the time it took among the polls.
 class Meter {
  public:
@@ -118,10 +97,10 @@ class Meter {
   template <typename Poll>
   Figures run(Poll poll, int polls = kPolls) {
     for (int i = 0; i < kWarmUpPolls; ++i) poll();
-    Sync();
+    sync();
     const auto start = std::chrono::steady_clock::now();
-    const double own = OwnCpuSeconds();
-    const double server = ProcessCpuSeconds(m_server);
+    const double own = proc::ownCpuSeconds();
+    const double server = proc::cpuSeconds(m_server);
     const auto elapsed = [&] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
@@ -131,37 +110,37 @@ class Meter {
       ++f.polls;
     } while (f.polls < polls || elapsed() < kMinSeconds);
     // The server has done all that the polls asked of it once it answers one more request.
-    Sync();
+    sync();
     const double perPoll = 1e6 / static_cast<double>(f.polls);
     f.wall = elapsed() * perPoll;
-    f.own = (OwnCpuSeconds() - own) * perPoll;
-    f.server = (ProcessCpuSeconds(m_server) - server) * perPoll;
+    f.own = (proc::ownCpuSeconds() - own) * perPoll;
+    f.server = (proc::cpuSeconds(m_server) - server) * perPoll;
     return f;
   }
 
  private:
-  void Sync() { (void)m_screen.cursorPos(); }
+  void sync() { (void)m_screen.cursorPos(); }
 
   pid_t m_server;
   Screen& m_screen;
 };
 
-void Print(const char* kind, const QString& name, const Figures& f) {
+void print(const char* kind, const QString& name, const Figures& f) {
   std::printf("%s\t%s\t%lld\t%.3f\t%.3f\t%.3f\n", kind, qUtf8Printable(name), f.polls, f.wall,
               f.own, f.server);
 }
 
 // The picker as the main window's pickFromScreen command builds it, shown but with its timer off:
 // the polls are driven from here, each followed by the events it posted (its repaints).
-Figures MeasurePicker(Screen& screen, const Services& services, MainWindow& form, Meter& meter,
+Figures measurePicker(Screen& screen, const Services& services, MainWindow& form, Meter& meter,
                       QPoint pointer) {
   ScreenPicker picker(screen, form.fields(), services.windowLayer, services.dialogs,
                       services.messageBox);
   picker.show();
-  if (!WaitExposed(picker)) return {};
+  if (!waitExposed(picker)) return {};
   // A magnifier looking at itself would repaint every poll.
   if (picker.frameGeometry().contains(pointer)) picker.move(0, 0);
-  ProcessEventsFor(300);
+  processEventsFor(300);
   return meter.run([&] {
     picker.poll();
     QCoreApplication::processEvents();
@@ -172,10 +151,10 @@ struct Options {
   QString size;  // the child's screen; none in the parent
   bool steps = false;
   QString only;  // one part alone, for a profiler: poll, desktop, floor or steps
-  [[nodiscard]] bool Wants(const QString& part) const { return only.isEmpty() || only == part; }
+  [[nodiscard]] bool wants(const QString& part) const { return only.isEmpty() || only == part; }
 };
 
-int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char* argv[]) {
+int measureSize(QSize size, const Options& options, XSession& x, int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!x.startWindowManager()) {
@@ -191,24 +170,21 @@ int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char*
   Screen& screen = *services.screen;
   QTemporaryDir dir;
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
-  // The main window's 50 ms timer is not part of a poll; it would charge the polls by their
-  // number of milliseconds.
-
   const QPoint pointer(size.width() / 2, size.height() / 2);
   XSession::run(u"xdotool"_s,
                 {u"mousemove"_s, QString::number(pointer.x()), QString::number(pointer.y())});
   for (int i = 0; i < 200 && screen.cursorPos() != pointer; ++i) QThread::msleep(10);
 
   Meter meter(x.serverPid(), screen);
-  if (options.Wants(u"poll"_s))
-    Print("variant", u"poll"_s, MeasurePicker(screen, services, form, meter, pointer));
+  if (options.wants(u"poll"_s))
+    print("variant", u"poll"_s, measurePicker(screen, services, form, meter, pointer));
   WholeDesktopScreen whole(screen);
-  if (options.Wants(u"desktop"_s))
-    Print("variant", u"desktop"_s, MeasurePicker(whole, services, form, meter, pointer));
+  if (options.wants(u"desktop"_s))
+    print("variant", u"desktop"_s, measurePicker(whole, services, form, meter, pointer));
 
   const QRect square(pointer - QPoint(50, 50), QSize(100, 100));
-  if (options.Wants(u"floor"_s)) {
-    Print("variant", u"floor"_s, meter.run([&] {
+  if (options.wants(u"floor"_s)) {
+    print("variant", u"floor"_s, meter.run([&] {
       (void)screen.cursorPos();
       (void)screen.pixel(pointer);
       (void)screen.pixel(pointer);
@@ -218,17 +194,17 @@ int MeasureSize(QSize size, const Options& options, XSession& x, int argc, char*
 
   if ((options.steps && options.only.isEmpty()) || options.only == u"steps"_s) {
     // The screen requests of one poll, each on its own: name, times per poll, request.
-    Print("step", u"cursorPos\tquery_pointer\t1"_s, meter.run([&] { (void)screen.cursorPos(); }));
-    Print("step", u"pixel\tget_image 1x1\t2"_s, meter.run([&] { (void)screen.pixel(pointer); }));
-    Print("step", u"isKeyDown\tquery_keymap\t2"_s,
+    print("step", u"cursorPos\tquery_pointer\t1"_s, meter.run([&] { (void)screen.cursorPos(); }));
+    print("step", u"pixel\tget_image 1x1\t2"_s, meter.run([&] { (void)screen.pixel(pointer); }));
+    print("step", u"isKeyDown\tquery_keymap\t2"_s,
           meter.run([&] { (void)screen.isKeyDown(PickerKey::F2); }));
-    Print("step", u"size\tget_geometry\t1"_s, meter.run([&] { (void)screen.size(); }));
-    Print("step", u"grab\tget_image 100x100\t1"_s, meter.run([&] { (void)screen.grab(square); }));
-    Print("step", u"grabDesktop\tget_image whole\t0"_s,
+    print("step", u"size\tget_geometry\t1"_s, meter.run([&] { (void)screen.size(); }));
+    print("step", u"grab\tget_image 100x100\t1"_s, meter.run([&] { (void)screen.grab(square); }));
+    print("step", u"grabDesktop\tget_image whole\t0"_s,
           meter.run([&] { (void)screen.grabDesktop(); }, 100));
     StillScreen still(screen);
-    Print("step", u"ScreenPicker widgets\tnone (from memory)\t1"_s,
-          MeasurePicker(still, services, form, meter, pointer));
+    print("step", u"ScreenPicker widgets\tnone (from memory)\t1"_s,
+          measurePicker(still, services, form, meter, pointer));
   }
   std::fflush(stdout);
   return 0;
@@ -240,7 +216,7 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
-int RunChild(const Options& options, int argc, char* argv[]) {
+int runChild(const Options& options, int argc, char* argv[]) {
   const QStringList wh = options.size.split(u'x');
   const QSize size(wh.value(0).toInt(), wh.value(1).toInt());
   if (size.isEmpty()) {
@@ -248,15 +224,12 @@ int RunChild(const Options& options, int argc, char* argv[]) {
     return 2;
   }
   XSession x;
-  const QString display = x.startServer(size);
-  if (display.isEmpty()) {
+  if (!x.startServerForThisProcess(size)) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   qInstallMessageHandler(Quiet);
-  const int status = MeasureSize(size, options, x, argc, argv);
+  const int status = measureSize(size, options, x, argc, argv);
   x.stop();
   return status;
 }
@@ -268,9 +241,9 @@ struct Row {
   Figures figures;
 };
 
-void PrintVariants(const QList<Row>& rows) {
+void printVariants(const QList<Row>& rows) {
   const QList<int> widths = {-9, -13, 6, 12, 15, 13, 13, 6};
-  PrintLine(Line({u"screen"_s, u"variant"_s, u"polls"_s, u"wall µs/poll"_s, u"our CPU µs/poll"_s,
+  printLine(line({u"screen"_s, u"variant"_s, u"polls"_s, u"wall µs/poll"_s, u"our CPU µs/poll"_s,
                   u"X CPU µs/poll"_s, u"CPU % at 10/s"_s, u"ratio"_s},
                  widths));
   const QMap<QString, QString> names = {
@@ -283,17 +256,17 @@ void PrintVariants(const QList<Row>& rows) {
     const double cpu = f.own + f.server;
     // µs per poll × 10 polls/s is µs per second of one core: / 1e6 × 100 %.
     const QString ratio = r.fields[0] == u"desktop"_s && ours.value(r.size) > 0
-                              ? Number(cpu / ours.value(r.size))
+                              ? number(cpu / ours.value(r.size))
                               : u"-"_s;
-    PrintLine(Line({r.size, names.value(r.fields[0], r.fields[0]), QString::number(f.polls),
-                    Number(f.wall), Number(f.own), Number(f.server), Number(cpu / 1e3, 2), ratio},
+    printLine(line({r.size, names.value(r.fields[0], r.fields[0]), QString::number(f.polls),
+                    number(f.wall), number(f.own), number(f.server), number(cpu / 1e3, 2), ratio},
                    widths));
   }
 }
 
-void PrintSteps(const QList<Row>& steps, const QList<Row>& variants) {
+void printSteps(const QList<Row>& steps, const QList<Row>& variants) {
   const QList<int> widths = {-9, -15, -19, 8, 12, 15, 13};
-  PrintLine(Line({u"screen"_s, u"call"_s, u"request"_s, u"per poll"_s, u"wall µs/call"_s,
+  printLine(line({u"screen"_s, u"call"_s, u"request"_s, u"per poll"_s, u"wall µs/call"_s,
                   u"our CPU µs/call"_s, u"X CPU µs/call"_s},
                  widths));
   QStringList sizes;
@@ -306,22 +279,22 @@ void PrintSteps(const QList<Row>& steps, const QList<Row>& variants) {
       const Figures& f = r.figures;
       const int times = r.fields.value(2).toInt();
       sum.wall += times * f.wall, sum.own += times * f.own, sum.server += times * f.server;
-      PrintLine(Line({r.size, r.fields[0], r.fields[1], QString::number(times), Number(f.wall),
-                      Number(f.own), Number(f.server)},
+      printLine(line({r.size, r.fields[0], r.fields[1], QString::number(times), number(f.wall),
+                      number(f.own), number(f.server)},
                      widths));
     }
-    PrintLine(Line({size, u"sum"_s, u"the parts of a poll"_s, u"1"_s, Number(sum.wall),
-                    Number(sum.own), Number(sum.server)},
+    printLine(line({size, u"sum"_s, u"the parts of a poll"_s, u"1"_s, number(sum.wall),
+                    number(sum.own), number(sum.server)},
                    widths));
     for (const Row& r : variants)
       if (r.size == size && r.fields[0] == u"poll"_s)
-        PrintLine(Line({size, u"poll"_s, u"our poll, measured"_s, u"1"_s, Number(r.figures.wall),
-                        Number(r.figures.own), Number(r.figures.server)},
+        printLine(line({size, u"poll"_s, u"our poll, measured"_s, u"1"_s, number(r.figures.wall),
+                        number(r.figures.own), number(r.figures.server)},
                        widths));
   }
 }
 
-int RunParent(const Options& options, int argc, char* argv[]) {
+int runParent(const Options& options, int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QList<Row> variants, stepRows;
   int status = 0;
@@ -347,10 +320,10 @@ int RunParent(const Options& options, int argc, char* argv[]) {
       (kind == u"step"_s ? stepRows : variants) << r;
     }
   }
-  PrintVariants(variants);
+  printVariants(variants);
   if (options.steps) {
-    PrintLine({});
-    PrintSteps(stepRows, variants);
+    printLine({});
+    printSteps(stepRows, variants);
   }
   return status;
 }
@@ -365,5 +338,5 @@ int main(int argc, char* argv[]) {
     if (arg == u"--only"_s && i + 1 < argc) options.only = QString::fromLocal8Bit(argv[++i]);
     if (arg == u"--steps"_s) options.steps = true;
   }
-  return options.size.isEmpty() ? RunParent(options, argc, argv) : RunChild(options, argc, argv);
+  return options.size.isEmpty() ? runParent(options, argc, argv) : runChild(options, argc, argv);
 }

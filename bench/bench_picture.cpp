@@ -7,7 +7,7 @@
 // QImageReader refuses (its allocation limit) is run once more with the limit lifted, and both
 // outcomes are shown.
 //
-// Run: bench_picture [--runs N] [--keep DIR]
+// run: bench_picture [--runs N] [--keep DIR]
 // The pictures are made in a temporary folder (--keep DIR: in DIR, left there and reused). Every
 // measurement runs in a child process of its own, so that its peak memory is its own; each is
 // repeated N times (3) and the median taken. A child can be run by hand, e.g. for a profiler:
@@ -16,6 +16,7 @@
 // and prints its raw figures: kind, ms, of which in Load ms, peak KiB, KiB before, ok, note.
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,12 +43,15 @@
 #include "ImageBox.h"
 #include "MainWindow.h"
 #include "PicturePicker.h"
+#include "Proc.h"
 #include "Services.h"
+#include "Stats.h"
 #include "Table.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace events;
+using namespace stats;
 using namespace table;
 
 namespace {
@@ -59,7 +63,7 @@ constexpr int kDeadlineMs = 120000;
 // A small deterministic noise source; the pictures are the same on every run.
 class Noise {
  public:
-  int Next(int amplitude) {
+  int next(int amplitude) {
     m_state ^= m_state << 13, m_state ^= m_state >> 7, m_state ^= m_state << 17;
     return static_cast<int>(m_state % static_cast<quint64>(2 * amplitude + 1)) - amplitude;
   }
@@ -88,7 +92,7 @@ class Scene {
   }
 
   // The pixel's red, green and blue, noise not yet added.
-  [[nodiscard]] std::array<int, 3> At(int x, int y) const {
+  [[nodiscard]] std::array<int, 3> at(int x, int y) const {
     const Terms& a = m_x[x];
     const Terms& b = m_y[y];
     const double spot = 110 * a.spot * b.spot;
@@ -103,11 +107,11 @@ class Scene {
   std::vector<Terms> m_x, m_y;
 };
 
-int Clamp(int v) {
+int clamp(int v) {
   return std::clamp(v, 0, 255);
 }
 
-bool WriteJpeg(const QString& path, int width, int height) {
+bool writeJpeg(const QString& path, int width, int height) {
   QImage image(width, height, QImage::Format_RGB888);
   if (image.isNull()) return false;
   const Scene scene(width, height);
@@ -115,9 +119,9 @@ bool WriteJpeg(const QString& path, int width, int height) {
   for (int y = 0; y < height; ++y) {
     uchar* line = image.scanLine(y);
     for (int x = 0; x < width; ++x) {
-      const std::array<int, 3> c = scene.At(x, y);
-      const int grain = noise.Next(10);  // luminance grain, as a sensor gives
-      for (int i = 0; i < 3; ++i) line[3 * x + i] = uchar(Clamp(c[i] + grain + noise.Next(3)));
+      const std::array<int, 3> c = scene.at(x, y);
+      const int grain = noise.next(10);  // luminance grain, as a sensor gives
+      for (int i = 0; i < 3; ++i) line[3 * x + i] = uchar(clamp(c[i] + grain + noise.next(3)));
     }
   }
   QImageWriter writer(path, "jpeg");
@@ -133,61 +137,61 @@ class GifStream {
  public:
   explicit GifStream(QIODevice& out) : m_out(out) {}
 
-  void Header(int width, int height, const QList<QColor>& palette) {
+  void header(int width, int height, const QList<QColor>& palette) {
     QByteArray head("GIF89a");
-    Put16(head, width), Put16(head, height);
+    put16(head, width), put16(head, height);
     head.append(char(0xF7)).append(char(0)).append(char(0));
     for (int i = 0; i < 256; ++i) {
       const QColor c = palette.value(i, Qt::black);
       head.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
     }
     head.append(char(0x2C));
-    Put16(head, 0), Put16(head, 0), Put16(head, width), Put16(head, height);
+    put16(head, 0), put16(head, 0), put16(head, width), put16(head, height);
     head.append(char(0)).append(char(8));  // no local table; minimum code size
     m_out.write(head);
-    Code(256);
+    code(256);
   }
 
-  void Pixel(int index) {
-    if (m_sinceClear == 250) Code(256), m_sinceClear = 0;
-    Code(index);
+  void pixel(int index) {
+    if (m_sinceClear == 250) code(256), m_sinceClear = 0;
+    code(index);
     ++m_sinceClear;
   }
 
   // Ends the stream and the file; false when a write failed.
-  bool Finish() {
-    Code(257);
-    if (m_bits > 0) Byte(char(m_buffer & 0xFF));
-    if (!m_block.isEmpty()) FlushBlock();
+  bool finish() {
+    code(257);
+    if (m_bits > 0) byte(char(m_buffer & 0xFF));
+    if (!m_block.isEmpty()) flushBlock();
     m_chunk.append(char(0)).append(char(0x3B));
-    Write();
+    write();
     return m_ok;
   }
 
  private:
-  static void Put16(QByteArray& out, int v) {
+  static void put16(QByteArray& out, int v) {
     out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
   }
-  void Code(int c) {
+  void code(int c) {
     m_buffer |= quint32(c) << m_bits;
     m_bits += 9;
     while (m_bits >= 8) {
-      Byte(char(m_buffer & 0xFF));
+      byte(char(m_buffer & 0xFF));
       m_buffer >>= 8;
       m_bits -= 8;
     }
   }
-  void Byte(char b) {
+  void byte(char b) {
     m_block.append(b);
-    if (m_block.size() == 255) FlushBlock();
+    if (m_block.size() == 255) flushBlock();
   }
   // Sub-blocks of 255 bytes go to the file a mebibyte at a time.
-  void FlushBlock() {
+  void flushBlock() {
     m_chunk.append(char(m_block.size())).append(m_block);
     m_block.clear();
-    if (m_chunk.size() >= (1 << 20)) Write();
+    if (m_chunk.size() >= (1 << 20)) write();
   }
-  void Write() {
+  void write() {
     m_ok = m_out.write(m_chunk) == m_chunk.size() && m_ok;
     m_chunk.clear();
   }
@@ -200,7 +204,7 @@ class GifStream {
 };
 
 // The same scene in a palette of 16 colours, dithered by the noise.
-bool WriteGif(const QString& path, int width, int height) {
+bool writeGif(const QString& path, int width, int height) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   QList<QColor> palette;
@@ -208,30 +212,20 @@ bool WriteGif(const QString& path, int width, int height) {
   const Scene scene(width, height);
   Noise noise;
   GifStream gif(file);
-  gif.Header(width, height, palette);
+  gif.header(width, height, palette);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const std::array<int, 3> c = scene.At(x, y);
-      const int level = (c[0] + c[1] + c[2]) / 3 + noise.Next(12);
-      gif.Pixel(std::clamp(level * 16 / 256, 0, 15));
+      const std::array<int, 3> c = scene.at(x, y);
+      const int level = (c[0] + c[1] + c[2]) / 3 + noise.next(12);
+      gif.pixel(std::clamp(level * 16 / 256, 0, 15));
     }
-  return gif.Finish();
+  return gif.finish();
 }
 
 // ---- The children ----
 
-// Kibibytes from a "Name:   123 kB" line of /proc/self/status.
-long long StatusKiB(const char* name) {
-  QFile file(u"/proc/self/status"_s);
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (line.startsWith(name))
-      return line.mid(int(qstrlen(name))).trimmed().split(' ')[0].toLongLong();
-  return 0;
-}
-
-long long PeakKiB() {
-  const long long hwm = StatusKiB("VmHWM:");
+long long peakKiB() {
+  const long long hwm = proc::statusKiB(getpid(), "VmHWM:");
   if (hwm > 0) return hwm;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -241,13 +235,13 @@ long long PeakKiB() {
 // What Qt said while a child ran: the decoders tell why they refuse a picture only this way.
 QStringList g_messages;
 
-void Collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
   g_messages << message.simplified();
 }
 
 // Why a picture was refused, for the table: the reader's error and what the decoder said.
-QString Reason(const QString& error) {
+QString reason(const QString& error) {
   for (const QString& m : std::as_const(g_messages))
     if (m.contains(u"allocation limit"_s))
       return u"refused at the %1 MiB allocation limit"_s.arg(QImageReader::allocationLimit());
@@ -256,28 +250,28 @@ QString Reason(const QString& error) {
   return parts.join(u"; "_s);
 }
 
-void PrintResult(const char* kind, double ms, double loadMs, long long before, bool ok,
+void printResult(const char* kind, double ms, double loadMs, long long before, bool ok,
                  const QString& note) {
   QString text = note;
   text.replace(u'\t', u' ');
-  std::printf("%s\t%.1f\t%.1f\t%lld\t%lld\t%d\t%s\n", kind, ms, loadMs, PeakKiB(), before,
+  std::printf("%s\t%.1f\t%.1f\t%lld\t%lld\t%d\t%s\n", kind, ms, loadMs, peakKiB(), before,
               ok ? 1 : 0, qUtf8Printable(text));
   std::fflush(stdout);
 }
 
-int DecodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
+int decodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  qInstallMessageHandler(Collect);
+  qInstallMessageHandler(collect);
   if (noLimit) QImageReader::setAllocationLimit(0);
-  const long long before = PeakKiB();
+  const long long before = peakKiB();
   QElapsedTimer timer;
   timer.start();
   QImageReader reader(path);
   const QImage image = reader.read();
   const double ms = timer.nsecsElapsed() / 1e6;
-  const QString note = image.isNull() ? Reason(reader.errorString())
+  const QString note = image.isNull() ? reason(reader.errorString())
                                       : u"%1x%2"_s.arg(image.width()).arg(image.height());
-  PrintResult(noLimit ? "decode-nolimit" : "decode", ms, ms, before, !image.isNull(), note);
+  printResult(noLimit ? "decode-nolimit" : "decode", ms, ms, before, !image.isNull(), note);
   return 0;
 }
 
@@ -313,7 +307,7 @@ class PaintWatch final : public QObject {
   QEventLoop& m_loop;
 };
 
-int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
+int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!x.startWindowManager()) {
@@ -330,14 +324,14 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   MainWindow form(services, settingsFile);
   form.adjustSize();
   form.show();
-  if (!WaitExposed(form)) {
+  if (!waitExposed(form)) {
     std::fprintf(stderr, "the main window was not shown\n");
     return 1;
   }
   // openPicturePicker moves the main window to the left edge before it builds the picker.
   form.move(0, form.y());
-  ProcessEventsFor(300);
-  const long long before = PeakKiB();
+  processEventsFor(300);
+  const long long before = peakKiB();
   g_messages.clear();  // only what the load says
 
   QEventLoop loop;
@@ -354,20 +348,20 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   };
   if (!loaded) {
     picker->close();
-    PrintResult("open", ms(afterLoad), ms(afterLoad), before, false,
-                Reason({}).isEmpty() ? box.m_text : box.m_text + u" ("_s + Reason({}) + u")"_s);
+    printResult("open", ms(afterLoad), ms(afterLoad), before, false,
+                reason({}).isEmpty() ? box.m_text : box.m_text + u" ("_s + reason({}) + u")"_s);
     return 0;
   }
   QTimer::singleShot(kDeadlineMs, &loop, &QEventLoop::quit);
   if (!watch.m_painted || watch.m_at == std::chrono::steady_clock::time_point()) loop.exec();
   if (watch.m_at == std::chrono::steady_clock::time_point()) {
-    PrintResult("open", ms(std::chrono::steady_clock::now()), ms(afterLoad), before, false,
+    printResult("open", ms(std::chrono::steady_clock::now()), ms(afterLoad), before, false,
                 u"no paint within %1 s"_s.arg(kDeadlineMs / 1000));
     return 0;
   }
   const QSize shown = picker->pictureBox->size();
   const QSize decoded = picker->pictureBox->picture().size();
-  PrintResult("open", ms(watch.m_at), ms(afterLoad), before, true,
+  printResult("open", ms(watch.m_at), ms(afterLoad), before, true,
               u"decoded %1x%2, shown %3x%4"_s.arg(decoded.width())
                   .arg(decoded.height())
                   .arg(shown.width())
@@ -375,20 +369,17 @@ int MeasureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   return 0;
 }
 
-int OpenChild(const QString& path, int argc, char* argv[]) {
+int openChild(const QString& path, int argc, char* argv[]) {
   XSession x;
-  const QString display = x.startServer(QSize(1920, 1080));
-  if (display.isEmpty()) {
+  if (!x.startServerForThisProcess(QSize(1920, 1080))) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
   // No session bus: the tray icon takes the XEmbed path, and no bus daemon is started that
   // could outlive the run.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-  qInstallMessageHandler(Collect);
-  const int status = MeasureOpen(path, x, argc, argv);
+  qInstallMessageHandler(collect);
+  const int status = measureOpen(path, x, argc, argv);
   x.stop();
   return status;
 }
@@ -401,7 +392,7 @@ struct Result {
   QString note;
 };
 
-Result RunChild(const QStringList& args) {
+Result runChild(const QStringList& args) {
   QProcess child;
   child.start(QCoreApplication::applicationFilePath(), args);
   Result r;
@@ -425,15 +416,8 @@ Result RunChild(const QStringList& args) {
   return r;
 }
 
-double Median(QList<double> values) {
-  if (values.isEmpty()) return 0;
-  std::sort(values.begin(), values.end());
-  const qsizetype n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The median run of several: by time, with the peak memory's median beside it.
-Result MedianOf(const QList<Result>& runs) {
+Result medianOf(const QList<Result>& runs) {
   QList<double> ms, loadMs, peak, before;
   Result m;
   for (const Result& r : runs) {
@@ -442,18 +426,18 @@ Result MedianOf(const QList<Result>& runs) {
     m.ran = true, m.ok = r.ok, m.note = r.note;
   }
   if (!m.ran && !runs.isEmpty()) m.note = runs.last().note;
-  m.ms = Median(ms), m.loadMs = Median(loadMs), m.peakMiB = Median(peak),
-  m.beforeMiB = Median(before);
+  m.ms = median(ms), m.loadMs = median(loadMs), m.peakMiB = median(peak),
+  m.beforeMiB = median(before);
   return m;
 }
 
-Result Measure(const QStringList& args, int runs) {
+Result measure(const QStringList& args, int runs) {
   QList<Result> results;
   for (int i = 0; i < runs; ++i) {
-    results << RunChild(args);
+    results << runChild(args);
     if (!results.last().ran) break;
   }
-  return MedianOf(results);
+  return medianOf(results);
 }
 
 struct Picture {
@@ -462,7 +446,7 @@ struct Picture {
   QString path;
 };
 
-int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
+int runParent(int runs, const QString& keep, int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QTemporaryDir temporary;
   const QString folder = keep.isEmpty() ? temporary.path() : keep;
@@ -480,8 +464,8 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
     if (QFileInfo::exists(p.path)) continue;
     QElapsedTimer timer;
     timer.start();
-    const bool made = p.format == u"JPEG"_s ? WriteJpeg(p.path, p.size.width(), p.size.height())
-                                            : WriteGif(p.path, p.size.width(), p.size.height());
+    const bool made = p.format == u"JPEG"_s ? writeJpeg(p.path, p.size.width(), p.size.height())
+                                            : writeGif(p.path, p.size.width(), p.size.height());
     std::fprintf(stderr, "made %s in %.1f s\n", qUtf8Printable(QFileInfo(p.path).fileName()),
                  timer.elapsed() / 1e3);
     if (!made) {
@@ -491,15 +475,15 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
   }
 
   const QList<int> widths = {-6, -11, 8, 8, 8, 9, 9, 10, 6, -1};
-  PrintLine(Line({u"format"_s, u"size"_s, u"file MiB"_s, u"open ms"_s, u"Load ms"_s, u"open MiB"_s,
+  printLine(line({u"format"_s, u"size"_s, u"file MiB"_s, u"open ms"_s, u"Load ms"_s, u"open MiB"_s,
                   u"full ms"_s, u"full MiB"_s, u"ratio"_s, u"notes"_s},
                  widths));
   double openBase = 0, decodeBase = 0;
   bool lifted = false, anyOpenFailed = false;
   QString target;
   for (const Picture& p : pictures) {
-    const Result open = Measure({u"--open"_s, p.path}, runs);
-    Result full = Measure({u"--decode"_s, p.path}, runs);
+    const Result open = measure({u"--open"_s, p.path}, runs);
+    Result full = measure({u"--decode"_s, p.path}, runs);
     QStringList notes;
     QString mark;
     // Found by trying declared sizes: 16383 × 16383 decodes once the limit is lifted, 16384 × 16384
@@ -510,7 +494,7 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
     if (open.ran && !open.ok) notes << u"open fails: "_s + open.note + cap, anyOpenFailed = true;
     if (full.ran && !full.ok) {
       notes << u"full decode fails: "_s + full.note;
-      const Result unlimited = Measure({u"--decode"_s, p.path, u"--no-limit"_s}, runs);
+      const Result unlimited = measure({u"--decode"_s, p.path, u"--no-limit"_s}, runs);
       if (unlimited.ok) {
         full = unlimited, mark = u"*"_s, lifted = true;
       } else {
@@ -523,44 +507,44 @@ int RunParent(int runs, const QString& keep, int argc, char* argv[]) {
     if (open.ok) notes.prepend(open.note);
     if (open.ran) openBase = open.beforeMiB;
     if (full.ran) decodeBase = full.beforeMiB;
-    const QString fileMiB = Number(QFileInfo(p.path).size() / 1048576.0);
-    const QString openMs = open.ran ? Number(open.ms) + (open.ok ? QString() : u"!"_s) : u"-"_s;
-    const QString ratio = open.ok && full.ok && full.ms > 0 ? Number(open.ms / full.ms, 2) : u"-"_s;
+    const QString fileMiB = number(QFileInfo(p.path).size() / 1048576.0);
+    const QString openMs = open.ran ? number(open.ms) + (open.ok ? QString() : u"!"_s) : u"-"_s;
+    const QString ratio = open.ok && full.ok && full.ms > 0 ? number(open.ms / full.ms, 2) : u"-"_s;
     if (p.format == u"JPEG"_s && p.size == QSize(6000, 4000) && ratio != u"-"_s)
       target =
           u"6000 × 4000 JPEG: opens in %1 of its full decode's time (target: under 0.25)."_s.arg(
               ratio);
-    PrintLine(
-        Line({p.format, u"%1 × %2"_s.arg(p.size.width()).arg(p.size.height()), fileMiB, openMs,
-              open.ran ? Number(open.loadMs) : u"-"_s, open.ran ? Number(open.peakMiB) : u"-"_s,
-              full.ok ? Number(full.ms) + mark : u"failed"_s,
-              full.ok ? Number(full.peakMiB) + mark : u"-"_s, ratio, notes.join(u"; "_s)},
+    printLine(
+        line({p.format, u"%1 × %2"_s.arg(p.size.width()).arg(p.size.height()), fileMiB, openMs,
+              open.ran ? number(open.loadMs) : u"-"_s, open.ran ? number(open.peakMiB) : u"-"_s,
+              full.ok ? number(full.ms) + mark : u"failed"_s,
+              full.ok ? number(full.peakMiB) + mark : u"-"_s, ratio, notes.join(u"; "_s)},
              widths));
   }
-  PrintLine({});
-  PrintLine(
+  printLine({});
+  printLine(
       u"open ms: from the file name to the picture window's first paint after Load, flushed;"_s);
-  PrintLine(
+  printLine(
       u"Load ms: the part of it inside PicturePicker::Load (reading, decoding, sizing); the rest is"_s);
-  PrintLine(u"  the window manager's map and the paint. ratio: open ms / full ms."_s);
-  PrintLine(
+  printLine(u"  the window manager's map and the paint. ratio: open ms / full ms."_s);
+  printLine(
       u"MiB: the child's peak resident memory (VmHWM); before the picture it was %1 MiB in an"_s
-          .arg(Number(openBase)));
-  PrintLine(
+          .arg(number(openBase)));
+  printLine(
       u"  open child (QApplication on the X server, main window shown) and %1 MiB in a decode"_s
-          .arg(Number(decodeBase)));
-  PrintLine(
+          .arg(number(decodeBase)));
+  printLine(
       u"  child (QCoreApplication only). Medians of %1 runs, each in a child of its own."_s.arg(
           runs));
   if (lifted) {
-    PrintLine(
+    printLine(
         u"* refused at QImageReader's default allocation limit of %1 MiB; these figures are"_s.arg(
             QImageReader::allocationLimit()));
-    PrintLine(u"  with the limit lifted (QImageReader::setAllocationLimit(0))."_s);
+    printLine(u"  with the limit lifted (QImageReader::setAllocationLimit(0))."_s);
   }
   if (anyOpenFailed)
-    PrintLine(u"! the open failed; the time is until Load returned with its message."_s);
-  if (!target.isEmpty()) PrintLine(target);
+    printLine(u"! the open failed; the time is until Load returned with its message."_s);
+  if (!target.isEmpty()) printLine(target);
   return 0;
 }
 
@@ -579,7 +563,7 @@ int main(int argc, char* argv[]) {
     if (arg == u"--runs"_s && more) runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     if (arg == u"--no-limit"_s) noLimit = true;
   }
-  if (!open.isEmpty()) return OpenChild(open, argc, argv);
-  if (!decode.isEmpty()) return DecodeChild(decode, noLimit, argc, argv);
-  return RunParent(runs, keep, argc, argv);
+  if (!open.isEmpty()) return openChild(open, argc, argv);
+  if (!decode.isEmpty()) return decodeChild(decode, noLimit, argc, argv);
+  return runParent(runs, keep, argc, argv);
 }

@@ -3,11 +3,10 @@
 // each refreshing its inverted colour, with the colour changing all the while. Prints the resident
 // memory and the open file descriptors before and after each; a leak shows as growth.
 //
-// Run: build/bench/bench_soak
+// run: build/bench/bench_soak
 
+#include <unistd.h>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,6 +14,7 @@
 
 #include "ColorTools.h"
 #include "MainWindow.h"
+#include "Proc.h"
 #include "ScreenPicker.h"
 #include "Services.h"
 #include "XSession.h"
@@ -23,28 +23,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-long ResidentKiB() {
-  QFile status(u"/proc/self/status"_s);
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
-
-qsizetype OpenDescriptors() {
-  return QDir(u"/proc/self/fd"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
-}
-
 struct Reading {
   long kib;
   qsizetype fds;
 };
 
-Reading Read() {
-  return {ResidentKiB(), OpenDescriptors()};
+Reading read() {
+  return {static_cast<long>(proc::statusKiB(getpid(), "VmRSS:")), proc::openDescriptors(getpid())};
 }
 
-void Print(const char* what, long count, Reading start, Reading end) {
+void print(const char* what, long count, Reading start, Reading end) {
   std::printf("%-28s %8ld %12ld %12ld %10ld %8lld %8lld %6lld\n", what, count, start.kib, end.kib,
               end.kib - start.kib, static_cast<long long>(start.fds),
               static_cast<long long>(end.fds), static_cast<long long>(end.fds - start.fds));
@@ -84,22 +72,22 @@ int main(int argc, char* argv[]) {
   }
 
   const long polls = 30L * 60 * 10;
-  Reading start = Read();
+  Reading start = read();
   for (long i = 0; i < polls; ++i) {
     picker.zoom->setValue(static_cast<int>(i % 5) + 1);
     picker.poll();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();
-  Print("picker poll, 30 min", polls, start, Read());
+  print("picker poll, 30 min", polls, start, read());
 
   const long ticks = 60L * 60 * 20;
-  start = Read();
+  start = read();
   for (long i = 0; i < ticks; ++i) {
     form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();
-  Print("main window colour changes", ticks, start, Read());
+  print("main window colour changes", ticks, start, read());
   return 0;
 }

@@ -12,7 +12,7 @@
 // which the rows stay as they are two seconds after exec, so a first frame that is still redrawn
 // does not count. Event times come with microseconds; the paint is seen within about 0.6 ms.
 //
-// Run: bench_startup [--rounds N] [--variants [N]] [--inside [N]] [--verbose]
+// run: bench_startup [--rounds N] [--variants [N]] [--inside [N]] [--verbose]
 //   --rounds N    rounds of program and minimal window (15)
 //   --variants N  then N rounds (8) of the program as is, with the CJK font hidden from fontconfig
 //                 (FONTCONFIG_FILE), with a system tray on the display, and the minimal window
@@ -20,12 +20,10 @@
 //   --inside N    then N starts (8) of each case of the start-up sequence timed step by step inside
 //                 a process of this benchmark (see "Inside one start" below)
 //   --verbose     passes the measured programs' output on and prints every run's figures
-// Run the benchmark from its build and nothing else busy on the machine: the figures are a few
+// run the benchmark from its build and nothing else busy on the machine: the figures are a few
 // tens of milliseconds.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -50,16 +48,20 @@
 #include <string>
 #include <vector>
 
+#include "Child.h"
 #include "ColorToolMath.h"
+#include "Desktop.h"
 #include "MainWindow.h"
+#include "Proc.h"
 #include "Services.h"
+#include "Stats.h"
 #include "Table.h"
 #include "TrayIcon.h"
+#include "XConnection.h"
 #include "XSession.h"
 
-extern char** environ;
-
 using namespace Qt::StringLiterals;
+using namespace stats;
 using namespace table;
 
 namespace {
@@ -72,7 +74,7 @@ constexpr auto kMeasureAt = std::chrono::seconds(2);
 constexpr auto kGiveUpAt = std::chrono::seconds(20);
 constexpr auto kSampleEvery = std::chrono::microseconds(500);
 
-double Ms(Clock::duration d) {
+double ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
@@ -96,29 +98,23 @@ struct Variant {
 // The X client that sees the measured program's window come up.
 class WindowWatch {
  public:
-  explicit WindowWatch(const QString& display) {
-    m_c = xcb_connect(display.toUtf8().constData(), nullptr);
-    if (xcb_connection_has_error(m_c)) return;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    m_netWmName = Atom("_NET_WM_NAME");
-    m_utf8 = Atom("UTF8_STRING");
+  explicit WindowWatch(const QString& display) : m_x(display), m_c(m_x.get()) {
+    if (!m_x.ready()) return;
+    m_root = m_x.root();
+    m_netWmName = atom("_NET_WM_NAME");
+    m_utf8 = atom("UTF8_STRING");
     // New top-level windows show up as CreateNotify on the root.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
-    Sync();
+    m_x.sync();
     m_ready = true;
   }
-  ~WindowWatch() {
-    if (m_c) xcb_disconnect(m_c);
-  }
-  WindowWatch(const WindowWatch&) = delete;
-  WindowWatch& operator=(const WindowWatch&) = delete;
 
-  [[nodiscard]] bool Ready() const { return m_ready; }
+  [[nodiscard]] bool ready() const { return m_ready; }
 
   // Follows the window titled title from the exec at start until kMeasureAt; the caller reads
   // the process's figures when this returns.
-  Start Follow(const QString& title, Clock::time_point start, pid_t pid) {
+  Start follow(const QString& title, Clock::time_point start, pid_t pid) {
     Start s;
     const QByteArray wanted = title.toUtf8();
     const int fd = xcb_get_file_descriptor(m_c);
@@ -131,7 +127,7 @@ class WindowWatch {
         return s;
       }
       while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-        Handle(e, wanted, start, s);
+        handle(e, wanted, start, s);
         std::free(e);
       }
       if (xcb_connection_has_error(m_c)) {
@@ -139,7 +135,7 @@ class WindowWatch {
         return s;
       }
       if (s.exposed >= 0 && Clock::now() >= nextSample) {
-        Sample(start);
+        sample(start);
         nextSample = Clock::now() + kSampleEvery;
       }
       // Until the next sample is due, or 1 ms while nothing is exposed yet.
@@ -159,7 +155,7 @@ class WindowWatch {
       return s;
     }
     // The rows as they stay; the paint is the first read from which on they are the same.
-    const std::optional<size_t> last = Sample(start);
+    const std::optional<size_t> last = sample(start);
     if (!last) {
       s.problem = u"the window's pixels could not be read"_s;
       return s;
@@ -185,7 +181,7 @@ class WindowWatch {
     size_t hash;
   };
 
-  xcb_atom_t Atom(const char* name) {
+  xcb_atom_t atom(const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
         m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -193,9 +189,7 @@ class WindowWatch {
     return atom;
   }
 
-  void Sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
-
-  QByteArray Title(xcb_window_t w) {
+  QByteArray title(xcb_window_t w) {
     for (const auto& [property, type] :
          {std::pair{m_netWmName, m_utf8},
           std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
@@ -211,8 +205,8 @@ class WindowWatch {
     return {};
   }
 
-  void Handle(xcb_generic_event_t* e, const QByteArray& wanted, Clock::time_point start, Start& s) {
-    const double at = Ms(Clock::now() - start);
+  void handle(xcb_generic_event_t* e, const QByteArray& wanted, Clock::time_point start, Start& s) {
+    const double at = ms(Clock::now() - start);
     switch (e->response_type & 0x7F) {
       case XCB_CREATE_NOTIFY: {
         const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
@@ -227,14 +221,14 @@ class WindowWatch {
       case XCB_MAP_NOTIFY: {
         const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
         if (m_window || m->event != m->window || !m_followed.contains(m->window)) break;
-        if (Title(m->window) != wanted) break;
+        if (title(m->window) != wanted) break;
         // The tray icon's window carries the program's name too, and a tray maps it first.
-        if (const auto size = SizeOf(m->window);
+        if (const auto size = sizeOf(m->window);
             size.width <= kIconSide || size.height <= kIconSide)
           break;
         m_window = m->window;
         s.mapped = at;
-        m_size = SizeOf(m_window);
+        m_size = sizeOf(m_window);
         break;
       }
       case XCB_EXPOSE: {
@@ -257,7 +251,7 @@ class WindowWatch {
   };
   static constexpr uint16_t kIconSide = 64;
 
-  Size SizeOf(xcb_window_t w) {
+  Size sizeOf(xcb_window_t w) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
     Size size;
     if (g) size = {g->width, g->height};
@@ -266,7 +260,7 @@ class WindowWatch {
   }
 
   // Reads the two rows and keeps their hash with the time the answer came.
-  std::optional<size_t> Sample(Clock::time_point start) {
+  std::optional<size_t> sample(Clock::time_point start) {
     const auto [width, height] = m_size;
     if (width == 0 || height < 12) return std::nullopt;
     std::string rows;
@@ -283,11 +277,12 @@ class WindowWatch {
     }
     rows.append(reinterpret_cast<const char*>(&m_size), sizeof m_size);
     const size_t hash = std::hash<std::string>{}(rows);
-    m_samples.push_back({Ms(Clock::now() - start), hash});
+    m_samples.push_back({ms(Clock::now() - start), hash});
     return hash;
   }
 
-  xcb_connection_t* m_c = nullptr;
+  XConnection m_x;
+  xcb_connection_t* m_c;
   bool m_ready = false;
   xcb_window_t m_root = 0, m_window = 0;
   xcb_atom_t m_netWmName = 0, m_utf8 = 0;
@@ -296,73 +291,10 @@ class WindowWatch {
   std::vector<Sampled> m_samples;
 };
 
-// A "Name:   123 kB" figure from /proc/<pid>/status, in KiB.
-long long StatusKiB(pid_t pid, const char* name) {
-  QFile file(u"/proc/%1/status"_s.arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (line.startsWith(name))
-      return line.mid(int(std::strlen(name))).trimmed().split(' ')[0].toLongLong();
-  return 0;
-}
-
-// The CPU time of all the process's threads, in ns from /proc/<pid>/task/*/schedstat; the clock
-// ticks of /proc/<pid>/stat are 10 ms, a third of a start.
-double CpuMs(pid_t pid) {
-  double ns = 0;
-  const QDir tasks(u"/proc/%1/task"_s.arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile file(tasks.filePath(task + u"/schedstat"_s));
-    if (file.open(QIODevice::ReadOnly)) ns += file.readAll().split(' ').value(0).toDouble();
-  }
-  return ns / 1e6;
-}
-
-// Starts the binary with the environment given; returns its pid. Everything is prepared before
-// the fork, so that the child only has to exec.
-pid_t Spawn(const QString& binary, const QStringList& environment) {
-  const QByteArray path = binary.toLocal8Bit();
-  std::vector<QByteArray> env;
-  for (char** e = environ; *e; ++e) {
-    const QByteArray entry(*e);
-    const QByteArray name = entry.left(entry.indexOf('=') + 1);
-    if (std::none_of(environment.begin(), environment.end(),
-                     [&](const QString& s) { return s.toLocal8Bit().startsWith(name); }))
-      env.push_back(entry);
-  }
-  for (const QString& s : environment) env.push_back(s.toLocal8Bit());
-  std::vector<char*> envp;
-  for (QByteArray& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(path.constData()), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
-    if (!g_verbose) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0), dup2(null, 1), dup2(null, 2);
-    }
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 300; ++i) {
-    const pid_t ended = waitpid(pid, nullptr, WNOHANG);
-    if (ended == pid || ended < 0) return;  // ended now, or already collected
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 // A fontconfig setup that is the system's without any face that has CJK glyphs (those of the
 // program's list and the fallback faces that Debian's font packages bring), so that the cost of
 // the font itself shows.
-QString WriteHidingFontConfig(const QString& folder) {
+QString writeHidingFontConfig(const QString& folder) {
   const QString path = QDir(folder).filePath(u"fonts-without-cjk.conf"_s);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
@@ -378,25 +310,13 @@ QString WriteHidingFontConfig(const QString& folder) {
   return path;
 }
 
-Start RunOnce(const Variant& v) {
+Start runOnce(const Variant& v) {
   Start s;
   XSession x;
-  const QString display = x.startServer(QSize(1920, 1080));
-  if (display.isEmpty()) {
-    s.problem = u"Xvfb did not start"_s;
-    return s;
-  }
-  qputenv("DISPLAY", display.toUtf8());  // for the window manager and the tray
-  if (!x.startWindowManager()) {
-    s.problem = u"the window manager did not start"_s;
-    return s;
-  }
-  if (v.tray && !x.startTray()) {
-    s.problem = u"the tray did not start"_s;
-    return s;
-  }
+  const QString display = desktop::Start(x, QSize(1920, 1080), v.tray, s.problem);
+  if (display.isEmpty()) return s;
   WindowWatch watch(display);
-  if (!watch.Ready()) {
+  if (!watch.ready()) {
     s.problem = u"no X connection"_s;
     return s;
   }
@@ -406,52 +326,25 @@ Start RunOnce(const Variant& v) {
     s.problem = u"the binary could not be copied"_s;
     return s;
   }
-  QStringList environment = v.environment;
-  // No session bus: the tray icon then takes the XEmbed path, and no bus daemon is started that
-  // could outlive the run.
-  environment << u"DISPLAY="_s + display << u"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"_s
-              << u"QT_QPA_PLATFORM=xcb"_s;
+  const QStringList environment = v.environment + desktop::programEnvironment(display);
 
   const Clock::time_point start = Clock::now();
-  const pid_t pid = Spawn(binary, environment);
+  const pid_t pid = child::spawn(binary, environment, !g_verbose);
   if (pid < 0) {
     s.problem = u"fork failed"_s;
     return s;
   }
-  s = watch.Follow(v.title, start, pid);
+  s = watch.follow(v.title, start, pid);
   if (s.problem.isEmpty() || s.ok) {
-    s.peakMiB = StatusKiB(pid, "VmHWM:") / 1024.0;
-    s.cpuMs = CpuMs(pid);
+    s.peakMiB = proc::statusKiB(pid, "VmHWM:") / 1024.0;
+    s.cpuMs = proc::scheduledMs(pid);
   }
-  Stop(pid);
+  child::stop(pid);
   x.stop();
   return s;
 }
 
 // ---- Figures ----
-
-struct Spread {
-  double median = 0, p25 = 0, p75 = 0, min = 0, max = 0;
-  int count = 0;
-};
-
-double Quantile(const QList<double>& sorted, double q) {
-  const double at = q * static_cast<double>(sorted.size() - 1);
-  const auto low = static_cast<qsizetype>(at);
-  const qsizetype high = std::min(low + 1, sorted.size() - 1);
-  return sorted[low] + (sorted[high] - sorted[low]) * (at - static_cast<double>(low));
-}
-
-Spread SpreadOf(QList<double> values) {
-  Spread s;
-  values.removeIf([](double v) { return v < 0; });
-  if (values.isEmpty()) return s;
-  std::sort(values.begin(), values.end());
-  s.count = int(values.size());
-  s.median = Quantile(values, 0.5), s.p25 = Quantile(values, 0.25), s.p75 = Quantile(values, 0.75);
-  s.min = values.first(), s.max = values.last();
-  return s;
-}
 
 using Figure = double Start::*;
 const struct {
@@ -463,7 +356,7 @@ const struct {
     {u"peak MiB at 2 s", &Start::peakMiB},
 };
 
-QList<double> Values(const QList<Start>& runs, Figure f) {
+QList<double> values(const QList<Start>& runs, Figure f) {
   QList<double> values;
   for (const Start& s : runs)
     if (s.ok) values << s.*f;
@@ -471,13 +364,13 @@ QList<double> Values(const QList<Start>& runs, Figure f) {
 }
 
 // For each variant, the rounds it took part in, all of them run in turn.
-QList<QList<Start>> RunRounds(const QList<Variant>& variants, int rounds) {
+QList<QList<Start>> runRounds(const QList<Variant>& variants, int rounds) {
   QList<QList<Start>> runs(variants.size());
   // One start of each, not counted: the binaries, libraries and font caches come into memory.
-  for (const Variant& v : variants) (void)RunOnce(v);
+  for (const Variant& v : variants) (void)runOnce(v);
   for (int round = 0; round < rounds; ++round) {
     for (qsizetype i = 0; i < variants.size(); ++i) {
-      const Start s = RunOnce(variants[i]);
+      const Start s = runOnce(variants[i]);
       if (!s.ok)
         std::fprintf(stderr, "%s, round %d: %s\n", qUtf8Printable(variants[i].name), round + 1,
                      qUtf8Printable(s.problem));
@@ -488,47 +381,47 @@ QList<QList<Start>> RunRounds(const QList<Variant>& variants, int rounds) {
   return runs;
 }
 
-void PrintComparison(const QList<Variant>& variants, const QList<QList<Start>>& runs) {
+void printComparison(const QList<Variant>& variants, const QList<QList<Start>>& runs) {
   const QList<int> widths = {-16, 8, 15, 15, 8, 15, 15, 6};
-  PrintLine(Line({u"figure"_s, variants[0].name, u"p25–p75"_s, u"min–max"_s, variants[1].name,
+  printLine(line({u"figure"_s, variants[0].name, u"p25–p75"_s, u"min–max"_s, variants[1].name,
                   u"p25–p75"_s, u"min–max"_s, u"ratio"_s},
                  widths));
   for (const auto& f : kFigures) {
-    const Spread a = SpreadOf(Values(runs[0], f.figure));
-    const Spread b = SpreadOf(Values(runs[1], f.figure));
-    const auto range = [](double low, double high) { return Number(low) + u"–"_s + Number(high); };
-    PrintLine(Line({QString::fromUtf16(f.name), Number(a.median), range(a.p25, a.p75),
-                    range(a.min, a.max), Number(b.median), range(b.p25, b.p75), range(b.min, b.max),
-                    b.median > 0 ? Number(a.median / b.median, 2) : u"-"_s},
+    const Spread a = spreadOf(values(runs[0], f.figure));
+    const Spread b = spreadOf(values(runs[1], f.figure));
+    const auto range = [](double low, double high) { return number(low) + u"–"_s + number(high); };
+    printLine(line({QString::fromUtf16(f.name), number(a.median), range(a.p25, a.p75),
+                    range(a.min, a.max), number(b.median), range(b.p25, b.p75), range(b.min, b.max),
+                    b.median > 0 ? number(a.median / b.median, 2) : u"-"_s},
                    widths));
   }
-  PrintLine(u"%1 rounds counted of %2 for %3, %4 of %5 for %6; ratio: median over median."_s
-                .arg(SpreadOf(Values(runs[0], &Start::painted)).count)
+  printLine(u"%1 rounds counted of %2 for %3, %4 of %5 for %6; ratio: median over median."_s
+                .arg(spreadOf(values(runs[0], &Start::painted)).count)
                 .arg(runs[0].size())
                 .arg(variants[0].name)
-                .arg(SpreadOf(Values(runs[1], &Start::painted)).count)
+                .arg(spreadOf(values(runs[1], &Start::painted)).count)
                 .arg(runs[1].size())
                 .arg(variants[1].name));
 }
 
-void PrintVariants(const QList<Variant>& variants, const QList<QList<Start>>& runs) {
+void printVariants(const QList<Variant>& variants, const QList<QList<Start>>& runs) {
   const QList<int> widths = {-34, 11, 15, 10, 10, 9, 8};
-  PrintLine(Line({u"variant"_s, u"painted ms"_s, u"p25–p75"_s, u"vs first"_s, u"CPU ms"_s,
+  printLine(line({u"variant"_s, u"painted ms"_s, u"p25–p75"_s, u"vs first"_s, u"CPU ms"_s,
                   u"peak MiB"_s, u"vs first"_s},
                  widths));
-  const Spread firstPaint = SpreadOf(Values(runs[0], &Start::painted));
-  const Spread firstPeak = SpreadOf(Values(runs[0], &Start::peakMiB));
+  const Spread firstPaint = spreadOf(values(runs[0], &Start::painted));
+  const Spread firstPeak = spreadOf(values(runs[0], &Start::peakMiB));
   for (qsizetype i = 0; i < variants.size(); ++i) {
-    const Spread paint = SpreadOf(Values(runs[i], &Start::painted));
-    const Spread cpu = SpreadOf(Values(runs[i], &Start::cpuMs));
-    const Spread peak = SpreadOf(Values(runs[i], &Start::peakMiB));
+    const Spread paint = spreadOf(values(runs[i], &Start::painted));
+    const Spread cpu = spreadOf(values(runs[i], &Start::cpuMs));
+    const Spread peak = spreadOf(values(runs[i], &Start::peakMiB));
     const auto delta = [](double v, double base) {
-      return (v >= base ? u"+"_s : QString()) + Number(v - base);
+      return (v >= base ? u"+"_s : QString()) + number(v - base);
     };
-    PrintLine(Line(
-        {variants[i].name, Number(paint.median), Number(paint.p25) + u"–"_s + Number(paint.p75),
-         i ? delta(paint.median, firstPaint.median) : u"-"_s, Number(cpu.median),
-         Number(peak.median), i ? delta(peak.median, firstPeak.median) : u"-"_s},
+    printLine(line(
+        {variants[i].name, number(paint.median), number(paint.p25) + u"–"_s + number(paint.p75),
+         i ? delta(paint.median, firstPaint.median) : u"-"_s, number(cpu.median),
+         number(peak.median), i ? delta(peak.median, firstPeak.median) : u"-"_s},
         widths));
   }
 }
@@ -542,7 +435,7 @@ void PrintVariants(const QList<Variant>& variants, const QList<QList<Start>>& ru
 // left out. Every start is a fresh child process on a fresh X server with a window manager.
 
 // The main window's own fonts: its captions and fields in the CJK faces it asks for.
-void FirstSongTi() {
+void firstSongTi() {
   for (const auto& [points, bold] : {std::pair{9.0, true}, std::pair{10.5, false}}) {
     QFont font;
     font.setFamilies({u"SimSun"_s, u"NSimSun"_s, u"Noto Serif CJK SC"_s, u"AR PL UMing CN"_s,
@@ -555,12 +448,12 @@ void FirstSongTi() {
 }
 
 // The application font on the menu bar's CJK captions, which it has to find a fallback for.
-void FirstMenuFont() {
+void firstMenuFont() {
   (void)QFontMetrics(QApplication::font()).horizontalAdvance(u"编辑功能设置帮助"_s);
 }
 
 // The colour list: an editable combo box with the 216 web-safe colours.
-void FirstCombo() {
+void firstCombo() {
   QComboBox combo;
   combo.setEditable(true);
   combo.addItems(webSafeColorTexts());
@@ -568,7 +461,7 @@ void FirstCombo() {
 }
 
 // The window icon in 7 sizes and the 14 toolbar pictures, drawn once.
-void FirstIcons() {
+void firstIcons() {
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64, 72, 128})
     icon.addFile(u":/icons/tintora-%1.png"_s.arg(size), QSize(size, size));
@@ -578,7 +471,7 @@ void FirstIcons() {
 }
 
 // A tray icon shown as the main window shows it; without a tray on the display.
-void FirstTray() {
+void firstTray() {
   QSystemTrayIcon tray(QIcon(u":/icons/tintora-16.png"_s));
   tray.setToolTip(u"Tintora"_s);
   tray.show();
@@ -622,12 +515,9 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
-int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
+int insideChild(const QString& first, bool noTray, int argc, char* argv[]) {
   XSession x;
-  const QString display = x.startServer(QSize(1920, 1080));
-  if (display.isEmpty()) return 1;
-  qputenv("DISPLAY", display.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!x.startServerForThisProcess(QSize(1920, 1080))) return 1;
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
   qInstallMessageHandler(Quiet);
   int status = 0;
@@ -640,11 +530,11 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     // The window manager is there before the program starts; its start is not the program's.
     if (!x.startWindowManager()) return 1;
     Clock::time_point t = Clock::now();
-    const double appMiB = StatusKiB(getpid(), "VmHWM:") / 1024.0;
-    QList<double> steps = {Ms(afterApp - start)};
+    const double appMiB = proc::statusKiB(getpid(), "VmHWM:") / 1024.0;
+    QList<double> steps = {ms(afterApp - start)};
     const auto step = [&] {
       const Clock::time_point now = Clock::now();
-      steps << Ms(now - t);
+      steps << ms(now - t);
       t = now;
     };
     DesktopServices desktop;
@@ -659,11 +549,11 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
                             real.screen};
     step();
     for (const QString& piece : first.split(u',', Qt::SkipEmptyParts)) {
-      if (piece == u"menufont"_s) FirstMenuFont();
-      if (piece == u"songti"_s) FirstSongTi();
-      if (piece == u"combo"_s) FirstCombo();
-      if (piece == u"icons"_s) FirstIcons();
-      if (piece == u"tray"_s) FirstTray();
+      if (piece == u"menufont"_s) firstMenuFont();
+      if (piece == u"songti"_s) firstSongTi();
+      if (piece == u"combo"_s) firstCombo();
+      if (piece == u"icons"_s) firstIcons();
+      if (piece == u"tray"_s) firstTray();
     }
     step();
     QTemporaryDir folder;
@@ -682,7 +572,7 @@ int InsideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     if (paint.m_at == Clock::time_point()) {
       status = 1;
     } else {
-      steps << Ms(paint.m_at - t) << appMiB << StatusKiB(getpid(), "VmHWM:") / 1024.0;
+      steps << ms(paint.m_at - t) << appMiB << proc::statusKiB(getpid(), "VmHWM:") / 1024.0;
       QStringList fields;
       for (double v : steps) fields << QString::number(v, 'f', 3);
       std::printf("inside\t%s\n", qUtf8Printable(fields.join(u'\t')));
@@ -699,7 +589,7 @@ struct InsideCase {
   QStringList environment;
 };
 
-void PrintInside(const QString& fonts, int rounds) {
+void printInside(const QString& fonts, int rounds) {
   const QString hidden = u"FONTCONFIG_FILE="_s + fonts;
   const QList<InsideCase> cases = {
       {u"as main() does it"_s, {}, {}},
@@ -738,8 +628,8 @@ void PrintInside(const QString& fonts, int rounds) {
     }
   }
   const QList<int> widths = {-29, 12, 9, 7, 7, 6, 9, 7, 8, 10};
-  PrintLine(
-      Line({u"inside one start, median ms"_s, u"QApplication"_s, u"services"_s, u"first"_s,
+  printLine(
+      line({u"inside one start, median ms"_s, u"QApplication"_s, u"services"_s, u"first"_s,
             u"MainWindow"_s, u"show"_s, u"to paint"_s, u"sum"_s, u"MiB app"_s, u"MiB paint"_s},
            widths));
   for (qsizetype c = 0; c < cases.size(); ++c) {
@@ -747,37 +637,37 @@ void PrintInside(const QString& fonts, int rounds) {
     QStringList cells = {cases[c].name};
     double sum = 0;
     for (int i = 0; i < 6; ++i) {
-      const double m = SpreadOf(figures[c][i]).median;
+      const double m = spreadOf(figures[c][i]).median;
       sum += m;
-      cells << Number(m);
+      cells << number(m);
     }
-    cells << Number(sum) << Number(SpreadOf(figures[c][6]).median)
-          << Number(SpreadOf(figures[c][7]).median);
-    PrintLine(Line(cells, widths));
+    cells << number(sum) << number(spreadOf(figures[c][6]).median)
+          << number(spreadOf(figures[c][7]).median);
+    printLine(line(cells, widths));
   }
-  PrintLine(
+  printLine(
       u"QApplication: its constructor (the X connection, the platform plugin, fontconfig);"_s);
-  PrintLine(u"services: DesktopServices; first: the piece paid before the main window, alone;"_s);
-  PrintLine(
+  printLine(u"services: DesktopServices; first: the piece paid before the main window, alone;"_s);
+  printLine(
       u"MainWindow: the main window's constructor; show: adjustSize, move, show; to paint: until"_s);
-  PrintLine(
+  printLine(
       u"  its first paint has been flushed. MiB: peak resident memory after the QApplication and"_s);
-  PrintLine(u"  after the paint. Medians of %1 starts, each a fresh process."_s.arg(rounds));
+  printLine(u"  after the paint. Medians of %1 starts, each a fresh process."_s.arg(rounds));
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QString first;
-  bool insideChild = false, noTray = false;
+  bool asInsideChild = false, noTray = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--inside-child") == 0) insideChild = true;
+    if (std::strcmp(argv[i], "--inside-child") == 0) asInsideChild = true;
     if (std::strcmp(argv[i], "--no-tray") == 0) noTray = true;
     if (std::strcmp(argv[i], "--first") == 0 && i + 1 < argc)
       first = QString::fromLocal8Bit(argv[++i]);
   }
   // The child's QApplication is one of the steps it times.
-  if (insideChild) return InsideChild(first, noTray, argc, argv);
+  if (asInsideChild) return insideChild(first, noTray, argc, argv);
 
   QCoreApplication app(argc, argv);
   int rounds = 15, variantRounds = 0, insideRounds = 0;
@@ -795,10 +685,10 @@ int main(int argc, char* argv[]) {
   const Variant program{u"Tintora"_s, QStringLiteral(TINTORA_BINARY), u"Tintora"_s, {}, false};
   const Variant minimal{u"Minimal"_s, QStringLiteral(MINIMAL_BINARY), u"Minimal"_s, {}, false};
   const QList<Variant> pair = {program, minimal};
-  PrintComparison(pair, RunRounds(pair, rounds));
+  printComparison(pair, runRounds(pair, rounds));
 
   QTemporaryDir folder;
-  const QString fonts = WriteHidingFontConfig(folder.path());
+  const QString fonts = writeHidingFontConfig(folder.path());
   if (variantRounds > 0) {
     Variant noCjk = program;
     noCjk.name = u"Tintora, CJK font hidden"_s;
@@ -810,12 +700,12 @@ int main(int argc, char* argv[]) {
     minimalTray.name = u"Minimal, a system tray running"_s;
     minimalTray.tray = true;
     const QList<Variant> variants = {program, noCjk, tray, minimal, minimalTray};
-    PrintLine({});
-    PrintVariants(variants, RunRounds(variants, variantRounds));
+    printLine({});
+    printVariants(variants, runRounds(variants, variantRounds));
   }
   if (insideRounds > 0) {
-    PrintLine({});
-    PrintInside(fonts, insideRounds);
+    printLine({});
+    printInside(fonts, insideRounds);
   }
   return 0;
 }

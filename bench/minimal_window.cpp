@@ -2,7 +2,7 @@
 // toolbar and a few text fields costs to start. It is shown the way the program shows its main
 // window (sized to its contents, centred on the screen) under the title "Minimal".
 //
-// Run: minimal_window (bench_startup starts it on its own X server; it runs until closed).
+// run: minimal_window (bench_startup starts it on its own X server; it runs until closed).
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
 
   auto* client = new QWidget(&window);
   auto* form = new QFormLayout(client);
-  for (const QString& label : {u"Red"_s, u"Green"_s, u"Blue"_s, u"Code"_s})
+  for (const QString& label : {u"Red"_s, u"Green"_s, u"Blue"_s, u"code"_s})
     form->addRow(label, new QLineEdit(client));
   window.setCentralWidget(client);
 

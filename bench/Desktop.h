@@ -1,0 +1,42 @@
+#pragma once
+// A private desktop for the programs a benchmark starts: an Xvfb server with openbox and, where
+// asked, a system tray.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "XSession.h"
+
+namespace desktop {
+
+using namespace Qt::StringLiterals;
+
+// Starts it and makes its display this process's DISPLAY, which the window manager, the tray and
+// the command line tools then use. Returns the display, or an empty text with problem set.
+inline QString Start(XSession& x, QSize size, bool tray, QString& problem) {
+  const QString display = x.startServer(size);
+  if (display.isEmpty()) {
+    problem = u"Xvfb did not start"_s;
+    return {};
+  }
+  qputenv("DISPLAY", display.toUtf8());
+  if (!x.startWindowManager()) {
+    problem = u"the window manager did not start"_s;
+    return {};
+  }
+  if (tray && !x.startTray()) {
+    problem = u"the tray did not start"_s;
+    return {};
+  }
+  return display;
+}
+
+// What the environment of a program started on the display adds (NAME=value). No session bus: the
+// tray icon then takes the XEmbed path, and no bus daemon is started that could outlive the run.
+inline QStringList programEnvironment(const QString& display) {
+  return {u"DISPLAY="_s + display, u"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"_s,
+          u"QT_QPA_PLATFORM=xcb"_s};
+}
+
+}  // namespace desktop
