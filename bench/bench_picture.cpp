@@ -318,7 +318,7 @@ int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   const Services real = desktop.services();
   NoteBox box;
   const Services services{real.tray,  real.windowLayer, box,        real.clipboard,
-                          real.shell, real.dialogs,     real.screen};
+                          real.shell, real.dialogs,     real.screen, real.portal};
   QTemporaryDir dir;
   const QString settingsFile = dir.filePath(u"setting.ini"_s);
   MainWindow form(services, settingsFile);

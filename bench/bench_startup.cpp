@@ -546,7 +546,8 @@ int insideChild(const QString& first, bool noTray, int argc, char* argv[]) {
                             real.clipboard,
                             real.shell,
                             real.dialogs,
-                            real.screen};
+                            real.screen,
+                            real.portal};
     step();
     for (const QString& piece : first.split(u',', Qt::SkipEmptyParts)) {
       if (piece == u"menufont"_s) firstMenuFont();

@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include "ColorEntry.h"
 #include "ColorRecords.h"
 #include "ColorText.h"
 #include "ColorTools.h"
+#include "DesktopPortal.h"
 #include "DefaultButton.h"
 #include "Dialogs.h"
 #include "FieldNumber.h"
@@ -18,6 +20,7 @@
 #include "ScreenPicker.h"
 #include "Settings.h"
 #include "ShortcutYield.h"
+#include "StillScreen.h"
 #include "ToolbarDispatch.h"
 #include "WindowLayer.h"
 
@@ -40,6 +43,7 @@ MainWindow::MainWindow(Services services, QString settingsFile, QWidget* parent)
   buildControls();
   buildMenus();
   connectCommands();
+  connectPortal();
   startUp();
   m_tools->refreshInversion();  // also when start-up changed no text
 }
@@ -191,6 +195,11 @@ void MainWindow::setTopmost(bool on) {
 }
 
 void MainWindow::toggleAlwaysOnTop() {
+  if (!m_services.windowLayer.canKeepOnTop() && alwaysOnTop->text() == kTopOff) {
+    // Rather than a check mark that would pretend.
+    m_services.messageBox.show(this, u"当前桌面无法让窗口保持在屏幕最上层！"_s);
+    return;
+  }
   if (alwaysOnTop->text() != kTopOff) {
     setTopmost(false);
     alwaysOnTop->setText(kTopOff);
@@ -216,24 +225,79 @@ void MainWindow::exitFromTray() {
 }
 
 void MainWindow::openScreenPicker() {
-  if (!m_services.screen) {
+  // A screen that cannot be read live (a rootless X server that slipped past the start-up test)
+  // answers no read at all.
+  if (m_services.screen && !m_services.screen->grab(QRect(0, 0, 1, 1)).isNull()) {
+    openPickerOver(*m_services.screen);
+  } else if (m_services.portal) {
+    pickThroughPortal();
+  } else {
     m_services.messageBox.show(this, u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s);
-    return;
   }
+}
+
+void MainWindow::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_screenPicker) m_screenPicker->close();
-  m_screenPicker = new ScreenPicker(*m_services.screen, *m_fields, m_services.windowLayer,
+  m_screenPicker = new ScreenPicker(screen, *m_fields, m_services.windowLayer,
                                     m_services.dialogs, m_services.messageBox);
   m_screenPicker->setAttribute(Qt::WA_DeleteOnClose);
   m_screenPicker->setWindowIcon(windowIcon());
   // Closing the picker shows the main window, unless the main window itself is closing.
   connect(m_screenPicker, &ScreenPicker::closed, this, [this] {
+    if (m_still) m_still->deleteLater();
     if (!m_closed) setShownState(lastShownState);
   });
+  if (m_still) {
+    // Kept above the full-screen still by the desktop, as a dialog of it.
+    m_screenPicker->winId();
+    if (QWidget* anchor = m_still->anchor())
+      m_screenPicker->windowHandle()->setTransientParent(anchor->windowHandle());
+    connect(m_still, &StillScreen::saveRequested, m_screenPicker, &ScreenPicker::saveGrabList);
+  }
   m_screenPicker->show();
   hide();
   m_screenPicker->pollTimer->setInterval(100);
   m_screenPicker->pollTimer->start();
+}
+
+void MainWindow::pickThroughPortal() {
+  if (m_services.portal->busy() || m_screenPicker) return;
+  const PortalOffer offer = m_services.portal->offers();
+  if (!offer.portal || (!offer.screenshot && !offer.pickColor)) {
+    m_services.messageBox.show(this, portalFailureMessage(offer.portal ? PortalFailure::NoScreenshot
+                                                                       : PortalFailure::NoPortal));
+    return;
+  }
+  // Out of the way before the still is taken, as the picker hides it on X11.
+  hide();
+  QTimer::singleShot(0, this, [this, screenshot = offer.screenshot] {
+    if (screenshot)
+      m_services.portal->requestScreenshot();
+    else
+      m_services.portal->requestPickedColor();
+  });
+}
+
+void MainWindow::connectPortal() {
+  DesktopPortal* portal = m_services.portal;
+  if (!portal) return;
+  connect(portal, &DesktopPortal::screenshotTaken, this, [this](const QImage& still) {
+    if (m_closed) return;
+    m_still = new StillScreen(still, this);
+    m_still->show();
+    openPickerOver(*m_still);
+  });
+  connect(portal, &DesktopPortal::colorPicked, this, [this](const QColor& color) {
+    if (m_closed) return;
+    m_fields->fillFromColorValue(colorValueOf(color));
+    setShownState(lastShownState);
+  });
+  connect(portal, &DesktopPortal::failed, this, [this](PortalFailure failure) {
+    if (m_closed) return;
+    setShownState(lastShownState);
+    m_services.messageBox.show(this, portalFailureMessage(failure));
+  });
 }
 
 void MainWindow::openPicturePicker() {

@@ -23,7 +23,9 @@
 class ColorEntry;
 class ColorRecords;
 class ColorTools;
+class Screen;
 class ScreenPicker;
+class StillScreen;
 class PicturePicker;
 class DefaultButton;
 class HelpCommands;
@@ -125,6 +127,9 @@ class MainWindow : public QMainWindow {
   void setTopmost(bool on);
   void toggleAlwaysOnTop();
   void openScreenPicker();
+  void openPickerOver(Screen& screen);
+  void pickThroughPortal();
+  void connectPortal();
   void openPicturePicker();
   void runToolbarButton(const QString& key);
   void restoreFromTray();
@@ -139,6 +144,7 @@ class MainWindow : public QMainWindow {
   ColorRecords* m_records = nullptr;
   HelpCommands* m_help = nullptr;
   QPointer<ScreenPicker> m_screenPicker;
+  QPointer<StillScreen> m_still;  // the desktop's still, while the picker runs over it
   QPointer<PicturePicker> m_picturePicker;
   TrayHook m_tray;
   bool m_closed = false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Clipboard;
+class DesktopPortal;
 class DialogRunner;
 class MessageBox;
 class Screen;
@@ -20,7 +21,8 @@ struct Services {
   Clipboard& clipboard;
   Shell& shell;
   DialogRunner& dialogs;
-  Screen* screen;  // none where the screen cannot be read (no X11 display)
+  Screen* screen;         // the live screen; none where X11 cannot read it (Wayland, Xwayland)
+  DesktopPortal* portal;  // stills of the screen where it cannot be read live; none in tests
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -32,8 +34,8 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services services() const {
-    return {*m_tray,  *m_windowLayer, *m_messageBox, *m_clipboard,
-            *m_shell, *m_dialogs,     m_screen.get()};
+    return {*m_tray,  *m_windowLayer, *m_messageBox,  *m_clipboard,
+            *m_shell, *m_dialogs,     m_screen.get(), m_portal.get()};
   }
 
  private:
@@ -44,4 +46,10 @@ class DesktopServices {
   std::unique_ptr<Shell> m_shell;
   std::unique_ptr<DialogRunner> m_dialogs;
   std::unique_ptr<Screen> m_screen;
+  std::unique_ptr<DesktopPortal> m_portal;
 };
+
+// Whether the screen can be read live: an X server that is not Xwayland, which is rootless and
+// answers no read of the root window. TINTORA_SCREEN=portal says no, so that tests can take the
+// portal's way on any X server.
+[[nodiscard]] bool canReadScreenLive();

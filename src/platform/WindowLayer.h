@@ -8,10 +8,13 @@ class WindowLayer {
  public:
   virtual ~WindowLayer() = default;
   virtual void setTopmost(QWidget& window, bool on) = 0;
+  // Whether the window system keeps a window above the others at all.
+  [[nodiscard]] virtual bool canKeepOnTop() const { return true; }
 };
 
 // For window systems without such a layer.
 class NoWindowLayer : public WindowLayer {
  public:
   void setTopmost(QWidget&, bool) override {}
+  [[nodiscard]] bool canKeepOnTop() const override { return false; }
 };

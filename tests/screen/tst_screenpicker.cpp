@@ -246,7 +246,7 @@ void TestScreenPicker::noScreen() {
   MainWindowFixture noX;
   FakeScreen* none = nullptr;
   MainWindow form(
-      Services{noX.tray, noX.layer, noX.messageBox, noX.clipboard, noX.shell, noX.dialogs, none},
+      Services{noX.tray, noX.layer, noX.messageBox, noX.clipboard, noX.shell, noX.dialogs, none, nullptr},
       noX.settingsFile);
   form.show();
   form.pickFromScreen->trigger();

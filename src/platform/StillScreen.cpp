@@ -1,0 +1,113 @@
+#include "StillScreen.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <cmath>
+
+#include "StillWindow.h"
+
+namespace {
+
+std::optional<PickerKey> pickerKeyOf(const QKeyEvent& event) {
+  if (event.key() == Qt::Key_F2) return PickerKey::F2;
+  if (event.key() == Qt::Key_Escape) return PickerKey::Escape;
+  return std::nullopt;
+}
+
+}  // namespace
+
+StillScreen::StillScreen(const QImage& still, QObject* parent)
+    : QObject(parent), m_still(still.convertToFormat(QImage::Format_RGB32)) {
+  for (const QScreen* screen : QGuiApplication::screens()) m_desktop |= screen->geometry();
+  if (!m_desktop.isEmpty()) m_scale = m_still.width() / double(m_desktop.width());
+  m_clock.start();
+  qApp->installEventFilter(this);
+}
+
+StillScreen::~StillScreen() {
+  for (const QPointer<StillWindow>& window : m_windows)
+    if (window) window->close();
+}
+
+void StillScreen::show() {
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect logical = screen->geometry().translated(-m_desktop.topLeft());
+    const QRect part(physicalOf(logical.topLeft() + m_desktop.topLeft()),
+                     physicalOf(logical.bottomRight() + QPointF(1, 1) + m_desktop.topLeft()) -
+                         QPoint(1, 1));
+    auto* window = new StillWindow(m_still, part, screen);
+    m_windows.emplace_back(window);
+    window->showFullScreen();
+  }
+  // Until the pointer moves, it is taken to be at the centre of the first screen.
+  if (!m_windows.empty())
+    m_pointer = physicalOf(QGuiApplication::screens().first()->geometry().center());
+}
+
+QWidget* StillScreen::anchor() const {
+  return m_windows.empty() ? nullptr : m_windows.front().data();
+}
+
+QPoint StillScreen::physicalOf(QPointF logical) const {
+  const QPointF relative = (logical - m_desktop.topLeft()) * m_scale;
+  return QPoint(static_cast<int>(std::floor(relative.x())),
+                static_cast<int>(std::floor(relative.y())));
+}
+
+QColor StillScreen::pixel(QPoint at) {
+  if (!m_still.rect().contains(at)) return {};
+  return m_still.pixelColor(at);
+}
+
+bool StillScreen::isKeyDown(PickerKey key) {
+  return m_latch.isDown(key, m_held[static_cast<std::size_t>(key)], m_clock.elapsed());
+}
+
+QImage StillScreen::grab(QRect area) {
+  if (area.isEmpty()) return {};
+  QImage part(area.size(), QImage::Format_RGB32);
+  part.fill(Qt::black);
+  const QRect inside = area & m_still.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    std::copy_n(reinterpret_cast<const QRgb*>(m_still.constScanLine(y)) + inside.left(),
+                inside.width(),
+                reinterpret_cast<QRgb*>(part.scanLine(y - area.top())) + inside.left() - area.left());
+  return part;
+}
+
+bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      auto* window = qobject_cast<StillWindow*>(watched);
+      if (window) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        m_pointer = physicalOf(window->screen()->geometry().topLeft() + move->position());
+      }
+      break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (!watched->isWidgetType() || key->isAutoRepeat()) break;
+      if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_S &&
+          key->modifiers() == Qt::AltModifier && qobject_cast<StillWindow*>(watched)) {
+        Q_EMIT saveRequested();
+        return true;
+      }
+      const std::optional<PickerKey> picker = pickerKeyOf(*key);
+      if (!picker) break;
+      const bool press = event->type() == QEvent::KeyPress;
+      m_held[static_cast<std::size_t>(*picker)] = press;
+      if (press)
+        m_latch.press(*picker, m_clock.elapsed());
+      else
+        m_latch.release(*picker);
+      break;
+    }
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}

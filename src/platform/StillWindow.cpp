@@ -1,0 +1,27 @@
+#include "StillWindow.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+StillWindow::StillWindow(const QImage& still, QRect part, QScreen* screen)
+    : m_still(still), m_part(part) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setMouseTracking(true);
+  setCursor(Qt::CrossCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setScreen(screen);
+  setGeometry(screen->geometry());
+}
+
+void StillWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRectF target = event->rect();
+  const double sx = m_part.width() / double(width());
+  const double sy = m_part.height() / double(height());
+  const QRectF source(m_part.x() + target.x() * sx, m_part.y() + target.y() * sy,
+                      target.width() * sx, target.height() * sy);
+  painter.drawImage(target, m_still, source);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// One screen's part of a still of the desktop, shown full screen and without a frame at the
+// still's own resolution: at the screen's device pixel ratio, one pixel of the still is one pixel
+// of the screen.
+
+#include <QImage>
+#include <QWidget>
+
+class QScreen;
+
+class StillWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // part: the rectangle of the still that the screen shows.
+  StillWindow(const QImage& still, QRect part, QScreen* screen);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const QImage& m_still;
+  QRect m_part;
+};
