@@ -7,6 +7,12 @@
 #include "Settings.h"
 
 int main(int argc, char* argv[]) {
+  // On a Wayland desktop with Xwayland, the window runs as an X11 one unless the user chose:
+  // window managers keep X11 windows on top and show their tray icons, which Wayland offers no
+  // client. QT_QPA_PLATFORM=wayland runs natively.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tintora"));
   // The window may be hidden in the tray; the program ends with the main window's close sequence.
