@@ -249,7 +249,10 @@ void MainWindow::openPickerOver(Screen& screen) {
     if (!m_closed) setShownState(lastShownState);
   });
   if (m_still) {
-    // Kept above the full-screen still by the desktop, as a dialog of it.
+    // Kept above the full-screen still by the desktop, as a dialog of it. Qt tells X11 window
+    // managers (Xwayland's included) the transient parent of dialogs alone.
+    m_screenPicker->setWindowFlags((m_screenPicker->windowFlags() & ~Qt::WindowType_Mask) |
+                                   Qt::Dialog);
     m_screenPicker->winId();
     if (QWidget* anchor = m_still->anchor())
       m_screenPicker->windowHandle()->setTransientParent(anchor->windowHandle());

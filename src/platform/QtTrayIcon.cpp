@@ -1,5 +1,9 @@
 #include "QtTrayIcon.h"
 
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
 QtTrayIcon::QtTrayIcon(QObject* parent) : TrayIcon(parent) {
   connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     // A double click arrives as two clicks already; it means nothing more.
@@ -10,6 +14,10 @@ QtTrayIcon::QtTrayIcon(QObject* parent) : TrayIcon(parent) {
 
 void QtTrayIcon::add(const QIcon& icon) {
   m_icon.setIcon(icon);
+  // Outside X11 an icon needs a StatusNotifier host; without one, Qt would try the X11 tray
+  // instead and only warn that the platform has none. On X11 the icon waits for a tray to appear.
+  if (QGuiApplication::platformName() != u"xcb"_s && !QSystemTrayIcon::isSystemTrayAvailable())
+    return;
   m_icon.show();
 }
 
