@@ -82,8 +82,10 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       auto* window = qobject_cast<StillWindow*>(watched);
       if (window) {
+        // The widget's position is rounded to whole logical pixels, which loses physical ones at
+        // scale 2 and rounds the last half pixel off the screen; the window's keeps the fraction.
         const auto* move = static_cast<QMouseEvent*>(event);
-        m_pointer = physicalOf(window->screen()->geometry().topLeft() + move->position());
+        m_pointer = physicalOf(window->screen()->geometry().topLeft() + move->scenePosition());
       }
       break;
     }

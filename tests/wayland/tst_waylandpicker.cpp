@@ -1,0 +1,424 @@
+// The screen picker end to end on a real compositor: the program, through Xwayland and natively on
+// headless sway, takes a still of the desktop from the portal, shows the picker above it and picks
+// the still's pixel under the pointer, in physical pixels at integer and fractional scales; the
+// grab list saved through Alt+S and setting.ini after the close hold what was picked. Always on
+// top says that it cannot where the window system keeps no window on top.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "WaylandSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// More than two of the picker's 100 ms polls.
+constexpr int kPollsMs = 250;
+constexpr int kWindowTimeoutMs = 15000;
+constexpr int kExitTimeoutMs = 10000;
+const QString kPickerTitle = u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s;
+const QString kMainTitle = u"Tintora"_s;
+const QColor kPickerBackground(224, 224, 224);
+const QColor kSolidBackground(0x12, 0x34, 0x56);
+
+// Each pixel of the physical output tells its own place.
+QColor coordinateColour(QPoint physical) {
+  return QColor(physical.x() % 256, physical.y() % 256,
+                (physical.x() / 256) * 16 + physical.y() / 256);
+}
+
+QImage coordinatePicture(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, coordinateColour({x, y}).rgb());
+  }
+  return picture;
+}
+
+QPoint physicalOf(QPointF logical, double scale) {
+  return QPoint(int(std::floor(logical.x() * scale)), int(std::floor(logical.y() * scale)));
+}
+
+QRect physicalOf(QRect logical, double scale) {
+  return QRect(physicalOf(logical.topLeft(), scale),
+               physicalOf(logical.bottomRight() + QPoint(1, 1), scale) - QPoint(1, 1));
+}
+
+// A grab-list line and the colour fields as the picker writes them: Dec is the colour value
+// red + green * 256 + blue * 65536.
+QString grabEntry(QPoint at, QColor colour) {
+  const int value = colour.red() + colour.green() * 256 + colour.blue() * 65536;
+  return u"X:%1;Y:%2;Dec: %3;Hex:%4;R:%5;G:%6;B:%7"_s.arg(at.x())
+      .arg(at.y())
+      .arg(value)
+      .arg(QString::number(value, 16).toUpper())
+      .arg(colour.red())
+      .arg(colour.green())
+      .arg(colour.blue());
+}
+
+QByteArray settingsHolding(QColor colour) {
+  return u"[common]\nR=%1\nG=%2\nB=%3\nopp=0\nTop=0\n"_s.arg(colour.red())
+      .arg(colour.green())
+      .arg(colour.blue())
+      .toUtf8();
+}
+
+// A share of the area in the picture that has the picker's own background colour.
+double pickerShare(const QImage& shot, QRect area) {
+  const QRect inside = area & shot.rect();
+  if (inside.isEmpty()) return 0;
+  qint64 matching = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      matching += shot.pixel(x, y) == kPickerBackground.rgb();
+  }
+  return double(matching) / (qint64(inside.width()) * inside.height());
+}
+
+struct AppWindow {
+  QString title;
+  QRect rect;  // logical
+  bool fullscreen = false;
+  bool focused = false;
+};
+
+void collectWindows(const QJsonObject& node, bool native, std::vector<AppWindow>& windows) {
+  if (node.contains(u"shell"_s)) {
+    const bool ours =
+        native ? node.value(u"app_id"_s).toString() == u"tintora"_s
+               : node.value(u"window_properties"_s).toObject().value(u"class"_s).toString() ==
+                     u"Tintora"_s;
+    const QJsonObject r = node.value(u"rect"_s).toObject();
+    if (ours && node.value(u"visible"_s).toBool())
+      windows.push_back({node.value(u"name"_s).toString(),
+                         QRect(r.value(u"x"_s).toInt(), r.value(u"y"_s).toInt(),
+                               r.value(u"width"_s).toInt(), r.value(u"height"_s).toInt()),
+                         node.value(u"fullscreen_mode"_s).toInt() != 0,
+                         node.value(u"focused"_s).toBool()});
+  }
+  for (const QString& children : {u"nodes"_s, u"floating_nodes"_s}) {
+    for (const QJsonValue child : node.value(children).toArray())
+      collectWindows(child.toObject(), native, windows);
+  }
+}
+
+// The program as its user runs it, from a folder of its own where its setting.ini lands,
+// natively or through Xwayland, with the keys sent the way that reaches its windows.
+class Program {
+ public:
+  Program(WaylandSession& session, bool native) : m_session(session), m_native(native) {}
+  ~Program() {
+    if (m_process.state() != QProcess::NotRunning) {
+      m_process.kill();
+      m_process.waitForFinished(kExitTimeoutMs);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  [[nodiscard]] QString folder() const { return m_session.folder() + u"/program"_s; }
+  [[nodiscard]] QString settingsFile() const { return folder() + u"/setting.ini"_s; }
+
+  bool start() {
+    if (!m_native && m_session.xwaylandDisplay().isEmpty()) return false;
+    // Copied by its user, so that the folder is the user's to write setting.ini into.
+    if (!m_session
+             .runAsUser(
+                 u"sh"_s,
+                 {u"-c"_s, u"rm -rf \"$1\" && mkdir \"$1\" && cp \"$2\" \"$1\"/tintora"_s, u"sh"_s,
+                  folder(), m_session.readableByUser(QStringLiteral(TINTORA_BINARY))})
+             .ok())
+      return false;
+    QProcessEnvironment env = m_session.environment();
+    if (m_native) env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    return m_session.startAsUser(m_process, folder() + u"/tintora"_s, {}, env);
+  }
+
+  [[nodiscard]] std::vector<AppWindow> windows() const {
+    std::vector<AppWindow> found;
+    collectWindows(m_session.swayQuery(u"get_tree"_s).object(), m_native, found);
+    return found;
+  }
+  // A window of that title other than the still, whose title is the main window's.
+  [[nodiscard]] std::optional<AppWindow> window(const QString& title) const {
+    for (const AppWindow& w : windows()) {
+      if (w.title == title && !w.fullscreen) return w;
+    }
+    return std::nullopt;
+  }
+  [[nodiscard]] std::optional<AppWindow> still() const {
+    for (const AppWindow& w : windows()) {
+      if (w.fullscreen) return w;
+    }
+    return std::nullopt;
+  }
+
+  bool press(const QString& keysym, const QStringList& modifiers = {}) {
+    if (m_native) return m_session.key(keysym, modifiers);
+    return m_session.xdotool({u"key"_s, (modifiers + QStringList{keysym}).join(u'+')}).ok();
+  }
+  bool type(const QString& text) {
+    if (m_native) return m_session.typeText(text);
+    return m_session.xdotool({u"type"_s, u"--delay"_s, u"20"_s, text}).ok();
+  }
+
+  // Closes the main window as a user would, which runs the program's close sequence.
+  bool close() {
+    const QString criteria = m_native ? u"[app_id=\"tintora\"]"_s : u"[class=\"Tintora\"]"_s;
+    return m_session.swaymsg({criteria + u" kill"_s}).ok() &&
+           m_process.waitForFinished(kExitTimeoutMs);
+  }
+  [[nodiscard]] QByteArray settings() const {
+    QFile file(settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  [[nodiscard]] QByteArray errors() { return m_process.readAllStandardError(); }
+
+ private:
+  WaylandSession& m_session;
+  bool m_native;
+  QProcess m_process;
+};
+
+}  // namespace
+
+class TestWaylandPicker : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void cleanupTestCase() { m_session.reset(); }
+  // First, on the output of the solid-colour picks that follow.
+  void alwaysOnTopOnlyWhereKept_data();
+  void alwaysOnTopOnlyWhereKept();
+  void picksFromTheStill_data();
+  void picksFromTheStill();
+
+ private:
+  // Rows of one output share a session, which takes seconds to start. The desktop's picture is
+  // taken once it shows the whole background.
+  bool startSession(double scale, QSize size, bool picture);
+
+  std::unique_ptr<WaylandSession> m_session;
+  std::unique_ptr<QTemporaryDir> m_pictureDir;
+  double m_scale = 0;
+  QSize m_size;
+  bool m_picture = false;
+  QImage m_desktop;
+  QString m_sessionError;
+};
+
+// Starts the session or skips the test where sway cannot run at all.
+#define START_SESSION(scale, size, picture)                                                       \
+  do {                                                                                            \
+    if (!startSession(scale, size, picture)) {                                                    \
+      if (!m_session->whyUnavailable().isEmpty()) QSKIP(qPrintable(m_session->whyUnavailable())); \
+      QFAIL(qPrintable(m_sessionError));                                                          \
+    }                                                                                             \
+  } while (false)
+
+bool TestWaylandPicker::startSession(double scale, QSize size, bool picture) {
+  if (m_session && m_session->isRunning() && m_scale == scale && m_size == size &&
+      m_picture == picture)
+    return true;
+  m_session = std::make_unique<WaylandSession>();
+  m_scale = scale;
+  m_size = size;
+  m_picture = picture;
+  WaylandSession::Options options;
+  options.scale = scale;
+  options.size = size;
+  options.background = kSolidBackground;
+  if (picture) {
+    m_pictureDir = std::make_unique<QTemporaryDir>();
+    options.picture = m_pictureDir->filePath(u"coordinates.png"_s);
+    if (!coordinatePicture(size).save(options.picture)) {
+      m_sessionError = u"cannot write "_s + options.picture;
+      return false;
+    }
+  }
+  if (!m_session->start(options)) {
+    m_sessionError = u"the session does not start: "_s + m_session->errorText();
+    return false;
+  }
+  // The background is drawn by a client of its own, a moment after the output comes up. At a
+  // fractional scale it is drawn at the next whole one and scaled down, so its pixels are near
+  // those of the picture, not equal.
+  constexpr int kNear = 3;
+  // A place in the middle, away from where the coordinates wrap.
+  const QPoint probe(700, 400);
+  const QColor wanted = picture ? coordinateColour(probe) : kSolidBackground;
+  for (QElapsedTimer timer; !timer.isValid() || timer.elapsed() < kWindowTimeoutMs;) {
+    if (!timer.isValid()) timer.start();
+    m_desktop = m_session->capture();
+    const QColor shown = m_desktop.size() == size ? m_desktop.pixelColor(probe) : QColor();
+    if (shown.isValid() && std::abs(shown.red() - wanted.red()) <= kNear &&
+        std::abs(shown.green() - wanted.green()) <= kNear &&
+        std::abs(shown.blue() - wanted.blue()) <= kNear)
+      return true;
+    QTest::qWait(kPollsMs);
+  }
+  m_sessionError = u"the background does not show: "_s + m_session->errorText();
+  m_session->stop();
+  return false;
+}
+
+void TestWaylandPicker::picksFromTheStill_data() {
+  QTest::addColumn<bool>("native");
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("picture");
+  // Logical points outside the picker in the middle of the output. X clients see whole logical
+  // pixels only; native windows see halves, which are physical pixels of their own at scale 2.
+  QTest::addColumn<QList<QPointF>>("points");
+  // Whether the still on the screen shows every physical pixel as the desktop did: not where
+  // the window is scaled by the compositor (Xwayland's, and Qt's at fractional scales).
+  QTest::addColumn<bool>("exactStill");
+  QTest::addColumn<bool>("saveGrabs");
+
+  const QSize small(1280, 720);
+  QTest::newRow("solid colour, Xwayland")
+      << false << 1.0 << small << false << QList<QPointF>{{40, 30}} << true << false;
+  QTest::newRow("solid colour, native")
+      << true << 1.0 << small << false << QList<QPointF>{{1270.5, 700.5}} << true << false;
+  QTest::newRow("scale 2, Xwayland")
+      << false << 2.0 << small << true << QList<QPointF>{{3, 5}, {637, 9}, {11, 358}, {639, 359}}
+      << false << true;
+  QTest::newRow("scale 2, native")
+      << true << 2.0 << small << true
+      << QList<QPointF>{{3.5, 5}, {637, 9.5}, {11.5, 358.5}, {639.5, 359.5}} << true << true;
+  // 960x540 logical: the output's logical size is whole, as the still's scale assumes.
+  const QSize fractional(1440, 810);
+  QTest::newRow("scale 1.5, Xwayland")
+      << false << 1.5 << fractional << true
+      << QList<QPointF>{{3, 5}, {957, 9}, {11, 538}, {959, 539}} << false << true;
+  QTest::newRow("scale 1.5, native")
+      << true << 1.5 << fractional << true
+      << QList<QPointF>{{3.5, 5}, {957.5, 9.5}, {11, 538.5}, {959.5, 539.5}} << false << true;
+}
+
+void TestWaylandPicker::picksFromTheStill() {
+  QFETCH(bool, native);
+  QFETCH(double, scale);
+  QFETCH(QSize, size);
+  QFETCH(bool, picture);
+  QFETCH(QList<QPointF>, points);
+  QFETCH(bool, exactStill);
+  QFETCH(bool, saveGrabs);
+  START_SESSION(scale, size, picture);
+  WaylandSession& session = *m_session;
+  // What the desktop showed there before the program ran.
+  const auto expectedColour = [&](QPoint physical) {
+    return picture ? m_desktop.pixelColor(physical) : kSolidBackground;
+  };
+
+  Program program(session, native);
+  QVERIFY2(program.start(), qPrintable(session.errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(kMainTitle), kWindowTimeoutMs);
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+
+  // The still covers the output and the picker shows above it, drawn.
+  std::optional<AppWindow> picker;
+  QTRY_VERIFY2_WITH_TIMEOUT(program.still() && (picker = program.window(kPickerTitle)),
+                            "no picker shown over a still", kWindowTimeoutMs);
+  QCOMPARE(program.still()->rect.size(), size / scale);
+  QVERIFY(!program.window(kMainTitle));
+  const QRect pickerArea = physicalOf(picker->rect, scale);
+  QImage shot;
+  QTRY_VERIFY2_WITH_TIMEOUT(pickerShare(shot = session.capture(), pickerArea) > 0.3,
+                            "the picker is not drawn above the still", kWindowTimeoutMs);
+
+  QStringList entries;
+  for (const QPointF logical : points) {
+    QVERIFY2(!QRectF(picker->rect).contains(logical), "a point lies under the picker");
+    const QPoint physical = physicalOf(logical, scale);
+    if (exactStill) QCOMPARE(shot.pixelColor(physical), expectedColour(physical));
+    QVERIFY2(session.movePointer(logical), qPrintable(session.errorText()));
+    QTest::qWait(kPollsMs);
+    QVERIFY(program.press(u"F2"_s));
+    QTest::qWait(kPollsMs);
+    entries << grabEntry(physical, expectedColour(physical));
+  }
+
+  if (saveGrabs) {
+    // The dialog comes up unfocused above the full-screen still; the pointer focuses it.
+    QVERIFY(program.press(u"s"_s, {u"alt"_s}));
+    std::optional<AppWindow> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = program.window(u"Save As"_s)), kWindowTimeoutMs);
+    // Near its left edge: sway finds the picker first where the two overlap.
+    const QPointF inDialog(dialog->rect.left() + 10, QRectF(dialog->rect).center().y());
+    QVERIFY2(!QRectF(picker->rect).contains(inDialog), "the dialog lies under the picker");
+    QVERIFY(session.movePointer(inDialog));
+    QTRY_VERIFY_WITH_TIMEOUT(program.window(u"Save As"_s).value_or(AppWindow()).focused,
+                             kWindowTimeoutMs);
+    QTest::qWait(kPollsMs);
+    const QString saved = session.folder() + u"/home/grabs.txt"_s;
+    QVERIFY(program.type(u"grabs.txt"_s));
+    QVERIFY(program.press(u"Return"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved) && !program.window(u"Save As"_s),
+                             kWindowTimeoutMs);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList numbered;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+      numbered << u"(%1) "_s.arg(i + 1) + entries[i] + u"\r\n"_s;
+    QCOMPARE(QString::fromUtf8(file.readAll()), numbered.join(QString()));
+    // Back over the still, where the last pick was, for the hand-over below.
+    QVERIFY(session.movePointer(points.last()));
+    QTest::qWait(kPollsMs);
+  }
+
+  // Esc closes the still and the picker, and the main window holds the last colour.
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      program.window(kMainTitle) && !program.still() && !program.window(kPickerTitle),
+      kWindowTimeoutMs);
+  QVERIFY(program.close());
+  QCOMPARE(program.settings(), settingsHolding(expectedColour(physicalOf(points.last(), scale))));
+  // The screenshot's file was the program's to remove.
+  QVERIFY(QDir(session.folder() + u"/tmp"_s).entryList({u"*.png"_s}).isEmpty());
+  const QByteArray errors = program.errors();
+  QVERIFY2(!errors.contains("QObject::connect"), errors.constData());
+}
+
+void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
+  QTest::addColumn<bool>("native");
+  QTest::newRow("Xwayland") << false;
+  QTest::newRow("native") << true;
+}
+
+// Through Xwayland the window managers of today's desktops keep X11 windows on top; a native
+// Wayland window cannot ask for it, so Ctrl+T says so rather than checking the item.
+void TestWaylandPicker::alwaysOnTopOnlyWhereKept() {
+  QFETCH(bool, native);
+  START_SESSION(1.0, QSize(1280, 720), false);
+  Program program(*m_session, native);
+  QVERIFY2(program.start(), qPrintable(m_session->errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(kMainTitle), kWindowTimeoutMs);
+  QVERIFY(program.press(u"t"_s, {u"ctrl"_s}));
+  if (native) {
+    QTRY_COMPARE_WITH_TIMEOUT(program.windows().size(), size_t(2), kWindowTimeoutMs);
+    QVERIFY(program.press(u"Return"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(program.windows().size(), size_t(1), kWindowTimeoutMs);
+  } else {
+    QTest::qWait(4 * kPollsMs);
+    QCOMPARE(program.windows().size(), size_t(1));
+  }
+  QVERIFY(program.close());
+  QCOMPARE(program.settings(),
+           u"[common]\nR=无相关项\nG=无相关项\nB=无相关项\nopp=0\nTop=%1\n"_s.arg(native ? 0 : 1)
+               .toUtf8());
+}
+
+QTEST_GUILESS_MAIN(TestWaylandPicker)
+#include "tst_waylandpicker.moc"
