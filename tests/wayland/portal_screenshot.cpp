@@ -1,8 +1,10 @@
 // Asks the desktop portal for a screenshot, as a sandbox-free program would, and prints the
 // picture's file name once the portal answers.
 //
-//   portal_screenshot [DEST]  moves the picture to DEST at once, since the backend writes every
-//                             shot to one fixed name in the shared temporary folder
+//   portal_screenshot [--time] [DEST]
+//     DEST    moves the picture to DEST at once, since the backend writes every shot to one fixed
+//             name in the shared temporary folder
+//     --time  prints, on a line after the file name, the milliseconds from the call to the answer
 //
 // Exit status: 0 with the file name on standard output; the portal's response code (1 cancelled,
 // 2 other) or kFailed with a reason on standard error otherwise.
@@ -12,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
@@ -39,7 +42,8 @@ void complain(const QString& text) {
 class ScreenshotRequest : public QObject {
   Q_OBJECT
  public:
-  explicit ScreenshotRequest(QString destination) : m_destination(std::move(destination)) {}
+  ScreenshotRequest(QString destination, bool timed)
+      : m_destination(std::move(destination)), m_timed(timed) {}
 
   // Subscribes before asking, since the answer may come before the call returns.
   bool send() {
@@ -61,6 +65,7 @@ class ScreenshotRequest : public QObject {
         kService, kPath, u"org.freedesktop.portal.Screenshot"_s, u"Screenshot"_s);
     const QVariantMap options{{u"handle_token"_s, token}, {u"interactive"_s, false}};
     call << QString() << options;
+    m_clock.start();
     const QDBusReply<QDBusObjectPath> reply = bus.call(call);
     if (!reply.isValid()) {
       complain(u"the portal refused: "_s + reply.error().message());
@@ -71,6 +76,7 @@ class ScreenshotRequest : public QObject {
 
  private Q_SLOTS:
   void onResponse(uint response, const QVariantMap& results) {
+    const double ms = double(m_clock.nsecsElapsed()) / 1e6;
     if (response != 0) {
       complain(u"the portal answered "_s + QString::number(response));
       QCoreApplication::exit(int(response));
@@ -93,21 +99,25 @@ class ScreenshotRequest : public QObject {
       }
     }
     std::printf("%s\n", qUtf8Printable(m_destination.isEmpty() ? file : m_destination));
+    if (m_timed) std::printf("%.2f\n", ms);
     QCoreApplication::exit(0);
   }
 
  private:
   QString m_destination;
+  bool m_timed;
+  QElapsedTimer m_clock;
 };
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  QStringList args = app.arguments().mid(1);
+  const bool timed = args.removeAll(u"--time"_s) > 0;
   if (args.size() > 1) {
-    complain(u"usage: portal_screenshot [DEST]"_s);
+    complain(u"usage: portal_screenshot [--time] [DEST]"_s);
     return kUsageError;
   }
-  ScreenshotRequest request(args.value(0));
+  ScreenshotRequest request(args.value(0), timed);
   if (!request.send()) return kFailed;
   QTimer::singleShot(kTimeoutMs, &app, [] {
     complain(u"no answer from the portal"_s);

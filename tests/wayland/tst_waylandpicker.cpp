@@ -7,16 +7,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
-#include <optional>
-#include <vector>
 
+#include "TintoraProgram.h"
 #include "WaylandSession.h"
 
 using namespace Qt::StringLiterals;
@@ -26,9 +23,6 @@ namespace {
 // More than two of the picker's 100 ms polls.
 constexpr int kPollsMs = 250;
 constexpr int kWindowTimeoutMs = 15000;
-constexpr int kExitTimeoutMs = 10000;
-const QString kPickerTitle = u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s;
-const QString kMainTitle = u"Tintora"_s;
 const QColor kPickerBackground(224, 224, 224);
 const QColor kSolidBackground(0x12, 0x34, 0x56);
 
@@ -86,111 +80,6 @@ double pickerShare(const QImage& shot, QRect area) {
   }
   return double(matching) / (qint64(inside.width()) * inside.height());
 }
-
-struct AppWindow {
-  QString title;
-  QRect rect;  // logical
-  bool fullscreen = false;
-  bool focused = false;
-};
-
-void collectWindows(const QJsonObject& node, bool native, std::vector<AppWindow>& windows) {
-  if (node.contains(u"shell"_s)) {
-    const bool ours =
-        native ? node.value(u"app_id"_s).toString() == u"tintora"_s
-               : node.value(u"window_properties"_s).toObject().value(u"class"_s).toString() ==
-                     u"Tintora"_s;
-    const QJsonObject r = node.value(u"rect"_s).toObject();
-    if (ours && node.value(u"visible"_s).toBool())
-      windows.push_back({node.value(u"name"_s).toString(),
-                         QRect(r.value(u"x"_s).toInt(), r.value(u"y"_s).toInt(),
-                               r.value(u"width"_s).toInt(), r.value(u"height"_s).toInt()),
-                         node.value(u"fullscreen_mode"_s).toInt() != 0,
-                         node.value(u"focused"_s).toBool()});
-  }
-  for (const QString& children : {u"nodes"_s, u"floating_nodes"_s}) {
-    for (const QJsonValue child : node.value(children).toArray())
-      collectWindows(child.toObject(), native, windows);
-  }
-}
-
-// The program as its user runs it, from a folder of its own where its setting.ini lands,
-// natively or through Xwayland, with the keys sent the way that reaches its windows.
-class Program {
- public:
-  Program(WaylandSession& session, bool native) : m_session(session), m_native(native) {}
-  ~Program() {
-    if (m_process.state() != QProcess::NotRunning) {
-      m_process.kill();
-      m_process.waitForFinished(kExitTimeoutMs);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  [[nodiscard]] QString folder() const { return m_session.folder() + u"/program"_s; }
-  [[nodiscard]] QString settingsFile() const { return folder() + u"/setting.ini"_s; }
-
-  bool start() {
-    if (!m_native && m_session.xwaylandDisplay().isEmpty()) return false;
-    // Copied by its user, so that the folder is the user's to write setting.ini into.
-    if (!m_session
-             .runAsUser(
-                 u"sh"_s,
-                 {u"-c"_s, u"rm -rf \"$1\" && mkdir \"$1\" && cp \"$2\" \"$1\"/tintora"_s, u"sh"_s,
-                  folder(), m_session.readableByUser(QStringLiteral(TINTORA_BINARY))})
-             .ok())
-      return false;
-    QProcessEnvironment env = m_session.environment();
-    if (m_native) env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
-    return m_session.startAsUser(m_process, folder() + u"/tintora"_s, {}, env);
-  }
-
-  [[nodiscard]] std::vector<AppWindow> windows() const {
-    std::vector<AppWindow> found;
-    collectWindows(m_session.swayQuery(u"get_tree"_s).object(), m_native, found);
-    return found;
-  }
-  // A window of that title other than the still, whose title is the main window's.
-  [[nodiscard]] std::optional<AppWindow> window(const QString& title) const {
-    for (const AppWindow& w : windows()) {
-      if (w.title == title && !w.fullscreen) return w;
-    }
-    return std::nullopt;
-  }
-  [[nodiscard]] std::optional<AppWindow> still() const {
-    for (const AppWindow& w : windows()) {
-      if (w.fullscreen) return w;
-    }
-    return std::nullopt;
-  }
-
-  bool press(const QString& keysym, const QStringList& modifiers = {}) {
-    if (m_native) return m_session.key(keysym, modifiers);
-    return m_session.xdotool({u"key"_s, (modifiers + QStringList{keysym}).join(u'+')}).ok();
-  }
-  bool type(const QString& text) {
-    if (m_native) return m_session.typeText(text);
-    return m_session.xdotool({u"type"_s, u"--delay"_s, u"20"_s, text}).ok();
-  }
-
-  // Closes the main window as a user would, which runs the program's close sequence.
-  bool close() {
-    const QString criteria = m_native ? u"[app_id=\"tintora\"]"_s : u"[class=\"Tintora\"]"_s;
-    return m_session.swaymsg({criteria + u" kill"_s}).ok() &&
-           m_process.waitForFinished(kExitTimeoutMs);
-  }
-  [[nodiscard]] QByteArray settings() const {
-    QFile file(settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-  [[nodiscard]] QByteArray errors() { return m_process.readAllStandardError(); }
-
- private:
-  WaylandSession& m_session;
-  bool m_native;
-  QProcess m_process;
-};
 
 }  // namespace
 
@@ -322,17 +211,18 @@ void TestWaylandPicker::picksFromTheStill() {
     return picture ? m_desktop.pixelColor(physical) : kSolidBackground;
   };
 
-  Program program(session, native);
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
   QVERIFY2(program.start(), qPrintable(session.errorText()));
-  QTRY_VERIFY_WITH_TIMEOUT(program.window(kMainTitle), kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
 
   // The still covers the output and the picker shows above it, drawn.
   std::optional<AppWindow> picker;
-  QTRY_VERIFY2_WITH_TIMEOUT(program.still() && (picker = program.window(kPickerTitle)),
-                            "no picker shown over a still", kWindowTimeoutMs);
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      program.still() && (picker = program.window(TintoraProgram::kPickerTitle)),
+      "no picker shown over a still", kWindowTimeoutMs);
   QCOMPARE(program.still()->rect.size(), size / scale);
-  QVERIFY(!program.window(kMainTitle));
+  QVERIFY(!program.window(TintoraProgram::kMainTitle));
   const QRect pickerArea = physicalOf(picker->rect, scale);
   QImage shot;
   QTRY_VERIFY2_WITH_TIMEOUT(pickerShare(shot = session.capture(), pickerArea) > 0.3,
@@ -380,9 +270,9 @@ void TestWaylandPicker::picksFromTheStill() {
 
   // Esc closes the still and the picker, and the main window holds the last colour.
   QVERIFY(program.press(u"Escape"_s));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      program.window(kMainTitle) && !program.still() && !program.window(kPickerTitle),
-      kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still() &&
+                               !program.window(TintoraProgram::kPickerTitle),
+                           kWindowTimeoutMs);
   QVERIFY(program.close());
   QCOMPARE(program.settings(), settingsHolding(expectedColour(physicalOf(points.last(), scale))));
   // The screenshot's file was the program's to remove.
@@ -402,9 +292,9 @@ void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
 void TestWaylandPicker::alwaysOnTopOnlyWhereKept() {
   QFETCH(bool, native);
   START_SESSION(1.0, QSize(1280, 720), false);
-  Program program(*m_session, native);
+  TintoraProgram program(*m_session, native, QStringLiteral(TINTORA_BINARY));
   QVERIFY2(program.start(), qPrintable(m_session->errorText()));
-  QTRY_VERIFY_WITH_TIMEOUT(program.window(kMainTitle), kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"t"_s, {u"ctrl"_s}));
   if (native) {
     QTRY_COMPARE_WITH_TIMEOUT(program.windows().size(), size_t(2), kWindowTimeoutMs);
