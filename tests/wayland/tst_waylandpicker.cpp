@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "CoordinatePicture.h"
 #include "TintoraProgram.h"
 #include "WaylandSession.h"
 
@@ -25,20 +26,6 @@ constexpr int kPollsMs = 250;
 constexpr int kWindowTimeoutMs = 15000;
 const QColor kPickerBackground(224, 224, 224);
 const QColor kSolidBackground(0x12, 0x34, 0x56);
-
-// Each pixel of the physical output tells its own place.
-QColor coordinateColour(QPoint physical) {
-  return QColor(physical.x() % 256, physical.y() % 256,
-                (physical.x() / 256) * 16 + physical.y() / 256);
-}
-
-QImage coordinatePicture(QSize size) {
-  QImage picture(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, coordinateColour({x, y}).rgb());
-  }
-  return picture;
-}
 
 QPoint physicalOf(QPointF logical, double scale) {
   return QPoint(int(std::floor(logical.x() * scale)), int(std::floor(logical.y() * scale)));
