@@ -11,8 +11,8 @@
 #include "ColorRecords.h"
 #include "ColorText.h"
 #include "ColorTools.h"
-#include "DesktopPortal.h"
 #include "DefaultButton.h"
+#include "DesktopPortal.h"
 #include "Dialogs.h"
 #include "FieldNumber.h"
 #include "HelpCommands.h"
@@ -239,8 +239,8 @@ void MainWindow::openScreenPicker() {
 void MainWindow::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_screenPicker) m_screenPicker->close();
-  m_screenPicker = new ScreenPicker(screen, *m_fields, m_services.windowLayer,
-                                    m_services.dialogs, m_services.messageBox);
+  m_screenPicker = new ScreenPicker(screen, *m_fields, m_services.windowLayer, m_services.dialogs,
+                                    m_services.messageBox);
   m_screenPicker->setAttribute(Qt::WA_DeleteOnClose);
   m_screenPicker->setWindowIcon(windowIcon());
   // Closing the picker shows the main window, unless the main window itself is closing.

@@ -34,9 +34,9 @@ StillScreen::~StillScreen() {
 void StillScreen::show() {
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect logical = screen->geometry().translated(-m_desktop.topLeft());
-    const QRect part(physicalOf(logical.topLeft() + m_desktop.topLeft()),
-                     physicalOf(logical.bottomRight() + QPointF(1, 1) + m_desktop.topLeft()) -
-                         QPoint(1, 1));
+    const QRect part(
+        physicalOf(logical.topLeft() + m_desktop.topLeft()),
+        physicalOf(logical.bottomRight() + QPointF(1, 1) + m_desktop.topLeft()) - QPoint(1, 1));
     auto* window = new StillWindow(m_still, part, screen);
     m_windows.emplace_back(window);
     window->showFullScreen();
@@ -71,9 +71,9 @@ QImage StillScreen::grab(QRect area) {
   part.fill(Qt::black);
   const QRect inside = area & m_still.rect();
   for (int y = inside.top(); y <= inside.bottom(); ++y)
-    std::copy_n(reinterpret_cast<const QRgb*>(m_still.constScanLine(y)) + inside.left(),
-                inside.width(),
-                reinterpret_cast<QRgb*>(part.scanLine(y - area.top())) + inside.left() - area.left());
+    std::copy_n(
+        reinterpret_cast<const QRgb*>(m_still.constScanLine(y)) + inside.left(), inside.width(),
+        reinterpret_cast<QRgb*>(part.scanLine(y - area.top())) + inside.left() - area.left());
   return part;
 }
 
