@@ -79,11 +79,13 @@ QImage StillScreen::grab(QRect area) {
 
 bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    // A still shown under a resting pointer hears of it by the enter event alone.
+    case QEvent::Enter:
     case QEvent::MouseMove: {
       auto* window = qobject_cast<StillWindow*>(watched);
       if (window) {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        m_pointer = physicalOf(window->screen()->geometry().topLeft() + move->position());
+        const auto* pointer = static_cast<QSinglePointEvent*>(event);
+        m_pointer = physicalOf(window->screen()->geometry().topLeft() + pointer->position());
       }
       break;
     }

@@ -51,10 +51,15 @@ void TestStillScreen::pointerAtTheStillsScale() {
   QWidget* window = still.anchor();
   QVERIFY(window);
   QVERIFY(QTest::qWaitForWindowExposed(window));
-  QMouseEvent move(QEvent::MouseMove, logical, window->mapToGlobal(logical), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &move);
+  // A still shown under a resting pointer sees it enter, and no move.
+  QEnterEvent enter(logical, logical, window->mapToGlobal(logical));
+  QApplication::sendEvent(window, &enter);
   QCOMPARE(still.cursorPos(), physical);
+  const QPointF next = logical + QPointF(3, 4);
+  QMouseEvent move(QEvent::MouseMove, next, window->mapToGlobal(next), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  QCOMPARE(still.cursorPos(), still.physicalOf(next));
   QCOMPARE(still.pixel(physical), QColor(physical.x() % 256, physical.y() % 256, 7));
 }
 
