@@ -3,16 +3,20 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "ColorEntry.h"
 #include "ColorRecords.h"
 #include "ColorText.h"
 #include "ColorTools.h"
-#include "DesktopPortal.h"
 #include "DefaultButton.h"
+#include "DesktopPortal.h"
 #include "Dialogs.h"
 #include "FieldNumber.h"
 #include "HelpCommands.h"
@@ -31,6 +35,19 @@ namespace {
 const QString kTopOff = u"屏幕最上层"_s;
 const QString kTopOn = u"√屏幕最上层"_s;
 const QString kSection = u"common"_s;
+
+// A compositor takes a hidden window off the screen only with a later frame (mutter needs one or
+// two), and the portal's still shows the screen as last drawn: ask for it a few frames of the
+// slowest screen on, and never sooner than a few frames at 60 Hz.
+constexpr int kHideSettleFrames = 3;
+constexpr double kFastestCountedHz = 60.0;
+
+int hideSettleMs() {
+  double slowest = kFastestCountedHz;
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->refreshRate() > 0) slowest = std::min(slowest, screen->refreshRate());
+  return static_cast<int>(std::ceil(kHideSettleFrames * 1000.0 / slowest));
+}
 
 }  // namespace
 
@@ -239,8 +256,8 @@ void MainWindow::openScreenPicker() {
 void MainWindow::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_screenPicker) m_screenPicker->close();
-  m_screenPicker = new ScreenPicker(screen, *m_fields, m_services.windowLayer,
-                                    m_services.dialogs, m_services.messageBox);
+  m_screenPicker = new ScreenPicker(screen, *m_fields, m_services.windowLayer, m_services.dialogs,
+                                    m_services.messageBox);
   m_screenPicker->setAttribute(Qt::WA_DeleteOnClose);
   m_screenPicker->setWindowIcon(windowIcon());
   // Closing the picker shows the main window, unless the main window itself is closing.
@@ -274,12 +291,13 @@ void MainWindow::pickThroughPortal() {
   }
   // Out of the way before the still is taken, as the picker hides it on X11.
   hide();
-  QTimer::singleShot(0, this, [this, screenshot = offer.screenshot] {
-    if (screenshot)
-      m_services.portal->requestScreenshot();
-    else
-      m_services.portal->requestPickedColor();
-  });
+  QTimer::singleShot(offer.screenshot ? hideSettleMs() : 0, this,
+                     [this, screenshot = offer.screenshot] {
+                       if (screenshot)
+                         m_services.portal->requestScreenshot();
+                       else
+                         m_services.portal->requestPickedColor();
+                     });
 }
 
 void MainWindow::connectPortal() {

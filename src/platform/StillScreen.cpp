@@ -34,9 +34,9 @@ StillScreen::~StillScreen() {
 void StillScreen::show() {
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect logical = screen->geometry().translated(-m_desktop.topLeft());
-    const QRect part(physicalOf(logical.topLeft() + m_desktop.topLeft()),
-                     physicalOf(logical.bottomRight() + QPointF(1, 1) + m_desktop.topLeft()) -
-                         QPoint(1, 1));
+    const QRect part(
+        physicalOf(logical.topLeft() + m_desktop.topLeft()),
+        physicalOf(logical.bottomRight() + QPointF(1, 1) + m_desktop.topLeft()) - QPoint(1, 1));
     auto* window = new StillWindow(m_still, part, screen);
     m_windows.emplace_back(window);
     window->showFullScreen();
@@ -71,21 +71,23 @@ QImage StillScreen::grab(QRect area) {
   part.fill(Qt::black);
   const QRect inside = area & m_still.rect();
   for (int y = inside.top(); y <= inside.bottom(); ++y)
-    std::copy_n(reinterpret_cast<const QRgb*>(m_still.constScanLine(y)) + inside.left(),
-                inside.width(),
-                reinterpret_cast<QRgb*>(part.scanLine(y - area.top())) + inside.left() - area.left());
+    std::copy_n(
+        reinterpret_cast<const QRgb*>(m_still.constScanLine(y)) + inside.left(), inside.width(),
+        reinterpret_cast<QRgb*>(part.scanLine(y - area.top())) + inside.left() - area.left());
   return part;
 }
 
 bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    // A still shown under a resting pointer hears of it by the enter event alone.
+    case QEvent::Enter:
     case QEvent::MouseMove: {
       auto* window = qobject_cast<StillWindow*>(watched);
       if (window) {
         // The widget's position is rounded to whole logical pixels, which loses physical ones at
         // scale 2 and rounds the last half pixel off the screen; the window's keeps the fraction.
-        const auto* move = static_cast<QMouseEvent*>(event);
-        m_pointer = physicalOf(window->screen()->geometry().topLeft() + move->scenePosition());
+        const auto* pointer = static_cast<QSinglePointEvent*>(event);
+        m_pointer = physicalOf(window->screen()->geometry().topLeft() + pointer->scenePosition());
       }
       break;
     }

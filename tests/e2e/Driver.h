@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QRect>
@@ -40,21 +41,29 @@ inline bool installProgram(const QString& folder) {
 // One run of the program, from a folder of its own so that its setting.ini is the test's.
 class Tintora {
  public:
-  explicit Tintora(const QByteArray& settings = {})
-      : Tintora([&](const QString& folder) {
-          if (settings.isNull()) return;
-          QFile file(folder + u"/setting.ini"_s);
-          if (file.open(QIODevice::WriteOnly)) file.write(settings);
-        }) {}
+  // Variables set for the program over the test's own environment.
+  using Environment = QMap<QString, QString>;
+
+  explicit Tintora(const QByteArray& settings = {}, const Environment& environment = {})
+      : Tintora(
+            [&](const QString& folder) {
+              if (settings.isNull()) return;
+              QFile file(folder + u"/setting.ini"_s);
+              if (file.open(QIODevice::WriteOnly)) file.write(settings);
+            },
+            environment) {}
 
   // prepare lays out the folder (its setting.ini) before the program starts.
-  explicit Tintora(const std::function<void(const QString& folder)>& prepare) {
+  explicit Tintora(const std::function<void(const QString& folder)>& prepare,
+                   const Environment& environment = {}) {
     installProgram(m_dir.path());
     prepare(m_dir.path());
-    // No session bus: the tray icon then takes the XEmbed tray, and no bus daemon is started
-    // that could outlive the test.
+    // No session bus unless the test brings one: the tray icon then takes the XEmbed tray, and
+    // no bus daemon is started that could outlive the test.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+      env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program(), {});
@@ -87,6 +96,7 @@ class Tintora {
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
   }
   [[nodiscard]] QString folder() const { return m_dir.path(); }
+  [[nodiscard]] qint64 pid() const { return m_process.processId(); }
 
  private:
   QTemporaryDir m_dir;

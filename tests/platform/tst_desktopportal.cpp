@@ -2,45 +2,27 @@
 // own: stills, picked colours, the portal's refusals, answers that must not be trusted, and a
 // portal that never answers.
 
-#include <sys/prctl.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "DesktopPortal.h"
+#include "PortalBus.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 
-// No service directories: nothing on this bus is started on demand, least of all a real portal.
-const char kBusConfig[] =
-    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-    "<busconfig>\n"
-    "  <type>session</type>\n"
-    "  <listen>unix:dir=%1</listen>\n"
-    "  <auth>EXTERNAL</auth>\n"
-    "  <policy context=\"default\">\n"
-    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-    "    <allow eavesdrop=\"true\"/>\n"
-    "    <allow own=\"*\"/>\n"
-    "  </policy>\n"
-    "</busconfig>\n";
-
-constexpr int kStartTimeoutMs = 10000;
 // Far below the default answer timeout, so a failure that waits for it shows.
 constexpr int kAnswerWaitMs = 10000;
 
@@ -54,17 +36,6 @@ struct Outcome {
   std::optional<PortalFailure> failure;
   QString detail;
 };
-
-void killProcess(QProcess& process) {
-  if (process.state() == QProcess::NotRunning) return;
-  process.terminate();
-  if (!process.waitForFinished(3000)) process.kill();
-  process.waitForFinished(3000);
-}
-
-void dieWithTheTest() {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
 
 QImage testPattern() {
   QImage image(37, 23, QImage::Format_RGB32);
@@ -113,8 +84,7 @@ class TestDesktopPortal : public QObject {
   static Outcome waitFor(DesktopPortal& portal, const std::function<void()>& start);
 
   std::unique_ptr<QTemporaryDir> m_dir;
-  QProcess m_bus;
-  QProcess m_portal;
+  PortalBus m_session;
   QString m_address;
   QString m_connectionName;
   int m_case = 0;
@@ -124,20 +94,8 @@ void TestDesktopPortal::init() {
   m_dir = std::make_unique<QTemporaryDir>();
   QVERIFY(m_dir->isValid());
   QVERIFY(QDir(m_dir->path()).mkdir(kTempFolder));
-  const QString config = m_dir->filePath(u"bus.conf"_s);
-  QFile file(config);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(kBusConfig).replace("%1", m_dir->path().toUtf8()));
-  file.close();
-
-  m_bus.setChildProcessModifier(dieWithTheTest);
-  m_bus.start(u"dbus-daemon"_s,
-              {u"--nofork"_s, u"--print-address"_s, u"--config-file="_s + config});
-  QVERIFY2(m_bus.waitForStarted(kStartTimeoutMs), "dbus-daemon (package dbus-daemon) is needed");
-  while (!m_bus.canReadLine() && m_bus.waitForReadyRead(kStartTimeoutMs)) {
-  }
-  m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-  QVERIFY(!m_address.isEmpty());
+  QVERIFY2(m_session.start(m_dir->path()), "dbus-daemon (package dbus-daemon) is needed");
+  m_address = m_session.address();
   // Not used by this process, but anything that asks for the session bus must find this one.
   qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
   m_connectionName = u"portal-test-%1"_s.arg(++m_case);
@@ -146,23 +104,12 @@ void TestDesktopPortal::init() {
 
 void TestDesktopPortal::cleanup() {
   QDBusConnection::disconnectFromBus(m_connectionName);
-  killProcess(m_portal);
-  killProcess(m_bus);
+  m_session.stop();
   m_dir.reset();
 }
 
 bool TestDesktopPortal::startPortal(const QStringList& args) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
-  env.insert(u"TMPDIR"_s, portalTemp());
-  m_portal.setProcessEnvironment(env);
-  m_portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_portal.setChildProcessModifier(dieWithTheTest);
-  m_portal.start(QStringLiteral(FAKE_PORTAL), args + QStringList{u"--log"_s, logFile()});
-  if (!m_portal.waitForStarted(kStartTimeoutMs)) return false;
-  while (!m_portal.canReadLine() && m_portal.waitForReadyRead(kStartTimeoutMs)) {
-  }
-  return m_portal.readLine().trimmed() == "ready";
+  return m_session.startPortal(args + QStringList{u"--log"_s, logFile()}, portalTemp());
 }
 
 QStringList TestDesktopPortal::logLines() const {

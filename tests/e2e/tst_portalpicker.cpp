@@ -1,0 +1,361 @@
+// Drives the real program's screen picker over a still of the desktop from a fake portal, on a
+// private X server and a private session bus: the colours and coordinates under the pointer are
+// those of the still, F2 grabs them, Alt+S saves the grab list from the picker and from the still,
+// Esc takes the still away and hands the colour over, the portal's file goes once it is read, and
+// every failure of the portal says why and leaves the colour as it was.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+#include "DesktopPortal.h"
+#include "Driver.h"
+#include "PortalBus.h"
+#include "QtDialogs.h"
+#include "XSession.h"
+
+using namespace Qt::StringLiterals;
+using namespace driver;
+
+namespace {
+
+constexpr QSize kScreenSize(1280, 1024);
+const QString kPickerTitle = u"^屏幕取色"_s;
+const QByteArray kFirstSettings = "[common]\nR=1\nG=2\nB=3\nopp=0\nTop=0\n"_ba;
+
+// Each pixel tells where it is, so that a pick from the wrong place shows at once.
+QRgb codedPixel(QPoint p) {
+  return qRgb(p.x() % 256, p.y() % 256, (p.x() / 256) * 16 + p.y() / 256);
+}
+
+QImage codedDesktop() {
+  QImage image(kScreenSize, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, codedPixel(QPoint(x, y)));
+  return image;
+}
+
+// The saved line of the n-th grab at p, written out from the colour itself.
+QByteArray grabLine(int n, QPoint p) {
+  const QRgb c = codedPixel(p);
+  const int dec = qRed(c) + qGreen(c) * 256 + qBlue(c) * 65536;
+  return u"(%1) X:%2;Y:%3;Dec: %4;Hex:%5;R:%6;G:%7;B:%8\r\n"_s.arg(n)
+      .arg(p.x())
+      .arg(p.y())
+      .arg(dec)
+      .arg(QString::number(dec, 16).toUpper())
+      .arg(qRed(c))
+      .arg(qGreen(c))
+      .arg(qBlue(c))
+      .toUtf8();
+}
+
+QByteArray settingsWith(QRgb c) {
+  return "[common]\nR=" + QByteArray::number(qRed(c)) + "\nG=" + QByteArray::number(qGreen(c)) +
+         "\nB=" + QByteArray::number(qBlue(c)) + "\nopp=0\nTop=0\n";
+}
+
+QStringList lines(const QString& text) {
+  return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The program's mapped windows.
+QStringList windowsOf(const Tintora& tintora) {
+  return lines(run(u"xdotool"_s,
+                   {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(tintora.pid())}));
+}
+
+// A mapped window of the program that is not one of those.
+QString newWindowOf(const Tintora& tintora, const QStringList& those) {
+  QStringList now = windowsOf(tintora);
+  for (const QString& window : those) now.removeAll(window);
+  return now.value(0);
+}
+
+// The program's mapped windows that cover the whole screen: the still's.
+QStringList fullScreenWindowsOf(const Tintora& tintora) {
+  QStringList found;
+  for (const QString& window : windowsOf(tintora))
+    if (windowGeometry(window) == QRect(QPoint(0, 0), kScreenSize)) found << window;
+  return found;
+}
+
+QStringList windowsTitled(const QString& title) {
+  return lines(run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title}));
+}
+
+// A mapped window titled Tintora other than the main window: the message box.
+QString messageBoxBeside(const QString& mainWindow) {
+  QStringList boxes = windowsTitled(u"^Tintora$"_s);
+  boxes.removeAll(mainWindow);
+  return boxes.value(0);
+}
+
+// Whether the message box shows the text. A box of the test's own with that text, in the same
+// style and fonts, draws its label pixel for pixel as the program's box does.
+bool boxShows(const QString& box, const QString& text) {
+  const QRect shown = windowGeometry(box);
+  const QImage screen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+  const std::unique_ptr<QMessageBox> ours = makeMessageBox(nullptr, text);
+  ours->show();
+  const auto* label = ours->findChild<QLabel*>(u"qt_msgbox_label"_s);
+  if (!QTest::qWaitForWindowExposed(ours.get()) || !label || ours->size() != shown.size())
+    return false;
+  const QRect part = label->geometry();
+  return ours->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(part) ==
+         screen.copy(part);
+}
+
+QString focusedWindow() {
+  return run(u"xdotool"_s, {u"getwindowfocus"_s}).trimmed();
+}
+
+void tapKey(const QString& key) {
+  xdotool({u"keydown"_s, key, u"sleep"_s, u"0.02"_s, u"keyup"_s, key});
+}
+
+void movePointer(QPoint p) {
+  xdotool({u"mousemove"_s, u"--sync"_s, QString::number(p.x()), QString::number(p.y())});
+}
+
+// Ctrl+E in the main window.
+void pickFromScreen(const QString& mainWindow) {
+  xdotool({u"windowactivate"_s, u"--sync"_s, mainWindow});
+  xdotool({u"key"_s, u"ctrl+e"_s});
+}
+
+}  // namespace
+
+class TestPortalPicker : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+  void picksGrabsAndSavesFromTheStill_data();
+  void picksGrabsAndSavesFromTheStill();
+  void portalOutcomes_data();
+  void portalOutcomes();
+
+ private:
+  bool startPortal(const QStringList& args);
+  [[nodiscard]] Tintora::Environment environment(const QString& timeoutMs = {}) const;
+  [[nodiscard]] QString portalTemp() const { return m_dir->filePath(u"portal-tmp"_s); }
+  [[nodiscard]] QStringList portalLeftovers() const {
+    return QDir(portalTemp()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+  }
+  [[nodiscard]] QString logFile() const { return m_dir->filePath(u"calls.log"_s); }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  PortalBus m_bus;
+};
+
+void TestPortalPicker::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_dir->isValid());
+  QVERIFY(QDir(m_dir->path()).mkdir(u"portal-tmp"_s));
+  QVERIFY2(m_bus.start(m_dir->path()), "dbus-daemon (package dbus-daemon) is needed");
+}
+
+void TestPortalPicker::cleanup() {
+  m_bus.stop();
+  m_dir.reset();
+}
+
+bool TestPortalPicker::startPortal(const QStringList& args) {
+  return m_bus.startPortal(args + QStringList{u"--log"_s, logFile()}, portalTemp());
+}
+
+Tintora::Environment TestPortalPicker::environment(const QString& timeoutMs) const {
+  Tintora::Environment env{{u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus.address()},
+                           {u"TINTORA_SCREEN"_s, u"portal"_s}};
+  if (!timeoutMs.isEmpty()) env.insert(u"TINTORA_PORTAL_TIMEOUT_MS"_s, timeoutMs);
+  return env;
+}
+
+void TestPortalPicker::picksGrabsAndSavesFromTheStill_data() {
+  QTest::addColumn<bool>("fromStill");
+  QTest::newRow("Alt+S in the picker") << false;
+  QTest::newRow("Alt+S in the still") << true;
+}
+
+void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
+  QFETCH(bool, fromStill);
+  const QString png = m_dir->filePath(u"desktop.png"_s);
+  QVERIFY(codedDesktop().save(png));
+  QVERIFY(startPortal({u"--png"_s, png}));
+
+  Tintora tintora(kFirstSettings, environment());
+  const QString id = tintora.waitForWindow();
+  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  // The pointer rests where the main window was: the first grab is made without moving it.
+  const QPoint resting = windowGeometry(id).center();
+  movePointer(resting);
+  pickFromScreen(id);
+  const QString picker =
+      lines(run(u"xdotool"_s,
+                {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, kPickerTitle}, 20000))
+          .value(0);
+  QVERIFY2(!picker.isEmpty(), "the screen picker did not open");
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
+  QStringList still;
+  QTRY_COMPARE_WITH_TIMEOUT((still = fullScreenWindowsOf(tintora)).size(), 1, 5000);
+
+  // The still came as a file of its own in the portal's temporary folder, and is gone.
+  QFile log(logFile());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  QVERIFY(log.readAll().contains("Response 0 file://" + QFile::encodeName(portalTemp()) + '/'));
+  QCOMPARE(portalLeftovers(), QStringList{});
+
+  const QList<QPoint> points = {resting,
+                                QPoint(0, 0),
+                                QPoint(kScreenSize.width() - 1, 0),
+                                QPoint(0, kScreenSize.height() - 1),
+                                QPoint(kScreenSize.width() - 1, kScreenSize.height() - 1),
+                                QPoint(kScreenSize.width() / 2, kScreenSize.height() / 2)};
+  // The pointer over the picker is not over the still, so the picker goes where no point is.
+  const QSize pickerRoom = windowGeometry(picker).size() + QSize(40, 60);
+  QPoint pickerPlace;
+  for (const QPoint candidate :
+       {QPoint(150, 120), QPoint(750, 120), QPoint(150, 650), QPoint(750, 650)}) {
+    const QRect room(candidate, pickerRoom);
+    if (std::none_of(points.cbegin(), points.cend(), [&](QPoint p) { return room.contains(p); })) {
+      pickerPlace = candidate;
+      break;
+    }
+  }
+  QVERIFY(!pickerPlace.isNull());
+  xdotool({u"windowmove"_s, u"--sync"_s, picker, QString::number(pickerPlace.x()),
+           QString::number(pickerPlace.y())});
+
+  QByteArray expected;
+  for (qsizetype i = 0; i < points.size(); ++i) {
+    if (i > 0) movePointer(points[i]);
+    QTest::qWait(150);  // a poll sees the pointer where it is now
+    tapKey(u"F2"_s);
+    QTest::qWait(250);  // one tap, one grab, at the next poll
+    expected += grabLine(int(i) + 1, points[i]);
+  }
+
+  const QString saved = tintora.folder() + u"/grabs.txt"_s;
+  const QStringList before = windowsOf(tintora);
+  // The still window has no access key of its own: Alt+S there must not reach the picker's.
+  const QString keyWindow = fromStill ? still.first() : picker;
+  xdotool({u"windowactivate"_s, u"--sync"_s, keyWindow});
+  QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), keyWindow, 5000);
+  xdotool({u"key"_s, u"alt+s"_s});
+  QString dialog;
+  QTRY_VERIFY_WITH_TIMEOUT(!(dialog = newWindowOf(tintora, before)).isEmpty(), 5000);
+  // The dialog opens with the focus in its name field.
+  QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), dialog, 5000);
+  xdotool({u"type"_s, u"--delay"_s, u"20"_s, saved});
+  xdotool({u"key"_s, u"Return"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!windowsOf(tintora).contains(dialog), 5000);
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), expected);
+
+  // Esc takes picker and still away and brings the main window back with the last colour.
+  tapKey(u"Escape"_s);
+  QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(kPickerTitle).isEmpty(), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora), QStringList{}, 5000);
+  const QString back = tintora.waitForWindow();
+  QVERIFY(!back.isEmpty());
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(tintora.waitForExit());
+  QCOMPARE(tintora.settings(), settingsWith(codedPixel(points.last())));
+}
+
+void TestPortalPicker::portalOutcomes_data() {
+  QTest::addColumn<bool>("withPortal");
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("timeoutMs");
+  QTest::addColumn<QString>("message");  // what the box says, empty for no box
+  QTest::addColumn<QByteArray>("settings");
+  const auto failure = [](PortalFailure f) { return portalFailureMessage(f); };
+  QTest::newRow("no portal") << false << QStringList{} << QString()
+                             << failure(PortalFailure::NoPortal) << kFirstSettings;
+  QTest::newRow("cancelled") << true << QStringList{u"--response"_s, u"1"_s} << QString()
+                             << failure(PortalFailure::Cancelled) << kFirstSettings;
+  QTest::newRow("refused") << true << QStringList{u"--response"_s, u"2"_s} << QString()
+                           << failure(PortalFailure::Refused) << kFirstSettings;
+  QTest::newRow("broken file") << true << QStringList{u"--broken"_s} << QString()
+                               << failure(PortalFailure::BadFile) << kFirstSettings;
+  QTest::newRow("no answer") << true << QStringList{u"--never"_s} << u"1500"_s
+                             << failure(PortalFailure::NoAnswer) << kFirstSettings;
+  // The delay keeps the main window hidden long enough to be seen so.
+  QTest::newRow("colours only") << true
+                                << QStringList{u"--no-screenshot"_s, u"--color"_s, u"10,20,30"_s,
+                                               u"--delay"_s, u"500"_s}
+                                << QString() << QString() << settingsWith(qRgb(10, 20, 30));
+}
+
+// Without a still there is no picker: a failure says why over the main window, and PickColor's
+// colour goes straight into it.
+void TestPortalPicker::portalOutcomes() {
+  QFETCH(bool, withPortal);
+  QFETCH(QStringList, args);
+  QFETCH(QString, timeoutMs);
+  QFETCH(QString, message);
+  QFETCH(QByteArray, settings);
+  if (withPortal) QVERIFY(startPortal(args));
+
+  Tintora tintora(kFirstSettings, environment(timeoutMs));
+  const QString id = tintora.waitForWindow();
+  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  pickFromScreen(id);
+
+  if (!message.isEmpty()) {
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = messageBoxBeside(id)).isEmpty(), 10000);
+    QVERIFY(visible(id));
+    QTRY_VERIFY_WITH_TIMEOUT(boxShows(box, message), 5000);
+    xdotool({u"windowactivate"_s, u"--sync"_s, box});
+    xdotool({u"key"_s, u"Return"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(messageBoxBeside(id).isEmpty(), 5000);
+  } else {
+    // Out of the way while the portal picks, back with its colour.
+    QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(visible(id), 10000);
+    QTest::qWait(300);  // time for a box that should not come
+    QCOMPARE(messageBoxBeside(id), QString());
+  }
+  QVERIFY(visible(id));
+  QCOMPARE(windowsTitled(kPickerTitle), QStringList{});
+  QCOMPARE(fullScreenWindowsOf(tintora), QStringList{});
+  QCOMPARE(portalLeftovers(), QStringList{});
+
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
+  QCOMPARE(tintora.settings(), settings);
+}
+
+int main(int argc, char* argv[]) {
+  XSession x;
+  if (!x.startServerForThisProcess(kScreenSize)) {
+    qCritical("Xvfb did not start");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  if (!x.startWindowManager()) {
+    qCritical("the window manager did not start");
+    return 1;
+  }
+  TestPortalPicker test;
+  const int failures = QTest::qExec(&test, argc, argv);
+  x.stop();
+  return failures;
+}
+
+#include "tst_portalpicker.moc"
