@@ -250,7 +250,10 @@ void TestWaylandPicker::picksFromTheStill() {
     for (qsizetype i = 0; i < entries.size(); ++i)
       numbered << u"(%1) "_s.arg(i + 1) + entries[i] + u"\r\n"_s;
     QCOMPARE(QString::fromUtf8(file.readAll()), numbered.join(QString()));
-    // Back over the still, where the last pick was, for the hand-over below.
+    // Back over the still, where the last pick was, for the hand-over below: in two steps, as a
+    // mouse moves, since a native still misses the first motion after the dialog closes (it
+    // hears of the pointer from its enter event, where the dialog was).
+    QVERIFY(session.movePointer(points.last() - QPointF(1, 1)));
     QVERIFY(session.movePointer(points.last()));
     QTest::qWait(kPollsMs);
   }
