@@ -14,15 +14,20 @@
 // mousemove sends it), so that no process starts per move; this process's own CPU time while it
 // moves the pointer is shown beside the figures and is in none of them.
 //
-// run: bench_idle [--seconds N] [--sizes WxH[,WxH...]]
+// run: bench_idle [--seconds N] [--sizes WxH[,WxH...]] [--states S[,S...]] [--baseline PATH]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
+//   --states     the states measured (shown,tray,picker,moving)
+//   --baseline   another build of the program, measured in the same sessions right before the
+//                built one, so that a change is seen against the same servers and the same load
 
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -167,17 +172,30 @@ QPoint awayFrom(const QRect& window, QSize screen) {
 
 // One row of the table: the figures, or why there are none.
 struct Row {
-  QString size, state;
+  QString size, program, state;
   Rates rates;
   QString problem;
   bool measured = false, moving = false;
 };
 
+// A build of the program to measure: the one built with this benchmark or a baseline.
+struct Build {
+  QString name, binary;
+};
+
+// Puts the binary into folder, as a hard link where the file system allows it, else as a copy.
+bool install(const QString& binary, const QString& folder) {
+  const QString target = folder + u"/tintora"_s;
+  return ::link(QFile::encodeName(binary).constData(), QFile::encodeName(target).constData()) ==
+             0 ||
+         QFile::copy(binary, target);
+}
+
 // One run of the program on the display, from a folder of its own.
 class Program {
  public:
-  explicit Program(const QString& display) {
-    if (!driver::installProgram(m_folder.path())) {
+  Program(const QString& display, const Build& build) {
+    if (!install(build.binary, m_folder.path())) {
       m_problem = u"the program could not be put into a folder of its own"_s;
       return;
     }
@@ -214,56 +232,75 @@ const QStringList kPickerStates = {u"picker"_s, u"moving"_s};
 
 class Session {
  public:
-  Session(QSize size, std::chrono::seconds length) : m_size(size), m_length(length) {}
+  Session(QSize size, std::chrono::seconds length, const QStringList& states)
+      : m_size(size), m_length(length), m_states(states) {}
 
-  QList<Row> run() {
+  QList<Row> run(const QList<Build>& builds) {
     XSession x;
     QString problem;
     const QString display = desktop::Start(x, m_size, true, problem);
-    if (display.isEmpty()) return failed(kWindowStates + kPickerStates, problem);
+    QList<Row> rows;
+    if (display.isEmpty()) {
+      for (const Build& build : builds) rows += failed(build, m_states, problem);
+      return rows;
+    }
     m_server = x.serverPid();
     Pointer pointer(display);
-    if (!pointer.ready()) return failed(kWindowStates + kPickerStates, u"no X connection"_s);
-    QList<Row> rows = windowStates(display, pointer);
-    rows += pickerStates(display, pointer);
+    for (const Build& build : builds) {
+      if (!pointer.ready()) {
+        rows += failed(build, m_states, u"no X connection"_s);
+        continue;
+      }
+      if (wants(kWindowStates)) rows += windowStates(display, build, pointer);
+      if (wants(kPickerStates)) rows += pickerStates(display, build, pointer);
+    }
     x.stop();
     return rows;
   }
 
  private:
+  [[nodiscard]] bool wants(const QStringList& states) const {
+    return std::any_of(states.begin(), states.end(),
+                       [&](const QString& s) { return m_states.contains(s); });
+  }
+
   // The main window shown, then minimised into the tray.
-  QList<Row> windowStates(const QString& display, Pointer& pointer) {
-    Program program(display);
-    if (program.window().isEmpty()) return failed(kWindowStates, program.problem());
+  QList<Row> windowStates(const QString& display, const Build& build, Pointer& pointer) {
+    Program program(display, build);
+    if (program.window().isEmpty()) return failed(build, kWindowStates, program.problem());
     pointer.moveTo(awayFrom(driver::windowGeometry(program.window()), m_size));
     std::this_thread::sleep_for(kSettle);
-    QList<Row> rows = {measure(u"shown"_s, program)};
+    QList<Row> rows;
+    if (m_states.contains(u"shown"_s)) rows << measure(u"shown"_s, build, program);
+    if (!m_states.contains(u"tray"_s)) return rows;
 
     driver::xdotool({u"windowminimize"_s, u"--sync"_s, program.window()});
     std::this_thread::sleep_for(kSettle);
     if (!withdrawn(program.window()))
-      return rows + failed({u"tray"_s}, u"the minimised window did not go into the tray"_s);
-    return rows << measure(u"tray"_s, program);
+      return rows + failed(build, {u"tray"_s}, u"the minimised window did not go into the tray"_s);
+    return rows << measure(u"tray"_s, build, program);
   }
 
   // The screen picker open, with the pointer still and then moving.
-  QList<Row> pickerStates(const QString& display, Pointer& pointer) {
-    Program program(display);
-    if (program.window().isEmpty()) return failed(kPickerStates, program.problem());
+  QList<Row> pickerStates(const QString& display, const Build& build, Pointer& pointer) {
+    Program program(display, build);
+    if (program.window().isEmpty()) return failed(build, kPickerStates, program.problem());
     driver::xdotool({u"windowactivate"_s, u"--sync"_s, program.window()});
     driver::xdotool({u"key"_s, u"ctrl+e"_s});
     const QString picker = findWindow(kPickerTitle);
-    if (picker.isEmpty()) return failed(kPickerStates, u"the screen picker did not open"_s);
+    if (picker.isEmpty()) return failed(build, kPickerStates, u"the screen picker did not open"_s);
     pointer.moveTo(awayFrom(driver::windowGeometry(picker), m_size));
     std::this_thread::sleep_for(kSettle);
-    QList<Row> rows = {measure(u"picker"_s, program)};
+    QList<Row> rows;
+    if (m_states.contains(u"picker"_s)) rows << measure(u"picker"_s, build, program);
+    if (!m_states.contains(u"moving"_s)) return rows;
 
     // A second of moving before the stretch, and a look at where another client sees the pointer.
     pointer.sweep(m_size.width(), Clock::now() + std::chrono::seconds(1));
     const QPoint expected = pointer.settled();
     if (seenPointer() != expected)
-      return rows + failed({u"moving"_s}, u"the pointer did not move"_s);
-    Row moving = measure(u"moving"_s, program,
+      return rows + failed(build, {u"moving"_s}, u"the pointer did not move"_s);
+    Row moving = measure(u"moving"_s, build, program,
                          [&](Clock::time_point end) { pointer.sweep(m_size.width(), end); });
     moving.moving = true;
     if (moving.problem.isEmpty() && !driver::visible(picker, kPickerTitle))
@@ -272,7 +309,7 @@ class Session {
   }
 
   // The figures over one stretch, while during runs until the end it is given (or nothing runs).
-  Row measure(const QString& state, Program& program,
+  Row measure(const QString& state, const Build& build, Program& program,
               const std::function<void(Clock::time_point)>& during = {}) {
     const pid_t pid = program.pid();
     const Reading start = read(pid, m_server);
@@ -281,14 +318,16 @@ class Session {
       during(end);
     else
       std::this_thread::sleep_until(end);
-    Row row{sizeText(), state, between(start, read(pid, m_server)), {}, true, false};
+    Row row{sizeText(), build.name, state, between(start, read(pid, m_server)), {}, true, false};
     if (!program.running()) row.problem = u"the program ended"_s;
     return row;
   }
 
-  QList<Row> failed(const QStringList& states, const QString& problem) const {
+  QList<Row> failed(const Build& build, const QStringList& states, const QString& problem) const {
     QList<Row> rows;
-    for (const QString& state : states) rows << Row{sizeText(), state, {}, problem, false, false};
+    for (const QString& state : states)
+      if (m_states.contains(state))
+        rows << Row{sizeText(), build.name, state, {}, problem, false, false};
     return rows;
   }
 
@@ -298,17 +337,18 @@ class Session {
 
   QSize m_size;
   std::chrono::seconds m_length;
+  QStringList m_states;
   pid_t m_server = 0;
 };
 
 void printTable(const QList<Row>& rows) {
-  const QList<int> widths = {-9, -7, 8, 8, 8, 9, 8, 8, -1};
-  printLine(line({u"screen"_s, u"state"_s, u"CPU ms/s"_s, u"run ms/s"_s, u"wakeup/s"_s,
-                  u"preempt/s"_s, u"X CPU"_s, u"X run"_s, u"note"_s},
+  const QList<int> widths = {-9, -8, -7, 8, 8, 8, 9, 8, 8, -1};
+  printLine(line({u"screen"_s, u"program"_s, u"state"_s, u"CPU ms/s"_s, u"run ms/s"_s,
+                  u"wakeup/s"_s, u"preempt/s"_s, u"X CPU"_s, u"X run"_s, u"note"_s},
                  widths));
   for (const Row& r : rows) {
     if (!r.measured) {
-      printLine(line({r.size, r.state, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
+      printLine(line({r.size, r.program, r.state, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
                       u"error: "_s + r.problem},
                      widths));
       continue;
@@ -318,15 +358,17 @@ void printTable(const QList<Row>& rows) {
                        ? u"the mover's own CPU: %1 ms/s, not counted"_s.arg(number(f.moverMs, 2))
                        : QString();
     if (!r.problem.isEmpty()) note = u"error: "_s + r.problem;
-    printLine(line({r.size, r.state, number(f.cpuMs), number(f.runMs, 2), number(f.voluntary),
-                    number(f.involuntary), number(f.serverMs), number(f.serverRunMs, 2), note},
-                   widths)
-                  .trimmed());
+    printLine(
+        line({r.size, r.program, r.state, number(f.cpuMs), number(f.runMs, 2), number(f.voluntary),
+              number(f.involuntary), number(f.serverMs), number(f.serverRunMs, 2), note},
+             widths)
+            .trimmed());
   }
 }
 
-void printLegend(int seconds) {
+void printLegend(int seconds, const QList<Build>& builds) {
   printLine({});
+  for (const Build& build : builds) printLine(u"%1: %2"_s.arg(build.name, build.binary));
   printLine(u"states: shown = the main window shown, idle; tray = minimised into the tray;"_s);
   printLine(
       u"  picker = the screen picker open, the pointer still; moving = the picker open, the"_s);
@@ -358,6 +400,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   int seconds = 20;
   QList<QSize> sizes = {QSize(1920, 1080), QSize(3840, 2160), QSize(7680, 4320)};
+  QStringList states = kWindowStates + kPickerStates;
+  QList<Build> builds = {{u"built"_s, QStringLiteral(TINTORA_BINARY)}};
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const bool more = i + 1 < args.size();
@@ -373,8 +417,25 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "--sizes takes WIDTHxHEIGHT[,WIDTHxHEIGHT...]\n");
         return 2;
       }
+    } else if (args[i] == u"--states"_s && more) {
+      states = args[++i].split(u',', Qt::SkipEmptyParts);
+      const QStringList known = kWindowStates + kPickerStates;
+      if (states.isEmpty() || !std::all_of(states.begin(), states.end(),
+                                           [&](const QString& s) { return known.contains(s); })) {
+        std::fprintf(stderr, "--states takes shown, tray, picker and moving, joined by commas\n");
+        return 2;
+      }
+    } else if (args[i] == u"--baseline"_s && more) {
+      const QString binary = QFileInfo(args[++i]).absoluteFilePath();
+      if (!QFileInfo(binary).isExecutable()) {
+        std::fprintf(stderr, "--baseline takes a program file that can run\n");
+        return 2;
+      }
+      builds.prepend({u"baseline"_s, binary});
     } else {
-      std::fprintf(stderr, "usage: bench_idle [--seconds N] [--sizes WxH[,WxH...]]\n");
+      std::fprintf(stderr,
+                   "usage: bench_idle [--seconds N] [--sizes WxH[,WxH...]] [--states S[,S...]] "
+                   "[--baseline PATH]\n");
       return 2;
     }
   }
@@ -382,8 +443,9 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
 
   QList<Row> rows;
-  for (const QSize size : sizes) rows += Session(size, std::chrono::seconds(seconds)).run();
+  for (const QSize size : sizes)
+    rows += Session(size, std::chrono::seconds(seconds), states).run(builds);
   printTable(rows);
-  printLegend(seconds);
+  printLegend(seconds, builds);
   return 0;
 }
