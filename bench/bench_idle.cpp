@@ -14,12 +14,15 @@
 // mousemove sends it), so that no process starts per move; this process's own CPU time while it
 // moves the pointer is shown beside the figures and is in none of them.
 //
-// run: bench_idle [--seconds N] [--sizes WxH[,WxH...]] [--states S[,S...]] [--baseline PATH]
+// run: bench_idle [--seconds N] [--sizes WxH[,...]] [--states S[,...]] [--baseline PATH]
+//                  [--rounds N]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
 //   --states     the states measured (shown,tray,picker,moving)
 //   --baseline   another build of the program, measured in the same sessions right before the
 //                built one, so that a change is seen against the same servers and the same load
+//   --rounds N   measures every state N times (1), the builds taking turns, and prints the
+//                medians: on a busy machine one stretch can be far off
 
 #include <sys/wait.h>
 #include <xcb/xcb.h>
@@ -38,6 +41,7 @@
 #include "Desktop.h"
 #include "Driver.h"
 #include "Proc.h"
+#include "Stats.h"
 #include "Table.h"
 #include "XConnection.h"
 #include "XSession.h"
@@ -176,6 +180,7 @@ struct Row {
   Rates rates;
   QString problem;
   bool measured = false, moving = false;
+  int rounds = 1;  // of which the figures are the medians
 };
 
 // A build of the program to measure: the one built with this benchmark or a baseline.
@@ -232,8 +237,8 @@ const QStringList kPickerStates = {u"picker"_s, u"moving"_s};
 
 class Session {
  public:
-  Session(QSize size, std::chrono::seconds length, const QStringList& states)
-      : m_size(size), m_length(length), m_states(states) {}
+  Session(QSize size, std::chrono::seconds length, const QStringList& states, int rounds)
+      : m_size(size), m_length(length), m_states(states), m_rounds(rounds) {}
 
   QList<Row> run(const QList<Build>& builds) {
     XSession x;
@@ -246,13 +251,15 @@ class Session {
     }
     m_server = x.serverPid();
     Pointer pointer(display);
-    for (const Build& build : builds) {
-      if (!pointer.ready()) {
-        rows += failed(build, m_states, u"no X connection"_s);
-        continue;
+    for (int round = 0; round < m_rounds; ++round) {
+      for (const Build& build : builds) {
+        if (!pointer.ready()) {
+          rows += failed(build, m_states, u"no X connection"_s);
+          continue;
+        }
+        if (wants(kWindowStates)) rows += windowStates(display, build, pointer);
+        if (wants(kPickerStates)) rows += pickerStates(display, build, pointer);
       }
-      if (wants(kWindowStates)) rows += windowStates(display, build, pointer);
-      if (wants(kPickerStates)) rows += pickerStates(display, build, pointer);
     }
     x.stop();
     return rows;
@@ -338,18 +345,61 @@ class Session {
   QSize m_size;
   std::chrono::seconds m_length;
   QStringList m_states;
+  int m_rounds;
   pid_t m_server = 0;
 };
 
+// One row for each screen, build and state: the medians of its rounds, figure by figure. A round
+// that went wrong is left out and named in the note.
+QList<Row> medians(const QList<Row>& rows) {
+  QList<Row> merged;
+  QList<QList<Row>> groups;
+  for (const Row& r : rows) {
+    qsizetype i = 0;
+    while (i < merged.size() && !(merged[i].size == r.size && merged[i].program == r.program &&
+                                  merged[i].state == r.state))
+      ++i;
+    if (i == merged.size()) merged << r, groups << QList<Row>();
+    groups[i] << r;
+  }
+  for (qsizetype i = 0; i < merged.size(); ++i) {
+    Row& m = merged[i];
+    QList<Rates> good;
+    QStringList problems;
+    for (const Row& r : groups[i]) {
+      if (r.measured && r.problem.isEmpty())
+        good << r.rates;
+      else
+        problems << r.problem;
+    }
+    const auto of = [&](double Rates::*field) {
+      QList<double> values;
+      for (const Rates& rates : good) values << rates.*field;
+      return stats::median(values);
+    };
+    m.measured = !good.isEmpty();
+    m.rates = {of(&Rates::cpuMs),       of(&Rates::runMs),    of(&Rates::voluntary),
+               of(&Rates::involuntary), of(&Rates::serverMs), of(&Rates::serverRunMs),
+               of(&Rates::moverMs)};
+    m.problem = problems.isEmpty() ? QString()
+                : good.isEmpty()   ? problems.first()
+                                   : u"%1 of %2 rounds left out: %3"_s.arg(problems.size())
+                                       .arg(groups[i].size())
+                                       .arg(problems.first());
+    m.rounds = static_cast<int>(good.size());
+  }
+  return merged;
+}
+
 void printTable(const QList<Row>& rows) {
-  const QList<int> widths = {-9, -8, -7, 8, 8, 8, 9, 8, 8, -1};
+  const QList<int> widths = {-9, -8, -7, 8, 8, 8, 9, 8, 8, 9, -1};
   printLine(line({u"screen"_s, u"program"_s, u"state"_s, u"CPU ms/s"_s, u"run ms/s"_s,
-                  u"wakeup/s"_s, u"preempt/s"_s, u"X CPU"_s, u"X run"_s, u"note"_s},
+                  u"wakeup/s"_s, u"preempt/s"_s, u"X CPU"_s, u"X run"_s, u"run + X"_s, u"note"_s},
                  widths));
   for (const Row& r : rows) {
     if (!r.measured) {
       printLine(line({r.size, r.program, r.state, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
-                      u"error: "_s + r.problem},
+                      u"-"_s, u"error: "_s + r.problem},
                      widths));
       continue;
     }
@@ -358,15 +408,15 @@ void printTable(const QList<Row>& rows) {
                        ? u"the mover's own CPU: %1 ms/s, not counted"_s.arg(number(f.moverMs, 2))
                        : QString();
     if (!r.problem.isEmpty()) note = u"error: "_s + r.problem;
-    printLine(
-        line({r.size, r.program, r.state, number(f.cpuMs), number(f.runMs, 2), number(f.voluntary),
-              number(f.involuntary), number(f.serverMs), number(f.serverRunMs, 2), note},
-             widths)
-            .trimmed());
+    printLine(line({r.size, r.program, r.state, number(f.cpuMs), number(f.runMs, 2),
+                    number(f.voluntary), number(f.involuntary), number(f.serverMs),
+                    number(f.serverRunMs, 2), number(f.runMs + f.serverRunMs, 2), note},
+                   widths)
+                  .trimmed());
   }
 }
 
-void printLegend(int seconds, const QList<Build>& builds) {
+void printLegend(int seconds, int rounds, const QList<Build>& builds) {
   printLine({});
   for (const Build& build : builds) printLine(u"%1: %2"_s.arg(build.name, build.binary));
   printLine(u"states: shown = the main window shown, idle; tray = minimised into the tray;"_s);
@@ -381,7 +431,10 @@ void printLegend(int seconds, const QList<Build>& builds) {
   printLine(u"wakeup/s: its voluntary context switches per second (a wait for a timer, an event"_s);
   printLine(u"  or an X reply ended), all threads; preempt/s: its involuntary ones."_s);
   printLine(u"X CPU, X run: the X server's CPU time per second, ms/s, as the program's; the"_s);
-  printLine(u"  moving pointer's warps are in it. Each figure over %1 s."_s.arg(seconds));
+  printLine(u"  moving pointer's warps are in it. run + X: the two run figures together."_s);
+  printLine(
+      u"Each figure over %1 s; medians of %2 rounds, the builds taking turns."_s.arg(seconds).arg(
+          rounds));
 }
 
 QList<QSize> parseSizes(const QString& text) {
@@ -401,6 +454,7 @@ int main(int argc, char* argv[]) {
   int seconds = 20;
   QList<QSize> sizes = {QSize(1920, 1080), QSize(3840, 2160), QSize(7680, 4320)};
   QStringList states = kWindowStates + kPickerStates;
+  int rounds = 1;
   QList<Build> builds = {{u"built"_s, QStringLiteral(TINTORA_BINARY)}};
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
@@ -425,6 +479,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "--states takes shown, tray, picker and moving, joined by commas\n");
         return 2;
       }
+    } else if (args[i] == u"--rounds"_s && more) {
+      rounds = args[++i].toInt();
+      if (rounds < 1) {
+        std::fprintf(stderr, "--rounds takes a whole number, 1 or more\n");
+        return 2;
+      }
     } else if (args[i] == u"--baseline"_s && more) {
       const QString binary = QFileInfo(args[++i]).absoluteFilePath();
       if (!QFileInfo(binary).isExecutable()) {
@@ -435,7 +495,7 @@ int main(int argc, char* argv[]) {
     } else {
       std::fprintf(stderr,
                    "usage: bench_idle [--seconds N] [--sizes WxH[,WxH...]] [--states S[,S...]] "
-                   "[--baseline PATH]\n");
+                   "[--baseline PATH] [--rounds N]\n");
       return 2;
     }
   }
@@ -444,8 +504,8 @@ int main(int argc, char* argv[]) {
 
   QList<Row> rows;
   for (const QSize size : sizes)
-    rows += Session(size, std::chrono::seconds(seconds), states).run(builds);
-  printTable(rows);
-  printLegend(seconds, builds);
+    rows += Session(size, std::chrono::seconds(seconds), states, rounds).run(builds);
+  printTable(medians(rows));
+  printLegend(seconds, rounds, builds);
   return 0;
 }
