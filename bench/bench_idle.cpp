@@ -1,8 +1,8 @@
 // What the program costs while a person does nothing with it, measured from outside the running
-// program: its CPU time and its wakeups per second, and the X server's CPU time, in four states:
-// the main window shown; minimised into the tray; the screen picker open with the pointer still;
-// and the picker open with the pointer moving 30 px every 100 ms, back and forth across the
-// screen. Each screen size has a fresh Xvfb with openbox and a system tray; the program runs from
+// program: its CPU time and its wakeups per second, and the X server's CPU time, in five states:
+// the main window shown; the same after a click into its red field, whose caret then blinks;
+// minimised into the tray; the screen picker open with the pointer still; and the picker open
+// with the pointer moving 30 px every 100 ms, back and forth across the screen. Each screen size has a fresh Xvfb with openbox and a system tray; the program runs from
 // a folder of its own (so that its setting.ini is private) and without a session bus.
 //
 // The figures are differences of /proc readings at the start and end of each stretch: CPU is
@@ -18,7 +18,7 @@
 //                  [--rounds N]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
-//   --states     the states measured (shown,tray,picker,moving)
+//   --states     the states measured (shown,caret,tray,picker,moving)
 //   --baseline   another build of the program, measured in the same sessions right before the
 //                built one, so that a change is seen against the same servers and the same load
 //   --rounds N   measures every state N times (1), the builds taking turns, and prints the
@@ -232,7 +232,7 @@ class Program {
   QString m_window, m_problem;
 };
 
-const QStringList kWindowStates = {u"shown"_s, u"tray"_s};
+const QStringList kWindowStates = {u"shown"_s, u"caret"_s, u"tray"_s};
 const QStringList kPickerStates = {u"picker"_s, u"moving"_s};
 
 class Session {
@@ -279,6 +279,14 @@ class Session {
     std::this_thread::sleep_for(kSettle);
     QList<Row> rows;
     if (m_states.contains(u"shown"_s)) rows << measure(u"shown"_s, build, program);
+    if (m_states.contains(u"caret"_s)) {
+      // A click into the red field, as before typing there, leaves its caret blinking.
+      const QRect window = driver::windowGeometry(program.window());
+      driver::MainWindowPlaces(program.window()).clickRedField();
+      pointer.moveTo(awayFrom(window, m_size));
+      std::this_thread::sleep_for(kSettle);
+      rows << measure(u"caret"_s, build, program);
+    }
     if (!m_states.contains(u"tray"_s)) return rows;
 
     driver::xdotool({u"windowminimize"_s, u"--sync"_s, program.window()});
@@ -419,7 +427,8 @@ void printTable(const QList<Row>& rows) {
 void printLegend(int seconds, int rounds, const QList<Build>& builds) {
   printLine({});
   for (const Build& build : builds) printLine(u"%1: %2"_s.arg(build.name, build.binary));
-  printLine(u"states: shown = the main window shown, idle; tray = minimised into the tray;"_s);
+  printLine(u"states: shown = the main window shown, idle; caret = the same with the keyboard"_s);
+  printLine(u"  focus in the red field, its caret blinking; tray = minimised into the tray;"_s);
   printLine(
       u"  picker = the screen picker open, the pointer still; moving = the picker open, the"_s);
   printLine(
@@ -476,7 +485,8 @@ int main(int argc, char* argv[]) {
       const QStringList known = kWindowStates + kPickerStates;
       if (states.isEmpty() || !std::all_of(states.begin(), states.end(),
                                            [&](const QString& s) { return known.contains(s); })) {
-        std::fprintf(stderr, "--states takes shown, tray, picker and moving, joined by commas\n");
+        std::fprintf(stderr,
+                     "--states takes shown, caret, tray, picker and moving, joined by commas\n");
         return 2;
       }
     } else if (args[i] == u"--rounds"_s && more) {

@@ -206,10 +206,13 @@ QImage X11Screen::capture(QRect area, bool repeatable) {
 
   const std::uint8_t* data = xcb_get_image_data(reply.get());
   const int length = xcb_get_image_data_length(reply.get());
-  // The same answer as the last one is the same picture: it is handed out again, shared, and so
-  // costs neither a decoding nor a comparison with the picture already shown.
+  // The same answer as the last one, in an area of the same shape, is the same picture, wherever
+  // on the screen it was taken: it is handed out again, shared, and so costs neither a decoding
+  // nor a comparison with the picture already shown.
   Last& last = m_lastCapture;
-  if (repeatable && last.area == area && last.part == part && last.bytes.size() == length &&
+  if (repeatable && last.area.size() == area.size() &&
+      last.part.translated(-last.area.topLeft()) == part.translated(-area.topLeft()) &&
+      last.bytes.size() == length &&
       std::memcmp(last.bytes.constData(), data, static_cast<std::size_t>(length)) == 0)
     return last.image;
   QImage image = decode(data, length, area, part, xcb_get_setup(c)->image_byte_order);

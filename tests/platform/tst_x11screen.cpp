@@ -16,13 +16,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A borderless window at a fixed place: red on the left, (10, 20, 30) on the right; swapped, the
-// other way round.
+// A borderless window at a fixed place: red on the left half, (10, 20, 30) on the right one;
+// swapped, the other way round.
 class ColourWindow : public QWidget {
  public:
-  ColourWindow() {
+  explicit ColourWindow(QRect geometry = QRect(300, 200, 200, 100)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    setGeometry(300, 200, 200, 100);
+    setGeometry(geometry);
   }
 
   void setSwapped(bool swapped) {
@@ -34,8 +34,9 @@ class ColourWindow : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QColor left(255, 0, 0), right(10, 20, 30);
-    p.fillRect(0, 0, 100, 100, m_swapped ? right : left);
-    p.fillRect(100, 0, 100, 100, m_swapped ? left : right);
+    const int half = width() / 2;
+    p.fillRect(0, 0, half, height(), m_swapped ? right : left);
+    p.fillRect(half, 0, width() - half, height(), m_swapped ? left : right);
   }
 
  private:
@@ -68,6 +69,9 @@ class TestX11Screen : public QObject {
   DesktopServices m_desktop;
   Screen* m_screen = nullptr;
   ColourWindow m_window;
+  // Across the whole screen: red to its middle, so that both its ends are reached by captures
+  // with the same pixels on the screen and their black parts off it on different sides.
+  ColourWindow m_strip{QRect(0, 600, 2560, 20)};
 };
 
 void TestX11Screen::initTestCase() {
@@ -75,7 +79,9 @@ void TestX11Screen::initTestCase() {
   QVERIFY(m_screen);
   QCOMPARE(m_screen->size(), QSize(1280, 1024));
   m_window.show();
+  m_strip.show();
   QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+  QVERIFY(QTest::qWaitForWindowExposed(&m_strip));
   QTRY_COMPARE(m_screen->pixel({350, 250}), QColor(255, 0, 0));
 }
 
@@ -132,6 +138,8 @@ void TestX11Screen::polls_data() {
                                             at(395, 246)};
   QTest::newRow("over the screen's edges")
       << QList<QRect>{at(1270, -5), at(1265, -3), at(1275, 1020), at(1262, 1019), at(-8, 500)};
+  QTest::newRow("the same pixels off either edge")
+      << QList<QRect>{at(-5, 605), at(1265, 605), at(-5, 605), at(1266, 605)};
   QTest::newRow("a larger area after a small one")
       << QList<QRect>{at(390, 240), at(390, 240), QRect(350, 220, 100, 60), at(392, 240)};
 }
