@@ -1,8 +1,8 @@
 // What the program costs while a person does nothing with it, measured from outside the running
-// program: its CPU time and its wakeups per second, and the X server's CPU time, in four states:
-// the main window shown; minimised into the tray; the screen picker open with the pointer still;
-// and the picker open with the pointer moving 30 px every 100 ms, back and forth across the
-// screen. Each screen size has a fresh Xvfb with openbox and a system tray; the program runs from
+// program: its CPU time and its wakeups per second, and the X server's CPU time, in five states:
+// the main window shown; the same after a click into its red field, whose caret then blinks;
+// minimised into the tray; the screen picker open with the pointer still; and the picker open
+// with the pointer moving 30 px every 100 ms, back and forth across the screen. Each screen size has a fresh Xvfb with openbox and a system tray; the program runs from
 // a folder of its own (so that its setting.ini is private) and without a session bus.
 //
 // The figures are differences of /proc readings at the start and end of each stretch: CPU is
@@ -14,15 +14,23 @@
 // mousemove sends it), so that no process starts per move; this process's own CPU time while it
 // moves the pointer is shown beside the figures and is in none of them.
 //
-// run: bench_idle [--seconds N] [--sizes WxH[,WxH...]]
+// run: bench_idle [--seconds N] [--sizes WxH[,...]] [--states S[,...]] [--baseline PATH]
+//                  [--rounds N]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
+//   --states     the states measured (shown,caret,tray,picker,moving)
+//   --baseline   another build of the program, measured in the same sessions right before the
+//                built one, so that a change is seen against the same servers and the same load
+//   --rounds N   measures every state N times (1), the builds taking turns, and prints the
+//                medians: on a busy machine one stretch can be far off
 
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -33,6 +41,7 @@
 #include "Desktop.h"
 #include "Driver.h"
 #include "Proc.h"
+#include "Stats.h"
 #include "Table.h"
 #include "XConnection.h"
 #include "XSession.h"
@@ -167,17 +176,31 @@ QPoint awayFrom(const QRect& window, QSize screen) {
 
 // One row of the table: the figures, or why there are none.
 struct Row {
-  QString size, state;
+  QString size, program, state;
   Rates rates;
   QString problem;
   bool measured = false, moving = false;
+  int rounds = 1;  // of which the figures are the medians
 };
+
+// A build of the program to measure: the one built with this benchmark or a baseline.
+struct Build {
+  QString name, binary;
+};
+
+// Puts the binary into folder, as a hard link where the file system allows it, else as a copy.
+bool install(const QString& binary, const QString& folder) {
+  const QString target = folder + u"/tintora"_s;
+  return ::link(QFile::encodeName(binary).constData(), QFile::encodeName(target).constData()) ==
+             0 ||
+         QFile::copy(binary, target);
+}
 
 // One run of the program on the display, from a folder of its own.
 class Program {
  public:
-  explicit Program(const QString& display) {
-    if (!driver::installProgram(m_folder.path())) {
+  Program(const QString& display, const Build& build) {
+    if (!install(build.binary, m_folder.path())) {
       m_problem = u"the program could not be put into a folder of its own"_s;
       return;
     }
@@ -209,61 +232,90 @@ class Program {
   QString m_window, m_problem;
 };
 
-const QStringList kWindowStates = {u"shown"_s, u"tray"_s};
+const QStringList kWindowStates = {u"shown"_s, u"caret"_s, u"tray"_s};
 const QStringList kPickerStates = {u"picker"_s, u"moving"_s};
 
 class Session {
  public:
-  Session(QSize size, std::chrono::seconds length) : m_size(size), m_length(length) {}
+  Session(QSize size, std::chrono::seconds length, const QStringList& states, int rounds)
+      : m_size(size), m_length(length), m_states(states), m_rounds(rounds) {}
 
-  QList<Row> run() {
+  QList<Row> run(const QList<Build>& builds) {
     XSession x;
     QString problem;
     const QString display = desktop::Start(x, m_size, true, problem);
-    if (display.isEmpty()) return failed(kWindowStates + kPickerStates, problem);
+    QList<Row> rows;
+    if (display.isEmpty()) {
+      for (const Build& build : builds) rows += failed(build, m_states, problem);
+      return rows;
+    }
     m_server = x.serverPid();
     Pointer pointer(display);
-    if (!pointer.ready()) return failed(kWindowStates + kPickerStates, u"no X connection"_s);
-    QList<Row> rows = windowStates(display, pointer);
-    rows += pickerStates(display, pointer);
+    for (int round = 0; round < m_rounds; ++round) {
+      for (const Build& build : builds) {
+        if (!pointer.ready()) {
+          rows += failed(build, m_states, u"no X connection"_s);
+          continue;
+        }
+        if (wants(kWindowStates)) rows += windowStates(display, build, pointer);
+        if (wants(kPickerStates)) rows += pickerStates(display, build, pointer);
+      }
+    }
     x.stop();
     return rows;
   }
 
  private:
+  [[nodiscard]] bool wants(const QStringList& states) const {
+    return std::any_of(states.begin(), states.end(),
+                       [&](const QString& s) { return m_states.contains(s); });
+  }
+
   // The main window shown, then minimised into the tray.
-  QList<Row> windowStates(const QString& display, Pointer& pointer) {
-    Program program(display);
-    if (program.window().isEmpty()) return failed(kWindowStates, program.problem());
+  QList<Row> windowStates(const QString& display, const Build& build, Pointer& pointer) {
+    Program program(display, build);
+    if (program.window().isEmpty()) return failed(build, kWindowStates, program.problem());
     pointer.moveTo(awayFrom(driver::windowGeometry(program.window()), m_size));
     std::this_thread::sleep_for(kSettle);
-    QList<Row> rows = {measure(u"shown"_s, program)};
+    QList<Row> rows;
+    if (m_states.contains(u"shown"_s)) rows << measure(u"shown"_s, build, program);
+    if (m_states.contains(u"caret"_s)) {
+      // A click into the red field, as before typing there, leaves its caret blinking.
+      const QRect window = driver::windowGeometry(program.window());
+      driver::MainWindowPlaces(program.window()).clickRedField();
+      pointer.moveTo(awayFrom(window, m_size));
+      std::this_thread::sleep_for(kSettle);
+      rows << measure(u"caret"_s, build, program);
+    }
+    if (!m_states.contains(u"tray"_s)) return rows;
 
     driver::xdotool({u"windowminimize"_s, u"--sync"_s, program.window()});
     std::this_thread::sleep_for(kSettle);
     if (!withdrawn(program.window()))
-      return rows + failed({u"tray"_s}, u"the minimised window did not go into the tray"_s);
-    return rows << measure(u"tray"_s, program);
+      return rows + failed(build, {u"tray"_s}, u"the minimised window did not go into the tray"_s);
+    return rows << measure(u"tray"_s, build, program);
   }
 
   // The screen picker open, with the pointer still and then moving.
-  QList<Row> pickerStates(const QString& display, Pointer& pointer) {
-    Program program(display);
-    if (program.window().isEmpty()) return failed(kPickerStates, program.problem());
+  QList<Row> pickerStates(const QString& display, const Build& build, Pointer& pointer) {
+    Program program(display, build);
+    if (program.window().isEmpty()) return failed(build, kPickerStates, program.problem());
     driver::xdotool({u"windowactivate"_s, u"--sync"_s, program.window()});
     driver::xdotool({u"key"_s, u"ctrl+e"_s});
     const QString picker = findWindow(kPickerTitle);
-    if (picker.isEmpty()) return failed(kPickerStates, u"the screen picker did not open"_s);
+    if (picker.isEmpty()) return failed(build, kPickerStates, u"the screen picker did not open"_s);
     pointer.moveTo(awayFrom(driver::windowGeometry(picker), m_size));
     std::this_thread::sleep_for(kSettle);
-    QList<Row> rows = {measure(u"picker"_s, program)};
+    QList<Row> rows;
+    if (m_states.contains(u"picker"_s)) rows << measure(u"picker"_s, build, program);
+    if (!m_states.contains(u"moving"_s)) return rows;
 
     // A second of moving before the stretch, and a look at where another client sees the pointer.
     pointer.sweep(m_size.width(), Clock::now() + std::chrono::seconds(1));
     const QPoint expected = pointer.settled();
     if (seenPointer() != expected)
-      return rows + failed({u"moving"_s}, u"the pointer did not move"_s);
-    Row moving = measure(u"moving"_s, program,
+      return rows + failed(build, {u"moving"_s}, u"the pointer did not move"_s);
+    Row moving = measure(u"moving"_s, build, program,
                          [&](Clock::time_point end) { pointer.sweep(m_size.width(), end); });
     moving.moving = true;
     if (moving.problem.isEmpty() && !driver::visible(picker, kPickerTitle))
@@ -272,7 +324,7 @@ class Session {
   }
 
   // The figures over one stretch, while during runs until the end it is given (or nothing runs).
-  Row measure(const QString& state, Program& program,
+  Row measure(const QString& state, const Build& build, Program& program,
               const std::function<void(Clock::time_point)>& during = {}) {
     const pid_t pid = program.pid();
     const Reading start = read(pid, m_server);
@@ -281,14 +333,16 @@ class Session {
       during(end);
     else
       std::this_thread::sleep_until(end);
-    Row row{sizeText(), state, between(start, read(pid, m_server)), {}, true, false};
+    Row row{sizeText(), build.name, state, between(start, read(pid, m_server)), {}, true, false};
     if (!program.running()) row.problem = u"the program ended"_s;
     return row;
   }
 
-  QList<Row> failed(const QStringList& states, const QString& problem) const {
+  QList<Row> failed(const Build& build, const QStringList& states, const QString& problem) const {
     QList<Row> rows;
-    for (const QString& state : states) rows << Row{sizeText(), state, {}, problem, false, false};
+    for (const QString& state : states)
+      if (m_states.contains(state))
+        rows << Row{sizeText(), build.name, state, {}, problem, false, false};
     return rows;
   }
 
@@ -298,18 +352,62 @@ class Session {
 
   QSize m_size;
   std::chrono::seconds m_length;
+  QStringList m_states;
+  int m_rounds;
   pid_t m_server = 0;
 };
 
+// One row for each screen, build and state: the medians of its rounds, figure by figure. A round
+// that went wrong is left out and named in the note.
+QList<Row> medians(const QList<Row>& rows) {
+  QList<Row> merged;
+  QList<QList<Row>> groups;
+  for (const Row& r : rows) {
+    qsizetype i = 0;
+    while (i < merged.size() && !(merged[i].size == r.size && merged[i].program == r.program &&
+                                  merged[i].state == r.state))
+      ++i;
+    if (i == merged.size()) merged << r, groups << QList<Row>();
+    groups[i] << r;
+  }
+  for (qsizetype i = 0; i < merged.size(); ++i) {
+    Row& m = merged[i];
+    QList<Rates> good;
+    QStringList problems;
+    for (const Row& r : groups[i]) {
+      if (r.measured && r.problem.isEmpty())
+        good << r.rates;
+      else
+        problems << r.problem;
+    }
+    const auto of = [&](double Rates::*field) {
+      QList<double> values;
+      for (const Rates& rates : good) values << rates.*field;
+      return stats::median(values);
+    };
+    m.measured = !good.isEmpty();
+    m.rates = {of(&Rates::cpuMs),       of(&Rates::runMs),    of(&Rates::voluntary),
+               of(&Rates::involuntary), of(&Rates::serverMs), of(&Rates::serverRunMs),
+               of(&Rates::moverMs)};
+    m.problem = problems.isEmpty() ? QString()
+                : good.isEmpty()   ? problems.first()
+                                   : u"%1 of %2 rounds left out: %3"_s.arg(problems.size())
+                                       .arg(groups[i].size())
+                                       .arg(problems.first());
+    m.rounds = static_cast<int>(good.size());
+  }
+  return merged;
+}
+
 void printTable(const QList<Row>& rows) {
-  const QList<int> widths = {-9, -7, 8, 8, 8, 9, 8, 8, -1};
-  printLine(line({u"screen"_s, u"state"_s, u"CPU ms/s"_s, u"run ms/s"_s, u"wakeup/s"_s,
-                  u"preempt/s"_s, u"X CPU"_s, u"X run"_s, u"note"_s},
+  const QList<int> widths = {-9, -8, -7, 8, 8, 8, 9, 8, 8, 9, -1};
+  printLine(line({u"screen"_s, u"program"_s, u"state"_s, u"CPU ms/s"_s, u"run ms/s"_s,
+                  u"wakeup/s"_s, u"preempt/s"_s, u"X CPU"_s, u"X run"_s, u"run + X"_s, u"note"_s},
                  widths));
   for (const Row& r : rows) {
     if (!r.measured) {
-      printLine(line({r.size, r.state, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
-                      u"error: "_s + r.problem},
+      printLine(line({r.size, r.program, r.state, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
+                      u"-"_s, u"error: "_s + r.problem},
                      widths));
       continue;
     }
@@ -318,16 +416,19 @@ void printTable(const QList<Row>& rows) {
                        ? u"the mover's own CPU: %1 ms/s, not counted"_s.arg(number(f.moverMs, 2))
                        : QString();
     if (!r.problem.isEmpty()) note = u"error: "_s + r.problem;
-    printLine(line({r.size, r.state, number(f.cpuMs), number(f.runMs, 2), number(f.voluntary),
-                    number(f.involuntary), number(f.serverMs), number(f.serverRunMs, 2), note},
+    printLine(line({r.size, r.program, r.state, number(f.cpuMs), number(f.runMs, 2),
+                    number(f.voluntary), number(f.involuntary), number(f.serverMs),
+                    number(f.serverRunMs, 2), number(f.runMs + f.serverRunMs, 2), note},
                    widths)
                   .trimmed());
   }
 }
 
-void printLegend(int seconds) {
+void printLegend(int seconds, int rounds, const QList<Build>& builds) {
   printLine({});
-  printLine(u"states: shown = the main window shown, idle; tray = minimised into the tray;"_s);
+  for (const Build& build : builds) printLine(u"%1: %2"_s.arg(build.name, build.binary));
+  printLine(u"states: shown = the main window shown, idle; caret = the same with the keyboard"_s);
+  printLine(u"  focus in the red field, its caret blinking; tray = minimised into the tray;"_s);
   printLine(
       u"  picker = the screen picker open, the pointer still; moving = the picker open, the"_s);
   printLine(
@@ -339,7 +440,10 @@ void printLegend(int seconds) {
   printLine(u"wakeup/s: its voluntary context switches per second (a wait for a timer, an event"_s);
   printLine(u"  or an X reply ended), all threads; preempt/s: its involuntary ones."_s);
   printLine(u"X CPU, X run: the X server's CPU time per second, ms/s, as the program's; the"_s);
-  printLine(u"  moving pointer's warps are in it. Each figure over %1 s."_s.arg(seconds));
+  printLine(u"  moving pointer's warps are in it. run + X: the two run figures together."_s);
+  printLine(
+      u"Each figure over %1 s; medians of %2 rounds, the builds taking turns."_s.arg(seconds).arg(
+          rounds));
 }
 
 QList<QSize> parseSizes(const QString& text) {
@@ -358,6 +462,9 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   int seconds = 20;
   QList<QSize> sizes = {QSize(1920, 1080), QSize(3840, 2160), QSize(7680, 4320)};
+  QStringList states = kWindowStates + kPickerStates;
+  int rounds = 1;
+  QList<Build> builds = {{u"built"_s, QStringLiteral(TINTORA_BINARY)}};
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const bool more = i + 1 < args.size();
@@ -373,8 +480,32 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "--sizes takes WIDTHxHEIGHT[,WIDTHxHEIGHT...]\n");
         return 2;
       }
+    } else if (args[i] == u"--states"_s && more) {
+      states = args[++i].split(u',', Qt::SkipEmptyParts);
+      const QStringList known = kWindowStates + kPickerStates;
+      if (states.isEmpty() || !std::all_of(states.begin(), states.end(),
+                                           [&](const QString& s) { return known.contains(s); })) {
+        std::fprintf(stderr,
+                     "--states takes shown, caret, tray, picker and moving, joined by commas\n");
+        return 2;
+      }
+    } else if (args[i] == u"--rounds"_s && more) {
+      rounds = args[++i].toInt();
+      if (rounds < 1) {
+        std::fprintf(stderr, "--rounds takes a whole number, 1 or more\n");
+        return 2;
+      }
+    } else if (args[i] == u"--baseline"_s && more) {
+      const QString binary = QFileInfo(args[++i]).absoluteFilePath();
+      if (!QFileInfo(binary).isExecutable()) {
+        std::fprintf(stderr, "--baseline takes a program file that can run\n");
+        return 2;
+      }
+      builds.prepend({u"baseline"_s, binary});
     } else {
-      std::fprintf(stderr, "usage: bench_idle [--seconds N] [--sizes WxH[,WxH...]]\n");
+      std::fprintf(stderr,
+                   "usage: bench_idle [--seconds N] [--sizes WxH[,WxH...]] [--states S[,S...]] "
+                   "[--baseline PATH] [--rounds N]\n");
       return 2;
     }
   }
@@ -382,8 +513,9 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
 
   QList<Row> rows;
-  for (const QSize size : sizes) rows += Session(size, std::chrono::seconds(seconds)).run();
-  printTable(rows);
-  printLegend(seconds);
+  for (const QSize size : sizes)
+    rows += Session(size, std::chrono::seconds(seconds), states, rounds).run(builds);
+  printTable(medians(rows));
+  printLegend(seconds, rounds, builds);
   return 0;
 }

@@ -3,16 +3,18 @@
 // file name to a painted picture window (PicturePicker built and loaded as the main window's
 // pickFromPicture command does it, until its image control has painted on a private 1920x1080 Xvfb
 // with a window manager) and that process's peak resident memory; beside it, the time and peak
-// memory of a plain full-size QImageReader::read() of the same file. A full decode that
-// QImageReader refuses (its allocation limit) is run once more with the limit lifted, and both
-// outcomes are shown.
+// memory of a plain full-size QImageReader::read() of the same file, and the time of a decode alone
+// at the size the picker decoded at (QImageReader::setScaledSize: for a JPEG, the entropy decoding
+// that no scale avoids, which is the floor of any opening). A full decode that QImageReader
+// refuses (its allocation limit) is run once more with the limit lifted, and both outcomes are
+// shown.
 //
 // run: bench_picture [--runs N] [--keep DIR]
 // The pictures are made in a temporary folder (--keep DIR: in DIR, left there and reused). Every
 // measurement runs in a child process of its own, so that its peak memory is its own; each is
 // repeated N times (3) and the median taken. A child can be run by hand, e.g. for a profiler:
 //   bench_picture --open FILE        the picture window, on a private X server
-//   bench_picture --decode FILE [--no-limit]
+//   bench_picture --decode FILE [--no-limit] [--scaled WxH]
 // and prints its raw figures: kind, ms, of which in Load ms, peak KiB, KiB before, ok, note.
 
 #include <sys/resource.h>
@@ -26,6 +28,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -259,7 +262,8 @@ void printResult(const char* kind, double ms, double loadMs, long long before, b
   std::fflush(stdout);
 }
 
-int decodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
+// scaled: the size to decode at, or none for the full size.
+int decodeChild(const QString& path, bool noLimit, QSize scaled, int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   qInstallMessageHandler(collect);
   if (noLimit) QImageReader::setAllocationLimit(0);
@@ -267,12 +271,18 @@ int decodeChild(const QString& path, bool noLimit, int argc, char* argv[]) {
   QElapsedTimer timer;
   timer.start();
   QImageReader reader(path);
+  if (scaled.isValid()) reader.setScaledSize(scaled);
   const QImage image = reader.read();
   const double ms = timer.nsecsElapsed() / 1e6;
   const QString note = image.isNull() ? reason(reader.errorString())
                                       : u"%1x%2"_s.arg(image.width()).arg(image.height());
   printResult(noLimit ? "decode-nolimit" : "decode", ms, ms, before, !image.isNull(), note);
   return 0;
+}
+
+QSize parseSize(const QString& text) {
+  const QStringList wh = text.split(u'x');
+  return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }
 
 // Answers a message box at once, so that a picture that fails cannot wait for a person.
@@ -474,16 +484,24 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
     }
   }
 
-  const QList<int> widths = {-6, -11, 8, 8, 8, 9, 9, 10, 6, -1};
+  const QList<int> widths = {-6, -11, 8, 8, 8, 9, 9, 10, 6, 9, 7, -1};
   printLine(line({u"format"_s, u"size"_s, u"file MiB"_s, u"open ms"_s, u"Load ms"_s, u"open MiB"_s,
-                  u"full ms"_s, u"full MiB"_s, u"ratio"_s, u"notes"_s},
+                  u"full ms"_s, u"full MiB"_s, u"ratio"_s, u"scaled ms"_s, u"ratio"_s, u"notes"_s},
                  widths));
   double openBase = 0, decodeBase = 0;
   bool lifted = false, anyOpenFailed = false;
-  QString target;
+  QString target, scaledTarget;
   for (const Picture& p : pictures) {
     const Result open = measure({u"--open"_s, p.path}, runs);
     Result full = measure({u"--decode"_s, p.path}, runs);
+    // The decode alone at the size the picker decoded at, where that is smaller than the full one.
+    const QRegularExpressionMatch decodedAt =
+        QRegularExpression(u"^decoded (\\d+x\\d+)"_s).match(open.note);
+    const QSize decoded = decodedAt.hasMatch() ? parseSize(decodedAt.captured(1)) : QSize();
+    const Result scaled =
+        open.ok && decoded.isValid() && decoded != p.size
+            ? measure({u"--decode"_s, p.path, u"--scaled"_s, decodedAt.captured(1)}, runs)
+            : Result{};
     QStringList notes;
     QString mark;
     // Found by trying declared sizes: 16383 × 16383 decodes once the limit is lifted, 16384 × 16384
@@ -510,15 +528,22 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
     const QString fileMiB = number(QFileInfo(p.path).size() / 1048576.0);
     const QString openMs = open.ran ? number(open.ms) + (open.ok ? QString() : u"!"_s) : u"-"_s;
     const QString ratio = open.ok && full.ok && full.ms > 0 ? number(open.ms / full.ms, 2) : u"-"_s;
+    const QString scaledRatio =
+        open.ok && scaled.ok && scaled.ms > 0 ? number(open.ms / scaled.ms, 2) : u"-"_s;
     if (p.format == u"JPEG"_s && p.size == QSize(6000, 4000) && ratio != u"-"_s)
       target =
           u"6000 × 4000 JPEG: opens in %1 of its full decode's time (target: under 0.25)."_s.arg(
               ratio);
+    if (p.format == u"JPEG"_s && p.size == QSize(6000, 4000) && scaledRatio != u"-"_s)
+      scaledTarget =
+          u"6000 × 4000 JPEG: opens in %1 ms, %2 times its scaled decode alone of %3 ms (target: "
+          u"within 1.25)."_s.arg(number(open.ms), scaledRatio, number(scaled.ms));
     printLine(
         line({p.format, u"%1 × %2"_s.arg(p.size.width()).arg(p.size.height()), fileMiB, openMs,
               open.ran ? number(open.loadMs) : u"-"_s, open.ran ? number(open.peakMiB) : u"-"_s,
               full.ok ? number(full.ms) + mark : u"failed"_s,
-              full.ok ? number(full.peakMiB) + mark : u"-"_s, ratio, notes.join(u"; "_s)},
+              full.ok ? number(full.peakMiB) + mark : u"-"_s, ratio,
+              scaled.ok ? number(scaled.ms) : u"-"_s, scaledRatio, notes.join(u"; "_s)},
              widths));
   }
   printLine({});
@@ -527,6 +552,8 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
   printLine(
       u"Load ms: the part of it inside PicturePicker::Load (reading, decoding, sizing); the rest is"_s);
   printLine(u"  the window manager's map and the paint. ratio: open ms / full ms."_s);
+  printLine(u"scaled ms: a decode alone at the size the picker decoded at (only where that is"_s);
+  printLine(u"  smaller than the full size); its ratio: open ms / scaled ms."_s);
   printLine(
       u"MiB: the child's peak resident memory (VmHWM); before the picture it was %1 MiB in an"_s
           .arg(number(openBase)));
@@ -545,6 +572,7 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
   if (anyOpenFailed)
     printLine(u"! the open failed; the time is until Load returned with its message."_s);
   if (!target.isEmpty()) printLine(target);
+  if (!scaledTarget.isEmpty()) printLine(scaledTarget);
   return 0;
 }
 
@@ -552,6 +580,7 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   QString open, decode, keep;
+  QSize scaled;
   bool noLimit = false;
   int runs = 3;
   for (int i = 1; i < argc; ++i) {
@@ -562,8 +591,9 @@ int main(int argc, char* argv[]) {
     if (arg == u"--keep"_s && more) keep = QString::fromLocal8Bit(argv[++i]);
     if (arg == u"--runs"_s && more) runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     if (arg == u"--no-limit"_s) noLimit = true;
+    if (arg == u"--scaled"_s && more) scaled = parseSize(QString::fromLocal8Bit(argv[++i]));
   }
   if (!open.isEmpty()) return openChild(open, argc, argv);
-  if (!decode.isEmpty()) return decodeChild(decode, noLimit, argc, argv);
+  if (!decode.isEmpty()) return decodeChild(decode, noLimit, scaled, argc, argv);
   return runParent(runs, keep, argc, argv);
 }

@@ -6,9 +6,23 @@
 #include <cstring>
 #include <memory>
 
+#include <QGuiApplication>
+
 #include "X11KeyEvents.h"
 
+// From Xlib, whose header cannot be included here: it declares a Screen of its own.
+extern "C" char* XDisplayString(Display* display);
+
 namespace {
+
+// The calls of one poll follow its pointer request within this time: the key map and a capture
+// sent along with that request answer for them.
+constexpr qint64 kPollSpanMs = 5;
+// The screen's size is asked for again after this time.
+constexpr qint64 kSizeFreshMs = 1000;
+// Captures up to this size, as the magnifier's are, go out ahead with the pointer's request and
+// are kept for comparison with the next; a whole desktop is not.
+constexpr qint64 kRepeatedPixels = 256 * 256;
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -32,6 +46,13 @@ int component(std::uint32_t pixel, std::uint32_t mask) {
                     : static_cast<int>(value * 255 / ((1u << width) - 1));
 }
 
+// The display that Qt's connection was opened to, when the connection is Qt's; else nothing.
+QByteArray qtDisplayName(xcb_connection_t* connection) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 == nullptr || x11->connection() != connection || x11->display() == nullptr) return {};
+  return QByteArray(XDisplayString(x11->display()));
+}
+
 }  // namespace
 
 X11Screen::X11Screen(xcb_connection_t* connection)
@@ -51,24 +72,93 @@ X11Screen::X11Screen(xcb_connection_t* connection)
   }
 }
 
+X11Screen::~X11Screen() {
+  dropAhead();
+  if (m_own) xcb_disconnect(m_own);
+}
+
+xcb_connection_t* X11Screen::requests() {
+  if (!m_ownTried) {
+    m_ownTried = true;
+    const QByteArray display = qtDisplayName(m_connection);
+    if (!display.isEmpty()) {
+      m_own = xcb_connect(display.constData(), nullptr);
+      if (xcb_connection_has_error(m_own)) {
+        xcb_disconnect(m_own);
+        m_own = nullptr;
+      }
+    }
+  }
+  if (m_own && xcb_connection_has_error(m_own)) {
+    // The server went away or refused us; whatever Qt's connection still does is all there is.
+    m_ahead.pending = false;
+    xcb_disconnect(m_own);
+    m_own = nullptr;
+  }
+  return m_own ? m_own : m_connection;
+}
+
+void X11Screen::discardEvents() {
+  if (!m_own) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_own)) std::free(event);
+}
+
+bool X11Screen::sizeIsFresh() const {
+  return m_sizeAge.isValid() && m_sizeAge.elapsed() < kSizeFreshMs;
+}
+
 QSize X11Screen::size() {
   // The setup's size is that of the server's start; a resize shows in the root's geometry.
-  if (m_sizeAge.isValid() && m_sizeAge.elapsed() < 1000) return m_size;
-  auto geometry =
-      own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+  if (sizeIsFresh()) return m_size;
+  xcb_connection_t* c = requests();
+  auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, m_root), nullptr));
   if (geometry) m_size = QSize(geometry->width, geometry->height);
   m_sizeAge.start();
+  discardEvents();
   return m_size;
 }
 
 QPoint X11Screen::cursorPos() {
-  // Both requests go out before either answer is awaited: one round trip for the two.
-  const auto pointerCookie = xcb_query_pointer(m_connection, m_root);
-  const auto keymapCookie = xcb_query_keymap(m_connection);
-  auto pointer = own(xcb_query_pointer_reply(m_connection, pointerCookie, nullptr));
-  auto keymap = own(xcb_query_keymap_reply(m_connection, keymapCookie, nullptr));
+  xcb_connection_t* c = requests();
+  dropAhead();
+  // All requests go out before any answer is awaited: one round trip for them all.
+  const auto pointerCookie = xcb_query_pointer(c, m_root);
+  const auto keymapCookie = xcb_query_keymap(c);
+  // Asked a little early, so that the poll's own size() finds it fresh.
+  const bool askSize = !m_sizeAge.isValid() || m_sizeAge.elapsed() >= kSizeFreshMs - kPollSpanMs;
+  const auto geometryCookie = askSize ? xcb_get_geometry(c, m_root) : xcb_get_geometry_cookie_t{};
+  // A still pointer asks for the same picture again: it goes out now, with the pointer's request.
+  const QRect part = m_lastArea & QRect(QPoint(0, 0), m_size);
+  if (m_areaRepeated && !part.isEmpty()) {
+    m_ahead.area = m_lastArea;
+    m_ahead.part = part;
+    m_ahead.sequence = requestImage(c, part).sequence;
+    m_ahead.pending = true;
+  }
+  auto pointer = own(xcb_query_pointer_reply(c, pointerCookie, nullptr));
+  auto keymap = own(xcb_query_keymap_reply(c, keymapCookie, nullptr));
   if (keymap) storeKeymap(keymap->keys);
+  if (askSize) {
+    auto geometry = own(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    if (geometry) m_size = QSize(geometry->width, geometry->height);
+    m_sizeAge.start();
+  }
+  m_ahead.age.start();
+  discardEvents();
   return pointer ? QPoint(pointer->root_x, pointer->root_y) : QPoint();
+}
+
+xcb_get_image_cookie_t X11Screen::requestImage(xcb_connection_t* c, QRect part) const {
+  return xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<std::int16_t>(part.x()),
+                       static_cast<std::int16_t>(part.y()),
+                       static_cast<std::uint16_t>(part.width()),
+                       static_cast<std::uint16_t>(part.height()), ~0u);
+}
+
+void X11Screen::dropAhead() {
+  if (!m_ahead.pending) return;
+  m_ahead.pending = false;
+  xcb_discard_reply(requests(), m_ahead.sequence);
 }
 
 void X11Screen::storeKeymap(const std::uint8_t* keys) {
@@ -78,33 +168,67 @@ void X11Screen::storeKeymap(const std::uint8_t* keys) {
 
 QColor X11Screen::pixel(QPoint at) {
   if (!QRect(QPoint(0, 0), m_size).contains(at)) return {};
-  const QImage pixel = grab(QRect(at, QSize(1, 1)));
+  const QImage pixel = capture(QRect(at, QSize(1, 1)), false);
   if (pixel.isNull()) return {};
   return QColor(pixel.pixel(0, 0)).toRgb();
 }
 
 QImage X11Screen::grab(QRect area) {
-  if (area.isEmpty()) return {};
-  QImage image(area.size(), QImage::Format_RGB32);
-  image.fill(Qt::black);
-  const QRect part = area & QRect(QPoint(0, 0), m_size);
-  if (part.isEmpty()) return image;
+  const bool small = static_cast<qint64>(area.width()) * area.height() <= kRepeatedPixels;
+  m_areaRepeated = small && area == m_lastArea;
+  m_lastArea = area;
+  QImage image = capture(area, small);
+  dropAhead();  // it was of another area, or is too old to stand for the screen now
+  return image;
+}
 
-  auto reply = own(xcb_get_image_reply(
-      m_connection,
-      xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
-                    static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
-                    static_cast<std::uint16_t>(part.width()),
-                    static_cast<std::uint16_t>(part.height()), ~0u),
-      nullptr));
+QImage X11Screen::capture(QRect area, bool repeatable) {
+  if (area.isEmpty()) return {};
+  const QRect part = area & QRect(QPoint(0, 0), m_size);
+  if (part.isEmpty()) {
+    QImage black(area.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    return black;
+  }
+
+  xcb_connection_t* c = requests();
+  xcb_get_image_cookie_t cookie;
+  if (repeatable && m_ahead.pending && m_ahead.area == area && m_ahead.part == part &&
+      m_ahead.age.elapsed() <= kPollSpanMs) {
+    m_ahead.pending = false;
+    cookie.sequence = m_ahead.sequence;
+  } else {
+    cookie = requestImage(c, part);
+  }
+  auto reply = own(xcb_get_image_reply(c, cookie, nullptr));
+  discardEvents();
   if (!reply) return {};
 
   const std::uint8_t* data = xcb_get_image_data(reply.get());
   const int length = xcb_get_image_data_length(reply.get());
+  // The same answer as the last one, in an area of the same shape, is the same picture, wherever
+  // on the screen it was taken: it is handed out again, shared, and so costs neither a decoding
+  // nor a comparison with the picture already shown.
+  Last& last = m_lastCapture;
+  if (repeatable && last.area.size() == area.size() &&
+      last.part.translated(-last.area.topLeft()) == part.translated(-area.topLeft()) &&
+      last.bytes.size() == length &&
+      std::memcmp(last.bytes.constData(), data, static_cast<std::size_t>(length)) == 0)
+    return last.image;
+  QImage image = decode(data, length, area, part, xcb_get_setup(c)->image_byte_order);
+  if (repeatable)
+    last = {area, part, QByteArray(reinterpret_cast<const char*>(data), length), image};
+  return image;
+}
+
+QImage X11Screen::decode(const std::uint8_t* data, int length, QRect area, QRect part,
+                         std::uint8_t byteOrder) const {
+  QImage image(area.size(), QImage::Format_RGB32);
+  if (part != area) image.fill(Qt::black);
   const int rows = part.height();
   const int stride = rows > 0 ? length / rows : 0;
   const int bytesPerPixel = stride >= part.width() * 4 ? 4 : 2;
-  const bool lsbFirst = xcb_get_setup(m_connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  const bool lsbFirst = byteOrder == XCB_IMAGE_ORDER_LSB_FIRST;
   const bool plain = bytesPerPixel == 4 && lsbFirst && m_masks[0] == 0xFF0000 &&
                      m_masks[1] == 0xFF00 && m_masks[2] == 0xFF;
   const QPoint offset = part.topLeft() - area.topLeft();
@@ -141,9 +265,10 @@ bool X11Screen::isKeyHeld(PickerKey key) {
   const std::uint32_t keysym = key == PickerKey::F2 ? kF2Keysym : kEscapeKeysym;
   const QList<std::uint8_t> codes = keyCodes(keysym);
   if (codes.isEmpty()) return false;
-  if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > 5) {
-    auto keymap =
-        own(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+  if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > kPollSpanMs) {
+    xcb_connection_t* c = requests();
+    auto keymap = own(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    discardEvents();
     if (!keymap) return false;
     storeKeymap(keymap->keys);
   }
@@ -154,7 +279,7 @@ bool X11Screen::isKeyHeld(PickerKey key) {
 
 QList<std::uint8_t> X11Screen::keyCodes(std::uint32_t keysym) {
   if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
-  const QList<std::uint8_t> codes = x11KeyCodes(m_connection, keysym);
+  const QList<std::uint8_t> codes = x11KeyCodes(requests(), keysym);
   m_keyCodes.insert(keysym, codes);
   return codes;
 }

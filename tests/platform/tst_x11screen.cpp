@@ -1,6 +1,7 @@
 // The X11 screen services on a private X server: pixels of a window of known colours, the
 // pointer moved from outside, keys held while another window has the focus, captures that
-// reach past the screen's edges.
+// reach past the screen's edges, and polls of a still or moving area that stay true to the screen
+// while they reuse what was sent ahead.
 
 #include <QApplication>
 #include <QPainter>
@@ -15,20 +16,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A borderless window at a fixed place: red on the left, (10, 20, 30) on the right.
+// A borderless window at a fixed place: red on the left half, (10, 20, 30) on the right one;
+// swapped, the other way round.
 class ColourWindow : public QWidget {
  public:
-  ColourWindow() {
+  explicit ColourWindow(QRect geometry = QRect(300, 200, 200, 100)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    setGeometry(300, 200, 200, 100);
+    setGeometry(geometry);
+  }
+
+  void setSwapped(bool swapped) {
+    m_swapped = swapped;
+    update();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(0, 0, 100, 100, QColor(255, 0, 0));
-    p.fillRect(100, 0, 100, 100, QColor(10, 20, 30));
+    const QColor left(255, 0, 0), right(10, 20, 30);
+    const int half = width() / 2;
+    p.fillRect(0, 0, half, height(), m_swapped ? right : left);
+    p.fillRect(half, 0, width() - half, height(), m_swapped ? left : right);
   }
+
+ private:
+  bool m_swapped = false;
 };
 
 void xdotool(const QStringList& args) {
@@ -44,14 +56,22 @@ class TestX11Screen : public QObject {
   void pixels_data();
   void pixels();
   void capture();
+  void polls_data();
+  void polls();
+  void stillAreaAfterTheScreenChanged();
   void pointer();
   void keys_data();
   void keys();
 
  private:
+  QImage readPixels(QRect area);
+
   DesktopServices m_desktop;
   Screen* m_screen = nullptr;
   ColourWindow m_window;
+  // Across the whole screen: red to its middle, so that both its ends are reached by captures
+  // with the same pixels on the screen and their black parts off it on different sides.
+  ColourWindow m_strip{QRect(0, 600, 2560, 20)};
 };
 
 void TestX11Screen::initTestCase() {
@@ -59,7 +79,9 @@ void TestX11Screen::initTestCase() {
   QVERIFY(m_screen);
   QCOMPARE(m_screen->size(), QSize(1280, 1024));
   m_window.show();
+  m_strip.show();
   QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+  QVERIFY(QTest::qWaitForWindowExposed(&m_strip));
   QTRY_COMPARE(m_screen->pixel({350, 250}), QColor(255, 0, 0));
 }
 
@@ -90,6 +112,77 @@ void TestX11Screen::capture() {
   QCOMPARE(edge.size(), QSize(20, 10));
   QCOMPARE(edge.pixel(15, 2), qRgb(0, 0, 0));
   QCOMPARE(m_screen->grabDesktop().size(), QSize(1280, 1024));
+}
+
+// The area as single pixels read one by one, off the screen black: what a grab must give.
+QImage TestX11Screen::readPixels(QRect area) {
+  QImage image(area.size(), QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const QColor c = m_screen->pixel(area.topLeft() + QPoint(x, y));
+      image.setPixel(x, y, c.isValid() ? c.rgb() : qRgb(0, 0, 0));
+    }
+  return image;
+}
+
+void TestX11Screen::polls_data() {
+  QTest::addColumn<QList<QRect>>("areas");  // one a poll, across the window's colour edge
+  const QSize side(20, 10);
+  const auto at = [&](int x, int y) { return QRect(QPoint(x, y), side); };
+  QTest::newRow("still") << QList<QRect>{at(390, 240), at(390, 240), at(390, 240), at(390, 240)};
+  QTest::newRow("moving a little")
+      << QList<QRect>{at(390, 240), at(395, 243), at(380, 235), at(370, 250), at(371, 250)};
+  QTest::newRow("moving far") << QList<QRect>{at(390, 240), at(300, 210), at(480, 280),
+                                              at(385, 241)};
+  QTest::newRow("stopping") << QList<QRect>{at(380, 240), at(390, 244), at(395, 246), at(395, 246),
+                                            at(395, 246)};
+  QTest::newRow("over the screen's edges")
+      << QList<QRect>{at(1270, -5), at(1265, -3), at(1275, 1020), at(1262, 1019), at(-8, 500)};
+  QTest::newRow("the same pixels off either edge")
+      << QList<QRect>{at(-5, 605), at(1265, 605), at(-5, 605), at(1266, 605)};
+  QTest::newRow("a larger area after a small one")
+      << QList<QRect>{at(390, 240), at(390, 240), QRect(350, 220, 100, 60), at(392, 240)};
+}
+
+void TestX11Screen::polls() {
+  QFETCH(QList<QRect>, areas);
+  for (const QRect& area : areas) {
+    const QImage expected = readPixels(area);
+    (void)m_screen->cursorPos();  // a poll starts with the pointer
+    const QImage got = m_screen->grab(area);
+    QCOMPARE(got.size(), area.size());
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 0; x < area.width(); ++x)
+        if (got.pixel(x, y) != expected.pixel(x, y))
+          QFAIL(qPrintable(u"area %1,%2 %3x%4: pixel %5,%6 is %7, not %8"_s.arg(area.x())
+                               .arg(area.y())
+                               .arg(area.width())
+                               .arg(area.height())
+                               .arg(x)
+                               .arg(y)
+                               .arg(got.pixel(x, y), 8, 16)
+                               .arg(expected.pixel(x, y), 8, 16)));
+  }
+}
+
+void TestX11Screen::stillAreaAfterTheScreenChanged() {
+  const QRect area(390, 240, 20, 10);
+  for (int i = 0; i < 3; ++i) {
+    (void)m_screen->cursorPos();
+    QCOMPARE(m_screen->grab(area).pixel(0, 0), qRgb(255, 0, 0));
+  }
+  m_window.setSwapped(true);
+  QTRY_COMPARE(m_screen->pixel({390, 240}), QColor(10, 20, 30));
+  (void)m_screen->cursorPos();
+  const QImage swapped = m_screen->grab(area);
+  m_window.setSwapped(false);
+  QTRY_COMPARE(m_screen->pixel({390, 240}), QColor(255, 0, 0));
+  QCOMPARE(swapped.pixel(0, 0), qRgb(10, 20, 30));
+  QCOMPARE(swapped.pixel(10, 0), qRgb(255, 0, 0));
+  // Back as it was: not the first picture handed out again, but the screen now.
+  (void)m_screen->cursorPos();
+  QCOMPARE(m_screen->grab(area).pixel(0, 0), qRgb(255, 0, 0));
+  QCOMPARE(m_screen->grab(area).pixel(10, 0), qRgb(10, 20, 30));
 }
 
 void TestX11Screen::pointer() {
