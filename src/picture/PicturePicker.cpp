@@ -42,14 +42,13 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
     m_messageBox.show(this, u"不是支持的格式！"_s);
     return false;
   }
+  pictureBox->setPicture(picture->image);
   writeSetting(u"common"_s, u"pathing"_s, path, m_settingsFile);
 
   const PictureLayout layout = layoutFor(picture->fullSize);
   // Never an empty window, even for a picture whose shown size rounds to nothing.
   const QSize client = layout.clientPixels.expandedTo(QSize(1, 1));
-  // Sized first, so that the picture is stretched once, to the size it is shown at.
   pictureBox->setGeometry(QRect(QPoint(0, 0), client));
-  pictureBox->setPicture(picture->image);
   setFixedSize(client);
   move(layout.position);
   raise();
