@@ -55,8 +55,10 @@ QByteArray qtDisplayName(xcb_connection_t* connection) {
 
 }  // namespace
 
-X11Screen::X11Screen(xcb_connection_t* connection)
-    : m_connection(connection), m_keyEvents(connection) {
+X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
+  m_keyEventsEnd.setSingleShot(true);
+  m_keyEventsEnd.setInterval(static_cast<int>(KeyTapLatch::kTapLifetimeMs));
+  QObject::connect(&m_keyEventsEnd, &QTimer::timeout, [this] { m_keyEvents.reset(); });
   xcb_screen_t* screen = firstScreen(m_connection);
   m_root = screen->root;
   m_depth = screen->root_depth;
@@ -256,7 +258,12 @@ QImage X11Screen::decode(const std::uint8_t* data, int length, QRect area, QRect
 }
 
 bool X11Screen::isKeyDown(PickerKey key) {
-  return m_keyEvents.isDown(key, isKeyHeld(key));
+  // Raw key events wake the program at every key typed anywhere on the desktop, so they are
+  // listened to only while the keys are polled: from the first poll on, until no poll has come
+  // for as long as a tap counts.
+  if (!m_keyEvents) m_keyEvents = std::make_unique<X11KeyEvents>(m_connection);
+  m_keyEventsEnd.start();
+  return m_keyEvents->isDown(key, isKeyHeld(key));
 }
 
 bool X11Screen::isKeyHeld(PickerKey key) {
