@@ -44,6 +44,7 @@ class X11Screen : public Screen {
   struct Ahead {
     bool pending = false;
     QRect area, part;
+    xcb_connection_t* connection = nullptr;  // the one it went out on
     unsigned int sequence = 0;
     QElapsedTimer age;
   };
