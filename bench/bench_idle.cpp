@@ -1,9 +1,11 @@
 // What the program costs while a person does nothing with it, measured from outside the running
-// program: its CPU time and its wakeups per second, and the X server's CPU time, in five states:
+// program: its CPU time and its wakeups per second, and the X server's CPU time, in six states:
 // the main window shown; the same after a click into its red field, whose caret then blinks;
-// minimised into the tray; the screen picker open with the pointer still; and the picker open
-// with the pointer moving 30 px every 100 ms, back and forth across the screen. Each screen size has a fresh Xvfb with openbox and a system tray; the program runs from
-// a folder of its own (so that its setting.ini is private) and without a session bus.
+// minimised into the tray; the same while a key is typed elsewhere five times a second; the
+// screen picker open with the pointer still; and the picker open with the pointer moving 30 px
+// every 100 ms, back and forth across the screen. Each screen size has a fresh Xvfb with openbox
+// and a system tray; the program runs from a folder of its own (so that its setting.ini is private)
+// and without a session bus.
 //
 // The figures are differences of /proc readings at the start and end of each stretch: CPU is
 // utime + stime of /proc/<pid>/stat (all threads; clock ticks of 10 ms, so 20 s give 0.5 ms/s),
@@ -18,7 +20,7 @@
 //                  [--rounds N]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
-//   --states     the states measured (shown,caret,tray,picker,moving)
+//   --states     the states measured (shown,caret,tray,typing,picker,moving)
 //   --baseline   another build of the program, measured in the same sessions right before the
 //                built one, so that a change is seen against the same servers and the same load
 //   --rounds N   measures every state N times (1), the builds taking turns, and prints the
@@ -56,7 +58,8 @@ using Clock = std::chrono::steady_clock;
 // Time for a start, a minimise or the picker's opening to be over before a stretch begins.
 constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kTick = std::chrono::milliseconds(100);
-constexpr int kStep = 30;  // pixels the pointer moves each tick
+constexpr int kStep = 30;                                    // pixels the pointer moves each tick
+constexpr auto kTypingGap = std::chrono::milliseconds(200);  // 5 keys a second
 // The still pointer and the moving one's row keep this far from the program's windows, so that
 // the picker's magnifier does not look at the picker itself.
 constexpr int kMargin = 100;
@@ -232,7 +235,7 @@ class Program {
   QString m_window, m_problem;
 };
 
-const QStringList kWindowStates = {u"shown"_s, u"caret"_s, u"tray"_s};
+const QStringList kWindowStates = {u"shown"_s, u"caret"_s, u"tray"_s, u"typing"_s};
 const QStringList kPickerStates = {u"picker"_s, u"moving"_s};
 
 class Session {
@@ -287,13 +290,28 @@ class Session {
       std::this_thread::sleep_for(kSettle);
       rows << measure(u"caret"_s, build, program);
     }
-    if (!m_states.contains(u"tray"_s)) return rows;
+    if (!m_states.contains(u"tray"_s) && !m_states.contains(u"typing"_s)) return rows;
 
     driver::xdotool({u"windowminimize"_s, u"--sync"_s, program.window()});
     std::this_thread::sleep_for(kSettle);
     if (!withdrawn(program.window()))
-      return rows + failed(build, {u"tray"_s}, u"the minimised window did not go into the tray"_s);
-    return rows << measure(u"tray"_s, build, program);
+      return rows + failed(build, {u"tray"_s, u"typing"_s},
+                           u"the minimised window did not go into the tray"_s);
+    if (m_states.contains(u"tray"_s)) rows << measure(u"tray"_s, build, program);
+    if (m_states.contains(u"typing"_s))
+      rows << measure(u"typing"_s, build, program, [&](Clock::time_point end) { type(end); });
+    return rows;
+  }
+
+  // Types a letter every kTypingGap until end, through one xdotool run, into whatever has the
+  // focus: as a person typing into another program.
+  static void type(Clock::time_point end) {
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(kTypingGap);
+    const auto keys = (end - Clock::now()) / kTypingGap;
+    QStringList args = {u"key"_s, u"--delay"_s, QString::number(gap.count())};
+    for (qint64 i = 0; i < keys; ++i) args << u"a"_s;
+    driver::run(u"xdotool"_s, args, static_cast<int>(gap.count() * (keys + 20)));
+    std::this_thread::sleep_until(end);
   }
 
   // The screen picker open, with the pointer still and then moving.
@@ -430,6 +448,10 @@ void printLegend(int seconds, int rounds, const QList<Build>& builds) {
   printLine(u"states: shown = the main window shown, idle; caret = the same with the keyboard"_s);
   printLine(u"  focus in the red field, its caret blinking; tray = minimised into the tray;"_s);
   printLine(
+      u"  typing = still in the tray while a key is typed elsewhere every %1 ms (one xdotool"_s.arg(
+          std::chrono::milliseconds(kTypingGap).count()));
+  printLine(u"  run, whose X requests are in the X figures);"_s);
+  printLine(
       u"  picker = the screen picker open, the pointer still; moving = the picker open, the"_s);
   printLine(
       u"  pointer moving %1 px every %2 ms back and forth across the screen."_s.arg(kStep).arg(
@@ -485,8 +507,9 @@ int main(int argc, char* argv[]) {
       const QStringList known = kWindowStates + kPickerStates;
       if (states.isEmpty() || !std::all_of(states.begin(), states.end(),
                                            [&](const QString& s) { return known.contains(s); })) {
-        std::fprintf(stderr,
-                     "--states takes shown, caret, tray, picker and moving, joined by commas\n");
+        std::fprintf(
+            stderr,
+            "--states takes shown, caret, tray, typing, picker and moving, joined by commas\n");
         return 2;
       }
     } else if (args[i] == u"--rounds"_s && more) {

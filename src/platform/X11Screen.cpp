@@ -55,8 +55,10 @@ QByteArray qtDisplayName(xcb_connection_t* connection) {
 
 }  // namespace
 
-X11Screen::X11Screen(xcb_connection_t* connection)
-    : m_connection(connection), m_keyEvents(connection) {
+X11Screen::X11Screen(xcb_connection_t* connection) : m_connection(connection) {
+  m_keyEventsEnd.setSingleShot(true);
+  m_keyEventsEnd.setInterval(static_cast<int>(KeyTapLatch::kTapLifetimeMs));
+  QObject::connect(&m_keyEventsEnd, &QTimer::timeout, [this] { m_keyEvents.reset(); });
   xcb_screen_t* screen = firstScreen(m_connection);
   m_root = screen->root;
   m_depth = screen->root_depth;
@@ -91,7 +93,7 @@ xcb_connection_t* X11Screen::requests() {
   }
   if (m_own && xcb_connection_has_error(m_own)) {
     // The server went away or refused us; whatever Qt's connection still does is all there is.
-    m_ahead.pending = false;
+    if (m_ahead.connection == m_own) m_ahead.pending = false;
     xcb_disconnect(m_own);
     m_own = nullptr;
   }
@@ -132,6 +134,7 @@ QPoint X11Screen::cursorPos() {
   if (m_areaRepeated && !part.isEmpty()) {
     m_ahead.area = m_lastArea;
     m_ahead.part = part;
+    m_ahead.connection = c;
     m_ahead.sequence = requestImage(c, part).sequence;
     m_ahead.pending = true;
   }
@@ -158,7 +161,7 @@ xcb_get_image_cookie_t X11Screen::requestImage(xcb_connection_t* c, QRect part) 
 void X11Screen::dropAhead() {
   if (!m_ahead.pending) return;
   m_ahead.pending = false;
-  xcb_discard_reply(requests(), m_ahead.sequence);
+  xcb_discard_reply(m_ahead.connection, m_ahead.sequence);
 }
 
 void X11Screen::storeKeymap(const std::uint8_t* keys) {
@@ -193,8 +196,8 @@ QImage X11Screen::capture(QRect area, bool repeatable) {
 
   xcb_connection_t* c = requests();
   xcb_get_image_cookie_t cookie;
-  if (repeatable && m_ahead.pending && m_ahead.area == area && m_ahead.part == part &&
-      m_ahead.age.elapsed() <= kPollSpanMs) {
+  if (repeatable && m_ahead.pending && m_ahead.connection == c && m_ahead.area == area &&
+      m_ahead.part == part && m_ahead.age.elapsed() <= kPollSpanMs) {
     m_ahead.pending = false;
     cookie.sequence = m_ahead.sequence;
   } else {
@@ -256,7 +259,12 @@ QImage X11Screen::decode(const std::uint8_t* data, int length, QRect area, QRect
 }
 
 bool X11Screen::isKeyDown(PickerKey key) {
-  return m_keyEvents.isDown(key, isKeyHeld(key));
+  // Raw key events wake the program at every key typed anywhere on the desktop, so they are
+  // listened to only while the keys are polled: from the first poll on, until no poll has come
+  // for as long as a tap counts.
+  if (!m_keyEvents) m_keyEvents = std::make_unique<X11KeyEvents>(m_connection);
+  m_keyEventsEnd.start();
+  return m_keyEvents->isDown(key, isKeyHeld(key));
 }
 
 bool X11Screen::isKeyHeld(PickerKey key) {

@@ -2,8 +2,8 @@
 // The screen over X11. The pointer comes from the root window in physical pixels (QCursor::pos()
 // is in device-independent pixels, wrong under scaling); pixels are read with GetImage and decoded
 // through the root visual's colour masks; keys are looked up in the server's key map, a poll like
-// the picker's own, and XInput 2 raw key events, read on Qt's connection, add the taps that began
-// and ended between two polls.
+// the picker's own, and XInput 2 raw key events, read on Qt's connection while the keys are
+// polled, add the taps that began and ended between two polls.
 //
 // A poll's cost is its round trips to the server, not its pixels. So the requests go out on a
 // connection of the screen's own, opened at the first request, where an answer wakes only the
@@ -15,6 +15,8 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QTimer>
+#include <memory>
 
 #include "Screen.h"
 #include "X11KeyEvents.h"
@@ -42,6 +44,7 @@ class X11Screen : public Screen {
   struct Ahead {
     bool pending = false;
     QRect area, part;
+    xcb_connection_t* connection = nullptr;  // the one it went out on
     unsigned int sequence = 0;
     QElapsedTimer age;
   };
@@ -85,5 +88,6 @@ class X11Screen : public Screen {
   bool m_areaRepeated = false;
   Ahead m_ahead;
   Last m_lastCapture;
-  X11KeyEvents m_keyEvents;  // taps between polls
+  std::unique_ptr<X11KeyEvents> m_keyEvents;  // taps between polls, while the keys are polled
+  QTimer m_keyEventsEnd;
 };

@@ -1,6 +1,6 @@
 // Raw key events on a private X server: taps too short for the key map between two polls, keys
-// held over several polls, with the focus on another program's window or on our own, and Qt's
-// own keyboard and mouse input going on as before.
+// held over several polls, with the focus on another program's window or on our own, Qt's own
+// keyboard and mouse input going on as before, and the screen listening only while it is polled.
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -70,6 +70,7 @@ class TestX11KeyEvents : public QObject {
  private Q_SLOTS:
   void initTestCase();
   void cleanupTestCase();
+  void listensOnlyWhilePolled();
   void taps_data();
   void taps();
   void held_data();
@@ -82,6 +83,11 @@ class TestX11KeyEvents : public QObject {
   void focus(bool ownWindow);
   // One poll as the picker makes it: the key map's answer, through the latch.
   bool poll(PickerKey key) { return m_screen->isKeyDown(key); }
+
+  // The raw key events this client has selected on the root for the master devices.
+  [[nodiscard]] std::uint32_t rawKeys() const {
+    return SelectedMasks(m_connection).value(XCB_INPUT_DEVICE_ALL_MASTER).value(0) & kRawKeyMask;
+  }
 
   xcb_connection_t* m_connection = nullptr;
   DesktopServices m_desktop;
@@ -130,6 +136,31 @@ void TestX11KeyEvents::cleanupTestCase() {
   m_otherClient.waitForFinished(3000);
 }
 
+// Every key typed anywhere on the desktop would wake a program that listens: the screen does only
+// from its first poll of the keys on, until a tap would no longer count.
+void TestX11KeyEvents::listensOnlyWhilePolled() {
+  m_keys.reset();  // the test's own listener
+  QCOMPARE(rawKeys(), 0u);
+  QVERIFY(!poll(PickerKey::Escape));
+  QCOMPARE(rawKeys(), kRawKeyMask);
+  QTRY_COMPARE_WITH_TIMEOUT(rawKeys(), 0u, 5000);
+  QCOMPARE(SelectedMasks(m_connection), m_masksBefore);
+  // And once more, with a tap between two polls.
+  QVERIFY(!poll(PickerKey::F2));
+  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
+  int downs = 0;
+  for (int polls = 0; polls < 5; ++polls) {
+    QTest::qWait(kPollMs);
+    downs += poll(PickerKey::F2) ? 1 : 0;
+  }
+  QCOMPARE(downs, 1);
+  // The screen's listener ends before the test's own starts again, as listeners on one
+  // connection must end in the reverse order of their start.
+  QTRY_COMPARE_WITH_TIMEOUT(rawKeys(), 0u, 5000);
+  m_keys = std::make_unique<X11KeyEvents>(m_connection);
+  QVERIFY(m_keys->isListening());
+}
+
 void TestX11KeyEvents::focus(bool ownWindow) {
   const QString target = ownWindow ? QString::number(m_window.winId()) : m_otherWindow;
   xdotool({u"windowfocus"_s, u"--sync"_s, target});
@@ -141,11 +172,9 @@ void TestX11KeyEvents::taps_data() {
   QTest::addColumn<QString>("keyName");
   QTest::addColumn<PickerKey>("key");
   QTest::addColumn<bool>("ownWindow");
-  QTest::newRow("Esc, focus elsewhere")
-      << u"Escape"_s << PickerKey::Escape << false;
+  QTest::newRow("Esc, focus elsewhere") << u"Escape"_s << PickerKey::Escape << false;
   QTest::newRow("F2, focus elsewhere") << u"F2"_s << PickerKey::F2 << false;
-  QTest::newRow("Esc, focus on our window")
-      << u"Escape"_s << PickerKey::Escape << true;
+  QTest::newRow("Esc, focus on our window") << u"Escape"_s << PickerKey::Escape << true;
 }
 
 // Polls go on at the picker's pace while a 20 ms tap happens somewhere between them: the tap is

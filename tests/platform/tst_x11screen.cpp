@@ -3,6 +3,8 @@
 // reach past the screen's edges, and polls of a still or moving area that stay true to the screen
 // while they reuse what was sent ahead.
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -10,6 +12,7 @@
 
 #include "Screen.h"
 #include "Services.h"
+#include "X11Screen.h"
 #include "XSession.h"
 
 using namespace Qt::StringLiterals;
@@ -53,6 +56,7 @@ class TestX11Screen : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase();
+  void cleanupTestCase();
   void pixels_data();
   void pixels();
   void capture();
@@ -67,6 +71,8 @@ class TestX11Screen : public QObject {
   QImage readPixels(QRect area);
 
   DesktopServices m_desktop;
+  xcb_connection_t* m_otherConnection = nullptr;
+  std::unique_ptr<X11Screen> m_otherScreen;  // on a connection of the test's own
   Screen* m_screen = nullptr;
   ColourWindow m_window;
   // Across the whole screen: red to its middle, so that both its ends are reached by captures
@@ -77,12 +83,20 @@ class TestX11Screen : public QObject {
 void TestX11Screen::initTestCase() {
   m_screen = m_desktop.services().screen;
   QVERIFY(m_screen);
+  m_otherConnection = xcb_connect(nullptr, nullptr);
+  QVERIFY(!xcb_connection_has_error(m_otherConnection));
+  m_otherScreen = std::make_unique<X11Screen>(m_otherConnection);
   QCOMPARE(m_screen->size(), QSize(1280, 1024));
   m_window.show();
   m_strip.show();
   QVERIFY(QTest::qWaitForWindowExposed(&m_window));
   QVERIFY(QTest::qWaitForWindowExposed(&m_strip));
   QTRY_COMPARE(m_screen->pixel({350, 250}), QColor(255, 0, 0));
+}
+
+void TestX11Screen::cleanupTestCase() {
+  m_otherScreen.reset();
+  xcb_disconnect(m_otherConnection);
 }
 
 void TestX11Screen::pixels_data() {
@@ -127,29 +141,36 @@ QImage TestX11Screen::readPixels(QRect area) {
 
 void TestX11Screen::polls_data() {
   QTest::addColumn<QList<QRect>>("areas");  // one a poll, across the window's colour edge
+  // Qt's connection, beside which the screen opens one of its own; or another one, which the
+  // screen then uses for everything.
+  QTest::addColumn<bool>("qtConnection");
   const QSize side(20, 10);
   const auto at = [&](int x, int y) { return QRect(QPoint(x, y), side); };
-  QTest::newRow("still") << QList<QRect>{at(390, 240), at(390, 240), at(390, 240), at(390, 240)};
-  QTest::newRow("moving a little")
-      << QList<QRect>{at(390, 240), at(395, 243), at(380, 235), at(370, 250), at(371, 250)};
-  QTest::newRow("moving far") << QList<QRect>{at(390, 240), at(300, 210), at(480, 280),
-                                              at(385, 241)};
-  QTest::newRow("stopping") << QList<QRect>{at(380, 240), at(390, 244), at(395, 246), at(395, 246),
-                                            at(395, 246)};
-  QTest::newRow("over the screen's edges")
-      << QList<QRect>{at(1270, -5), at(1265, -3), at(1275, 1020), at(1262, 1019), at(-8, 500)};
-  QTest::newRow("the same pixels off either edge")
-      << QList<QRect>{at(-5, 605), at(1265, 605), at(-5, 605), at(1266, 605)};
-  QTest::newRow("a larger area after a small one")
-      << QList<QRect>{at(390, 240), at(390, 240), QRect(350, 220, 100, 60), at(392, 240)};
+  const QList<std::pair<const char*, QList<QRect>>> polls = {
+      {"still", {at(390, 240), at(390, 240), at(390, 240), at(390, 240)}},
+      {"moving a little", {at(390, 240), at(395, 243), at(380, 235), at(370, 250), at(371, 250)}},
+      {"moving far", {at(390, 240), at(300, 210), at(480, 280), at(385, 241)}},
+      {"stopping", {at(380, 240), at(390, 244), at(395, 246), at(395, 246), at(395, 246)}},
+      {"over the screen's edges",
+       {at(1270, -5), at(1265, -3), at(1275, 1020), at(1262, 1019), at(-8, 500)}},
+      {"the same pixels off either edge", {at(-5, 605), at(1265, 605), at(-5, 605), at(1266, 605)}},
+      {"a larger area after a small one",
+       {at(390, 240), at(390, 240), QRect(350, 220, 100, 60), at(392, 240)}},
+  };
+  for (const auto& [name, areas] : polls) {
+    QTest::addRow("%s, Qt's connection", name) << areas << true;
+    QTest::addRow("%s, another connection", name) << areas << false;
+  }
 }
 
 void TestX11Screen::polls() {
   QFETCH(QList<QRect>, areas);
+  QFETCH(bool, qtConnection);
+  Screen& screen = qtConnection ? *m_screen : *m_otherScreen;
   for (const QRect& area : areas) {
     const QImage expected = readPixels(area);
-    (void)m_screen->cursorPos();  // a poll starts with the pointer
-    const QImage got = m_screen->grab(area);
+    (void)screen.cursorPos();  // a poll starts with the pointer
+    const QImage got = screen.grab(area);
     QCOMPARE(got.size(), area.size());
     for (int y = 0; y < area.height(); ++y)
       for (int x = 0; x < area.width(); ++x)
