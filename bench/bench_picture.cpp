@@ -327,7 +327,7 @@ int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   DesktopServices desktop;
   const Services real = desktop.services();
   NoteBox box;
-  const Services services{real.tray,  real.windowLayer, box,        real.clipboard,
+  const Services services{real.tray,  real.windowLayer, box,         real.clipboard,
                           real.shell, real.dialogs,     real.screen, real.portal};
   QTemporaryDir dir;
   const QString settingsFile = dir.filePath(u"setting.ini"_s);

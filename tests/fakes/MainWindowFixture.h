@@ -19,7 +19,8 @@ struct MainWindowFixture {
       if (file.open(QIODevice::WriteOnly)) file.write(settings);
     }
     form = std::make_unique<MainWindow>(
-        Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen, nullptr}, settingsFile);
+        Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen, nullptr},
+        settingsFile);
   }
 
   [[nodiscard]] QByteArray settingsBytes() const {

@@ -245,9 +245,9 @@ void TestScreenPicker::reopeningStartsAfresh() {
 void TestScreenPicker::noScreen() {
   MainWindowFixture noX;
   FakeScreen* none = nullptr;
-  MainWindow form(
-      Services{noX.tray, noX.layer, noX.messageBox, noX.clipboard, noX.shell, noX.dialogs, none, nullptr},
-      noX.settingsFile);
+  MainWindow form(Services{noX.tray, noX.layer, noX.messageBox, noX.clipboard, noX.shell,
+                           noX.dialogs, none, nullptr},
+                  noX.settingsFile);
   form.show();
   form.pickFromScreen->trigger();
   QCOMPARE(noX.messageBox.texts.size(), 1);
