@@ -150,11 +150,7 @@ QPoint seenPointer() {
 // tray icon's window carries the program's name too. An empty text when none came in time.
 QString findWindow(const QString& title) {
   constexpr int kIconSide = 64;
-  const QStringList ids =
-      driver::run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, title},
-                  kWindowWaitMs)
-          .split(u'\n', Qt::SkipEmptyParts);
-  for (const QString& id : ids) {
+  for (const QString& id : driver::waitForWindows(title, kWindowWaitMs)) {
     const QRect r = driver::windowGeometry(id);
     if (r.width() > kIconSide && r.height() > kIconSide) return id;
   }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 
 #include "XSession.h"
@@ -28,6 +30,19 @@ inline QString run(const QString& program, const QStringList& args, int timeoutM
 
 inline void xdotool(const QStringList& args) {
   run(u"xdotool"_s, args);
+}
+
+// The mapped windows with the title (a pattern for xdotool's search), once there is one, or none
+// after timeoutMs. xdotool's own --sync gives up for good when a window vanishes while it walks
+// the tree (a window manager's frame as another window is hidden), so the search is repeated.
+inline QStringList waitForWindows(const QString& title, int timeoutMs = 20000) {
+  QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    const QStringList ids = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, title})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    if (!ids.isEmpty() || deadline.hasExpired()) return ids;
+    QThread::msleep(50);
+  }
 }
 
 // Puts the program into folder, as a hard link where the file system allows it (a large build
@@ -83,12 +98,7 @@ class Tintora {
   }
 
   // The main window once it is mapped, or an empty text.
-  [[nodiscard]] QString waitForWindow() const {
-    return run(u"xdotool"_s,
-               {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tintora$"_s}, 20000)
-        .split(u'\n', Qt::SkipEmptyParts)
-        .value(0);
-  }
+  [[nodiscard]] QString waitForWindow() const { return waitForWindows(u"^Tintora$"_s).value(0); }
 
   bool waitForExit() { return m_process.waitForFinished(20000); }
   void terminate() { m_process.terminate(); }  // SIGTERM, as a logout sends it

@@ -39,10 +39,7 @@ class ColourWindow : public QWidget {
 };
 
 QString waitForPicker() {
-  return run(u"xdotool"_s,
-             {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^屏幕取色"_s}, 20000)
-      .split(u'\n', Qt::SkipEmptyParts)
-      .value(0);
+  return waitForWindows(u"^屏幕取色"_s).value(0);
 }
 
 class TestEndToEnd : public QObject {

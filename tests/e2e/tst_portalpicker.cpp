@@ -202,10 +202,7 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   const QPoint resting = windowGeometry(id).center();
   movePointer(resting);
   pickFromScreen(id);
-  const QString picker =
-      lines(run(u"xdotool"_s,
-                {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, kPickerTitle}, 20000))
-          .value(0);
+  const QString picker = waitForWindows(kPickerTitle).value(0);
   QVERIFY2(!picker.isEmpty(), "the screen picker did not open");
   QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
   QStringList still;
