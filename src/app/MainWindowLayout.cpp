@@ -54,11 +54,11 @@ void MainWindow::buildControls() {
   toolbarArea = new QWidget(client);
   place(toolbarArea, 0, 0, 6720, 450);
 
-  rgbGroup = new QGroupBox(u"RGB调节"_s, client);
+  rgbGroup = new GroupBox(u"RGB调节"_s, client);
   place(rgbGroup, 135, 630, 4530, 3300);
-  swatchGroup = new QGroupBox(u"颜色演示"_s, client);
+  swatchGroup = new GroupBox(u"颜色演示"_s, client);
   place(swatchGroup, 4770, 630, 2000, 1725);
-  toolsGroup = new QGroupBox(u"颜色处理"_s, client);
+  toolsGroup = new GroupBox(u"颜色处理"_s, client);
   place(toolsGroup, 4770, 2430, 1995, 1500);
 
   const QFont captionFont = songTi(9, true);

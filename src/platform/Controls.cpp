@@ -1,6 +1,10 @@
 #include "Controls.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QValidator>
 
 // Enforces the typed limit. Qt validates the program's texts too, so program writes pass
@@ -100,4 +104,25 @@ int CheckBox::value() const {
 
 void CheckBox::nextCheckState() {
   setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void GroupBox::paintEvent(QPaintEvent* event) {
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const Look look{style(),      option.state, size(), devicePixelRatio(), option.palette.cacheKey(),
+                  font().key(), option.text};
+  if (look != m_look) {
+    m_painted = QPixmap(size() * look.ratio);
+    m_painted.setDevicePixelRatio(look.ratio);
+    m_painted.fill(Qt::transparent);
+    QStylePainter painter(&m_painted, this);
+    painter.setFont(font());
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    m_look = look;
+  }
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  painter.drawPixmap(0, 0, m_painted);
 }

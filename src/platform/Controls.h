@@ -7,9 +7,12 @@
 // release, and that move the right way on Left and Right, and labels that show a background colour.
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 
 class TextBox : public QLineEdit {
   Q_OBJECT
@@ -75,4 +78,30 @@ class CheckBox : public QCheckBox {
 
  protected:
   void nextCheckState() override;
+};
+
+// A group box that keeps its painted frame and title and copies them when asked to paint again.
+// The caret blinking in a field on it repaints the group box beneath the caret twice a second,
+// and drawing the frame and title anew each time costs more than all the rest of a still window.
+class GroupBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit GroupBox(const QString& title, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // What the style's drawing depends on; m_painted shows m_look.
+  struct Look {
+    const QStyle* style = nullptr;
+    QStyle::State state;
+    QSize size;
+    qreal ratio = 0;
+    qint64 palette = 0;
+    QString font, text;
+    bool operator==(const Look&) const = default;
+  };
+  QPixmap m_painted;
+  Look m_look;
 };

@@ -44,7 +44,7 @@ void ScreenPicker::buildControls() {
   setPalette(back);
   setAutoFillBackground(true);
 
-  infoGroup = new QGroupBox(u"即时信息"_s, this);
+  infoGroup = new GroupBox(u"即时信息"_s, this);
   place(infoGroup, 135, 135, 2670, 1635);
   const struct {
     TextBox*& field;
