@@ -182,9 +182,11 @@ struct Row {
   int rounds = 1;  // of which the figures are the medians
 };
 
-// A build of the program to measure: the one built with this benchmark or a baseline.
+// A build of the program to measure: the one built with this benchmark or a baseline; or the
+// bare poll, a yardstick for the picker states that opens no window.
 struct Build {
   QString name, binary;
+  bool bare = false;
 };
 
 // Puts the binary into folder, as a hard link where the file system allows it, else as a copy.
@@ -205,6 +207,10 @@ class Program {
     }
     m_pid =
         child::spawn(m_folder.filePath(u"tintora"_s), desktop::programEnvironment(display), true);
+    if (build.bare) {
+      if (m_pid <= 0) m_problem = u"the bare poll did not start"_s;
+      return;
+    }
     if (m_pid > 0) m_window = findWindow(kMainTitle);
     if (m_window.isEmpty()) m_problem = u"the main window did not appear"_s;
   }
@@ -215,7 +221,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   [[nodiscard]] pid_t pid() const { return m_pid; }
-  // The main window, or an empty text when it did not come; then problem() tells why.
+  // The main window, or an empty text when it did not come (or the bare poll has none); then
+  // problem() tells why.
   [[nodiscard]] const QString& window() const { return m_window; }
   [[nodiscard]] const QString& problem() const { return m_problem; }
 
@@ -256,7 +263,7 @@ class Session {
           rows += failed(build, m_states, u"no X connection"_s);
           continue;
         }
-        if (wants(kWindowStates)) rows += windowStates(display, build, pointer);
+        if (wants(kWindowStates) && !build.bare) rows += windowStates(display, build, pointer);
         if (wants(kPickerStates)) rows += pickerStates(display, build, pointer);
       }
     }
@@ -313,12 +320,16 @@ class Session {
   // The screen picker open, with the pointer still and then moving.
   QList<Row> pickerStates(const QString& display, const Build& build, Pointer& pointer) {
     Program program(display, build);
-    if (program.window().isEmpty()) return failed(build, kPickerStates, program.problem());
-    driver::xdotool({u"windowactivate"_s, u"--sync"_s, program.window()});
-    driver::xdotool({u"key"_s, u"ctrl+e"_s});
-    const QString picker = findWindow(kPickerTitle);
-    if (picker.isEmpty()) return failed(build, kPickerStates, u"the screen picker did not open"_s);
-    pointer.moveTo(awayFrom(driver::windowGeometry(picker), m_size));
+    if (!program.problem().isEmpty()) return failed(build, kPickerStates, program.problem());
+    QString picker;
+    if (!build.bare) {
+      driver::xdotool({u"windowactivate"_s, u"--sync"_s, program.window()});
+      driver::xdotool({u"key"_s, u"ctrl+e"_s});
+      picker = findWindow(kPickerTitle);
+      if (picker.isEmpty())
+        return failed(build, kPickerStates, u"the screen picker did not open"_s);
+    }
+    pointer.moveTo(awayFrom(picker.isEmpty() ? QRect() : driver::windowGeometry(picker), m_size));
     std::this_thread::sleep_for(kSettle);
     QList<Row> rows;
     if (m_states.contains(u"picker"_s)) rows << measure(u"picker"_s, build, program);
@@ -332,7 +343,7 @@ class Session {
     Row moving = measure(u"moving"_s, build, program,
                          [&](Clock::time_point end) { pointer.sweep(m_size.width(), end); });
     moving.moving = true;
-    if (moving.problem.isEmpty() && !driver::visible(picker, kPickerTitle))
+    if (moving.problem.isEmpty() && !picker.isEmpty() && !driver::visible(picker, kPickerTitle))
       moving.problem = u"the picker closed"_s;
     return rows << moving;
   }
@@ -441,6 +452,9 @@ void printTable(const QList<Row>& rows) {
 void printLegend(int seconds, int rounds, const QList<Build>& builds) {
   printLine({});
   for (const Build& build : builds) printLine(u"%1: %2"_s.arg(build.name, build.binary));
+  printLine(
+      u"  the bare poll: the least a 10 Hz picker can do, the same X requests as the picker's"_s);
+  printLine(u"  poll and nothing else (no window, no drawing); the picker states only."_s);
   printLine(u"states: shown = the main window shown, idle; caret = the same with the keyboard"_s);
   printLine(u"  focus in the red field, its caret blinking; tray = minimised into the tray;"_s);
   printLine(
@@ -482,7 +496,8 @@ int main(int argc, char* argv[]) {
   QList<QSize> sizes = {QSize(1920, 1080), QSize(3840, 2160), QSize(7680, 4320)};
   QStringList states = kWindowStates + kPickerStates;
   int rounds = 1;
-  QList<Build> builds = {{u"built"_s, QStringLiteral(TINTORA_BINARY)}};
+  QList<Build> builds = {{u"built"_s, QStringLiteral(TINTORA_BINARY)},
+                         {u"bare poll"_s, QStringLiteral(BARE_POLL_BINARY), true}};
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const bool more = i + 1 < args.size();
