@@ -111,8 +111,8 @@ GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, par
 void GroupBox::paintEvent(QPaintEvent* event) {
   QStyleOptionGroupBox option;
   initStyleOption(&option);
-  const Look look{style(),      option.state, size(), devicePixelRatio(), option.palette.cacheKey(),
-                  font().key(), option.text};
+  const Look look{style(), option.state, size(), devicePixelRatio(), option.palette.cacheKey(),
+                  font(),  option.text};
   if (look != m_look) {
     m_painted = QPixmap(size() * look.ratio);
     m_painted.setDevicePixelRatio(look.ratio);

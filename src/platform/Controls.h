@@ -99,7 +99,8 @@ class GroupBox : public QGroupBox {
     QSize size;
     qreal ratio = 0;
     qint64 palette = 0;
-    QString font, text;
+    QFont font;
+    QString text;
     bool operator==(const Look&) const = default;
   };
   QPixmap m_painted;

@@ -50,20 +50,21 @@ void ScreenPicker::buildControls() {
     TextBox*& field;
     const char16_t* name;
     const char16_t* caption;
-    int left, top, width;
+    int left, top, width, captionWidth;
   } fields[] = {
-      {decText, u"decText", u"Dec", 450, 320, 915},
-      {hexText, u"hexText", u"Hex", 1710, 315, 735},
-      {xText, u"xText", u"X", 450, 1080, 465},
-      {yText, u"yText", u"Y", 1125, 1080, 465},
-      {redText, u"redText", u"R", 450, 675, 465},
-      {greenText, u"greenText", u"G", 1125, 675, 465},
-      {blueText, u"blueText", u"B ", 1800, 675, 465},
+      {decText, u"decText", u"Dec", 450, 320, 915, 330},
+      {hexText, u"hexText", u"Hex", 1710, 315, 735, 330},
+      {xText, u"xText", u"X", 450, 1080, 465, 330},
+      {yText, u"yText", u"Y", 1125, 1080, 465, 195},
+      {redText, u"redText", u"R", 450, 675, 465, 330},
+      {greenText, u"greenText", u"G", 1125, 675, 465, 195},
+      {blueText, u"blueText", u"B ", 1800, 675, 465, 195},
   };
   for (const auto& f : fields) {
-    // The captions sit in the gaps before their fields, which leave room for a small font.
+    // The captions sit in the gaps before their fields, which leave room for a small font. A
+    // caption reaching over the field before it would be repainted with that field at every poll.
     auto* caption = new Label(QString::fromUtf16(f.caption), infoGroup);
-    place(caption, f.left - 345, f.top, 330, 270);
+    place(caption, f.left - 15 - f.captionWidth, f.top, f.captionWidth, 270);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = caption->font();
     font.setPixelSize(11);
