@@ -15,8 +15,11 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   // Qt draws through shared memory on X11 and then waits, at the next paint, for the server to
   // have read it: one round trip for each repaint. The windows here are small and repaint little
-  // at a time (a caret, a changed field), which the socket carries more cheaply.
-  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  // at a time (a caret, a changed field), which the socket carries more cheaply. Not on Xwayland:
+  // there the picker paints a still of the whole desktop, which shared memory carries far faster.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tintora"));
   // The window may be hidden in the tray; the program ends with the main window's close sequence.
