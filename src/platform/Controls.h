@@ -4,7 +4,8 @@
 // assignment that causes it, for the program's changes and the user's alike, and only when the
 // text or position really changes. Qt's own signals already behave so; these classes add what
 // differs: a length limit that holds for typing only, scroll bars that count a drag once, on
-// release, and that move the right way on Left and Right, and labels that show a background colour.
+// release, and that move the right way on Left and Right, labels that show a background colour,
+// and group boxes that keep their painting.
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -82,7 +83,7 @@ class CheckBox : public QCheckBox {
 
 // A group box that keeps its painted frame and title and copies them when asked to paint again.
 // The caret blinking in a field on it repaints the group box beneath the caret twice a second,
-// and drawing the frame and title anew each time costs more than all the rest of a still window.
+// and drawing the frame and title anew each time costs more than painting the caret.
 class GroupBox : public QGroupBox {
   Q_OBJECT
  public:
