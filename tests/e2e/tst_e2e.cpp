@@ -18,8 +18,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "DesktopTest.h"
 #include "Driver.h"
-#include "XSession.h"
 
 using namespace Qt::StringLiterals;
 
@@ -227,20 +227,7 @@ void TestEndToEnd::minimiseIntoTrayAndBack() {
 }
 
 int main(int argc, char* argv[]) {
-  XSession x;
-  if (!x.startServerForThisProcess()) {
-    qCritical("Xvfb did not start");
-    return 1;
-  }
-  QApplication app(argc, argv);
-  if (!x.startWindowManager() || !x.startTray()) {
-    qCritical("the window manager or the tray did not start");
-    return 1;
-  }
-  TestEndToEnd test;
-  const int failures = QTest::qExec(&test, argc, argv);
-  x.stop();
-  return failures;
+  return runOnPrivateDesktop<TestEndToEnd>(argc, argv, true);
 }
 
 #include "tst_e2e.moc"

@@ -11,9 +11,9 @@
 #include <QTest>
 #include <csignal>
 
+#include "DesktopTest.h"
 #include "Driver.h"
 #include "IniFile.h"
-#include "XSession.h"
 
 using namespace driver;
 
@@ -130,12 +130,7 @@ void TestHostile::killedDuringTheClose() {
 }
 
 int main(int argc, char* argv[]) {
-  XSession x;
-  if (!x.startServerForThisProcess()) qFatal("Xvfb did not start");
-  QApplication app(argc, argv);
-  if (!x.startWindowManager()) qFatal("the window manager did not start");
-  TestHostile test;
-  return QTest::qExec(&test, argc, argv);
+  return runOnPrivateDesktop<TestHostile>(argc, argv);
 }
 
 #include "tst_hostile.moc"

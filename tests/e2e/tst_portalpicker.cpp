@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "DesktopPortal.h"
+#include "DesktopTest.h"
 #include "Driver.h"
 #include "PortalBus.h"
 #include "QtDialogs.h"
-#include "XSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace driver;
@@ -339,20 +339,7 @@ void TestPortalPicker::portalOutcomes() {
 }
 
 int main(int argc, char* argv[]) {
-  XSession x;
-  if (!x.startServerForThisProcess(kScreenSize)) {
-    qCritical("Xvfb did not start");
-    return 1;
-  }
-  QApplication app(argc, argv);
-  if (!x.startWindowManager()) {
-    qCritical("the window manager did not start");
-    return 1;
-  }
-  TestPortalPicker test;
-  const int failures = QTest::qExec(&test, argc, argv);
-  x.stop();
-  return failures;
+  return runOnPrivateDesktop<TestPortalPicker>(argc, argv);
 }
 
 #include "tst_portalpicker.moc"
