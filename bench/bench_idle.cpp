@@ -43,6 +43,7 @@
 #include "Desktop.h"
 #include "Driver.h"
 #include "Proc.h"
+#include "Sizes.h"
 #include "Stats.h"
 #include "Table.h"
 #include "XConnection.h"
@@ -478,16 +479,6 @@ void printLegend(int seconds, int rounds, const QList<Build>& builds) {
           rounds));
 }
 
-QList<QSize> parseSizes(const QString& text) {
-  QList<QSize> sizes;
-  for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
-    const QSize size(item.section(u'x', 0, 0).toInt(), item.section(u'x', 1, 1).toInt());
-    if (size.isEmpty()) return {};
-    sizes << size;
-  }
-  return sizes;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -508,7 +499,7 @@ int main(int argc, char* argv[]) {
         return 2;
       }
     } else if (args[i] == u"--sizes"_s && more) {
-      sizes = parseSizes(args[++i]);
+      sizes = sizes::parseList(args[++i]);
       if (sizes.isEmpty()) {
         std::fprintf(stderr, "--sizes takes WIDTHxHEIGHT[,WIDTHxHEIGHT...]\n");
         return 2;

@@ -27,6 +27,7 @@
 #include "Screen.h"
 #include "ScreenPicker.h"
 #include "Services.h"
+#include "Sizes.h"
 #include "Table.h"
 #include "XSession.h"
 
@@ -217,9 +218,8 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
 }
 
 int runChild(const Options& options, int argc, char* argv[]) {
-  const QStringList wh = options.size.split(u'x');
-  const QSize size(wh.value(0).toInt(), wh.value(1).toInt());
-  if (size.isEmpty()) {
+  const QSize size = sizes::parse(options.size);
+  if (!size.isValid()) {
     std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
     return 2;
   }

@@ -48,6 +48,7 @@
 #include "PicturePicker.h"
 #include "Proc.h"
 #include "Services.h"
+#include "Sizes.h"
 #include "Stats.h"
 #include "Table.h"
 #include "XSession.h"
@@ -280,11 +281,6 @@ int decodeChild(const QString& path, bool noLimit, QSize scaled, int argc, char*
   return 0;
 }
 
-QSize parseSize(const QString& text) {
-  const QStringList wh = text.split(u'x');
-  return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
-}
-
 // Answers a message box at once, so that a picture that fails cannot wait for a person.
 class NoteBox final : public MessageBox {
  public:
@@ -497,7 +493,7 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
     // The decode alone at the size the picker decoded at, where that is smaller than the full one.
     const QRegularExpressionMatch decodedAt =
         QRegularExpression(u"^decoded (\\d+x\\d+)"_s).match(open.note);
-    const QSize decoded = decodedAt.hasMatch() ? parseSize(decodedAt.captured(1)) : QSize();
+    const QSize decoded = decodedAt.hasMatch() ? sizes::parse(decodedAt.captured(1)) : QSize();
     const Result scaled =
         open.ok && decoded.isValid() && decoded != p.size
             ? measure({u"--decode"_s, p.path, u"--scaled"_s, decodedAt.captured(1)}, runs)
@@ -591,7 +587,7 @@ int main(int argc, char* argv[]) {
     if (arg == u"--keep"_s && more) keep = QString::fromLocal8Bit(argv[++i]);
     if (arg == u"--runs"_s && more) runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     if (arg == u"--no-limit"_s) noLimit = true;
-    if (arg == u"--scaled"_s && more) scaled = parseSize(QString::fromLocal8Bit(argv[++i]));
+    if (arg == u"--scaled"_s && more) scaled = sizes::parse(QString::fromLocal8Bit(argv[++i]));
   }
   if (!open.isEmpty()) return openChild(open, argc, argv);
   if (!decode.isEmpty()) return decodeChild(decode, noLimit, scaled, argc, argv);

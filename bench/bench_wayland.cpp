@@ -39,6 +39,7 @@
 
 #include "CoordinatePicture.h"
 #include "Proc.h"
+#include "Sizes.h"
 #include "Stats.h"
 #include "Table.h"
 #include "TintoraProgram.h"
@@ -396,9 +397,8 @@ int main(int argc, char* argv[]) {
   const int seconds = std::max(1, option(u"--seconds"_s, QString::number(kDefaultSeconds)).toInt());
   QList<QSize> sizes;
   for (const QString& text : option(u"--sizes"_s, u"1280x720,3840x2160"_s).split(u',')) {
-    const QStringList parts = text.split(u'x');
-    const QSize size(parts.value(0).toInt(), parts.value(1).toInt());
-    if (parts.size() != 2 || size.isEmpty()) {
+    const QSize size = sizes::parse(text);
+    if (!size.isValid()) {
       std::fprintf(stderr, "bench_wayland: not a size: %s\n", qUtf8Printable(text));
       return 2;
     }
