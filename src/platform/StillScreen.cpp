@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
 #include "StillWindow.h"
 
@@ -33,10 +34,9 @@ StillScreen::~StillScreen() {
 
 void StillScreen::show() {
   for (QScreen* screen : QGuiApplication::screens()) {
-    const QRect logical = screen->geometry().translated(-m_desktop.topLeft());
-    const QRect part(
-        physicalOf(logical.topLeft() + m_desktop.topLeft()),
-        physicalOf(logical.bottomRight() + QPointF(1, 1) + m_desktop.topLeft()) - QPoint(1, 1));
+    const QRect logical = screen->geometry();
+    const QRect part(physicalOf(logical.topLeft()),
+                     physicalOf(logical.bottomRight() + QPointF(1, 1)) - QPoint(1, 1));
     auto* window = new StillWindow(m_still, part, screen);
     m_windows.emplace_back(window);
     window->showFullScreen();

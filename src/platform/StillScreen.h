@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <vector>
 
 #include "KeyTapLatch.h"
