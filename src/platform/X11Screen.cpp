@@ -113,11 +113,15 @@ QSize X11Screen::size() {
   // The setup's size is that of the server's start; a resize shows in the root's geometry.
   if (sizeIsFresh()) return m_size;
   xcb_connection_t* c = requests();
-  auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, m_root), nullptr));
-  if (geometry) m_size = QSize(geometry->width, geometry->height);
-  m_sizeAge.start();
+  storeSize(c, xcb_get_geometry(c, m_root));
   discardEvents();
   return m_size;
+}
+
+void X11Screen::storeSize(xcb_connection_t* c, xcb_get_geometry_cookie_t cookie) {
+  auto geometry = own(xcb_get_geometry_reply(c, cookie, nullptr));
+  if (geometry) m_size = QSize(geometry->width, geometry->height);
+  m_sizeAge.start();
 }
 
 QPoint X11Screen::cursorPos() {
@@ -141,11 +145,7 @@ QPoint X11Screen::cursorPos() {
   auto pointer = own(xcb_query_pointer_reply(c, pointerCookie, nullptr));
   auto keymap = own(xcb_query_keymap_reply(c, keymapCookie, nullptr));
   if (keymap) storeKeymap(keymap->keys);
-  if (askSize) {
-    auto geometry = own(xcb_get_geometry_reply(c, geometryCookie, nullptr));
-    if (geometry) m_size = QSize(geometry->width, geometry->height);
-    m_sizeAge.start();
-  }
+  if (askSize) storeSize(c, geometryCookie);
   m_ahead.age.start();
   discardEvents();
   return pointer ? QPoint(pointer->root_x, pointer->root_y) : QPoint();

@@ -22,6 +22,7 @@
 #include "X11KeyEvents.h"
 
 struct xcb_connection_t;
+struct xcb_get_geometry_cookie_t;
 struct xcb_get_image_cookie_t;
 
 class X11Screen : public Screen {
@@ -72,6 +73,8 @@ class X11Screen : public Screen {
   [[nodiscard]] QList<std::uint8_t> keyCodes(std::uint32_t keysym);
   void storeKeymap(const std::uint8_t* keys);
   [[nodiscard]] bool sizeIsFresh() const;
+  // The root's geometry as the server answered the request, and its age from now.
+  void storeSize(xcb_connection_t* c, xcb_get_geometry_cookie_t cookie);
 
   xcb_connection_t* m_connection;
   xcb_connection_t* m_own = nullptr;
