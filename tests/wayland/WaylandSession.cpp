@@ -592,8 +592,9 @@ QString WaylandSession::readableByUser(const QString& path) {
   if (readable || !m_dir) return path;
   const QString copy = m_dir->path() + u"/files/"_s + info.fileName();
   QFile::remove(copy);
-  if (!QFile::copy(path, copy) || !giveToUser(copy) ||
-      !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+  QFile::Permissions permissions = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  if (info.isExecutable()) permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  if (!QFile::copy(path, copy) || !giveToUser(copy) || !QFile::setPermissions(copy, permissions))
     return path;
   return copy;
 }

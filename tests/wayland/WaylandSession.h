@@ -88,9 +88,9 @@ class WaylandSession {
   }
   // Runs a program as the session's user to its end.
   Result runAsUser(const QString& program, const QStringList& args, int timeoutMs = 20000) const;
-  // A path to a file that the session's user may read: the file itself, or a copy in the
-  // session's folder when the user cannot reach it (a test's temporary folder). Programs need no
-  // copy: setpriv looks them up while still root.
+  // A path to a file that the session's user may read, and run if it is a program: the file
+  // itself, or a copy in the session's folder when the user cannot reach it (a test's temporary
+  // folder). Programs that setpriv starts need no copy: it looks them up while still root.
   QString readableByUser(const QString& path);
 
   // Moves the pointer to a logical point, as a mouse would.
