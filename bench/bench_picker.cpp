@@ -22,14 +22,14 @@
 #include <cstdio>
 
 #include "Events.h"
-#include "MainWindow.h"
 #include "Proc.h"
-#include "Screen.h"
-#include "ScreenPicker.h"
-#include "Services.h"
 #include "Sizes.h"
 #include "Table.h"
 #include "XSession.h"
+#include "app/MainWindow.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 using namespace events;

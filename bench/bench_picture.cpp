@@ -41,17 +41,17 @@
 #include <numbers>
 #include <vector>
 
-#include "Dialogs.h"
 #include "Events.h"
-#include "ImageBox.h"
-#include "MainWindow.h"
-#include "PicturePicker.h"
 #include "Proc.h"
-#include "Services.h"
 #include "Sizes.h"
 #include "Stats.h"
 #include "Table.h"
 #include "XSession.h"
+#include "app/MainWindow.h"
+#include "picture/PicturePicker.h"
+#include "platform/Dialogs.h"
+#include "platform/Services.h"
+#include "platform/controls/ImageBox.h"
 
 using namespace Qt::StringLiterals;
 using namespace events;

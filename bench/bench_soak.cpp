@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ColorTools.h"
-#include "MainWindow.h"
 #include "Proc.h"
-#include "ScreenPicker.h"
-#include "Services.h"
 #include "XSession.h"
+#include "app/MainWindow.h"
+#include "color/ColorTools.h"
+#include "platform/Services.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 

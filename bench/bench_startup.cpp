@@ -49,16 +49,16 @@
 #include <vector>
 
 #include "Child.h"
-#include "ColorToolMath.h"
 #include "Desktop.h"
-#include "MainWindow.h"
 #include "Proc.h"
-#include "Services.h"
 #include "Stats.h"
 #include "Table.h"
-#include "TrayIcon.h"
 #include "XConnection.h"
 #include "XSession.h"
+#include "app/MainWindow.h"
+#include "color/ColorToolMath.h"
+#include "platform/Services.h"
+#include "platform/TrayIcon.h"
 
 using namespace Qt::StringLiterals;
 using namespace stats;

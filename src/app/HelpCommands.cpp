@@ -1,11 +1,11 @@
-#include "HelpCommands.h"
+#include "app/HelpCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 using namespace Qt::StringLiterals;
 

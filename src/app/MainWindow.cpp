@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,22 +11,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ColorEntry.h"
-#include "ColorRecords.h"
-#include "ColorText.h"
-#include "ColorTools.h"
-#include "DefaultButton.h"
-#include "DesktopPortal.h"
-#include "Dialogs.h"
-#include "FieldNumber.h"
-#include "HelpCommands.h"
-#include "PicturePicker.h"
-#include "ScreenPicker.h"
-#include "Settings.h"
-#include "ShortcutYield.h"
-#include "StillScreen.h"
-#include "ToolbarDispatch.h"
-#include "WindowLayer.h"
+#include "app/HelpCommands.h"
+#include "app/ToolbarDispatch.h"
+#include "color/ColorEntry.h"
+#include "color/ColorText.h"
+#include "color/ColorTools.h"
+#include "color/FieldNumber.h"
+#include "picture/PicturePicker.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowLayer.h"
+#include "platform/controls/DefaultButton.h"
+#include "platform/controls/ShortcutYield.h"
+#include "platform/files/Settings.h"
+#include "platform/portal/DesktopPortal.h"
+#include "records/ColorRecords.h"
+#include "screen/ScreenPicker.h"
+#include "screen/StillScreen.h"
 
 using namespace Qt::StringLiterals;
 

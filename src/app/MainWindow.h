@@ -14,11 +14,11 @@
 #include <array>
 #include <cstdint>
 
-#include "ColorFields.h"
-#include "Controls.h"
-#include "Services.h"
-#include "TrayHook.h"
-#include "WindowDialogs.h"
+#include "app/TrayHook.h"
+#include "color/ColorFields.h"
+#include "platform/Services.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/WindowDialogs.h"
 
 class ColorEntry;
 class ColorRecords;

@@ -10,8 +10,8 @@
 #include <QToolBar>
 #include <cmath>
 
-#include "MainWindow.h"
-#include "Twips.h"
+#include "app/MainWindow.h"
+#include "platform/controls/Twips.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "ToolbarDispatch.h"
+#include "app/ToolbarDispatch.h"
 
 #include <array>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "TrayHook.h"
+#include "app/TrayHook.h"
 
 #include <QCursor>
 #include <QMenu>
 
-#include "TrayIcon.h"
+#include "platform/TrayIcon.h"
 
 TrayHook::TrayHook(TrayIcon& icon) : m_icon(icon) {
   connect(&m_icon, &TrayIcon::leftClicked, this, &TrayHook::leftClicked);

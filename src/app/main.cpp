@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "MainWindow.h"
-#include "QuitSignals.h"
-#include "Services.h"
-#include "Settings.h"
+#include "app/MainWindow.h"
+#include "platform/QuitSignals.h"
+#include "platform/Services.h"
+#include "platform/files/Settings.h"
 
 int main(int argc, char* argv[]) {
   // On a Wayland desktop with Xwayland, the window runs as an X11 one unless the user chose:

@@ -1,10 +1,10 @@
-#include "ColorEntry.h"
+#include "color/ColorEntry.h"
 
-#include "ColorFields.h"
-#include "ColorText.h"
-#include "DefaultButton.h"
-#include "Dialogs.h"
-#include "FieldNumber.h"
+#include "color/ColorFields.h"
+#include "color/ColorText.h"
+#include "color/FieldNumber.h"
+#include "platform/Dialogs.h"
+#include "platform/controls/DefaultButton.h"
 
 using namespace Qt::StringLiterals;
 

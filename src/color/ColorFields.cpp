@@ -1,7 +1,7 @@
-#include "ColorFields.h"
+#include "color/ColorFields.h"
 
-#include "ColorText.h"
-#include "FieldNumber.h"
+#include "color/ColorText.h"
+#include "color/FieldNumber.h"
 
 using namespace Qt::StringLiterals;
 

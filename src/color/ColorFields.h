@@ -17,8 +17,8 @@
 #include <QPushButton>
 #include <array>
 
-#include "ColorCode.h"
-#include "Controls.h"
+#include "color/ColorCode.h"
+#include "platform/controls/Controls.h"
 
 class ColorFields : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "ColorToolMath.h"
+#include "color/ColorToolMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "ColorText.h"
+#include "color/ColorText.h"
 
 QStringList webSafeColorTexts() {
   static constexpr int kSteps[] = {0, 51, 102, 153, 204, 255};

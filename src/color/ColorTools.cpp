@@ -1,14 +1,14 @@
-#include "ColorTools.h"
+#include "color/ColorTools.h"
 
 #include <QComboBox>
 #include <algorithm>
 #include <chrono>
 
-#include "ColorFields.h"
-#include "ColorText.h"
-#include "Controls.h"
-#include "FieldNumber.h"
-#include "WindowDialogs.h"
+#include "color/ColorFields.h"
+#include "color/ColorText.h"
+#include "color/FieldNumber.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/WindowDialogs.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ColorToolMath.h"
+#include "color/ColorToolMath.h"
 
 class CheckBox;
 class ColorFields;

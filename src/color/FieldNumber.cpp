@@ -1,4 +1,4 @@
-#include "FieldNumber.h"
+#include "color/FieldNumber.h"
 
 #include <locale.h>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "PictureLayout.h"
+#include "picture/PictureLayout.h"
 
 #include <cmath>
 
-#include "ColorText.h"
+#include "color/ColorText.h"
 
 namespace {
 

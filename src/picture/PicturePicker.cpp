@@ -1,14 +1,14 @@
-#include "PicturePicker.h"
+#include "picture/PicturePicker.h"
 
 #include <QScreen>
 #include <cmath>
 
-#include "ColorFields.h"
-#include "ColorText.h"
-#include "Dialogs.h"
-#include "PictureLayout.h"
-#include "PictureLoader.h"
-#include "Settings.h"
+#include "color/ColorFields.h"
+#include "color/ColorText.h"
+#include "picture/PictureLayout.h"
+#include "picture/PictureLoader.h"
+#include "platform/Dialogs.h"
+#include "platform/files/Settings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "ImageBox.h"
+#include "platform/controls/ImageBox.h"
 
 class ColorFields;
 class MessageBox;

@@ -1,4 +1,4 @@
-#include "KeyTapLatch.h"
+#include "platform/KeyTapLatch.h"
 
 void KeyTapLatch::press(PickerKey key, std::int64_t atMs) {
   KeyState& s = state(key);

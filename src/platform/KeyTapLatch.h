@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "PickerKey.h"
+#include "platform/PickerKey.h"
 
 class KeyTapLatch {
  public:

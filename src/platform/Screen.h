@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "PickerKey.h"
+#include "platform/PickerKey.h"
 
 class Screen {
  public:

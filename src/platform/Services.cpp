@@ -1,31 +1,17 @@
-#include "Services.h"
+#include "platform/Services.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
-#include <QScreen>
 
-#include "DesktopPortal.h"
-#include "QtDialogs.h"
-#include "QtTrayIcon.h"
-#include "X11Screen.h"
-#include "X11WindowLayer.h"
-
-namespace {
-
-xcb_connection_t* x11Connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-}  // namespace
+#include "platform/portal/DesktopPortal.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtTrayIcon.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11WindowLayer.h"
 
 bool canReadScreenLive() {
   if (qEnvironmentVariable("TINTORA_SCREEN") == u"portal") return false;
-  if (!x11Connection()) return false;
-  // Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1, ...
-  for (const QScreen* screen : QGuiApplication::screens())
-    if (screen->name().startsWith(QLatin1String("XWAYLAND"))) return false;
-  return true;
+  return qtX11Connection() && !isXwayland();
 }
 
 DesktopServices::DesktopServices()
@@ -34,7 +20,7 @@ DesktopServices::DesktopServices()
       m_clipboard(std::make_unique<QtClipboard>()),
       m_shell(std::make_unique<QtShell>()),
       m_dialogs(std::make_unique<QtDialogRunner>()) {
-  if (xcb_connection_t* connection = x11Connection()) {
+  if (xcb_connection_t* connection = qtX11Connection()) {
     m_windowLayer = std::make_unique<X11WindowLayer>(connection);
     if (canReadScreenLive()) m_screen = std::make_unique<X11Screen>(connection);
   } else {

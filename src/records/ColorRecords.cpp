@@ -1,9 +1,9 @@
-#include "ColorRecords.h"
+#include "records/ColorRecords.h"
 
-#include "ColorFields.h"
-#include "Dialogs.h"
-#include "TextFile.h"
-#include "WindowDialogs.h"
+#include "color/ColorFields.h"
+#include "platform/Dialogs.h"
+#include "platform/controls/WindowDialogs.h"
+#include "platform/files/TextFile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "PickerText.h"
+#include "screen/PickerText.h"
 
-#include "ColorText.h"
+#include "color/ColorText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ColorCode.h"
+#include "color/ColorCode.h"
 
 // The pixel's colour number in decimal with one leading blank (" 255"), or a minus sign in the
 // blank's place ("-1").

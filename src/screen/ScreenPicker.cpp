@@ -1,4 +1,4 @@
-#include "ScreenPicker.h"
+#include "screen/ScreenPicker.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,15 +8,15 @@
 #include <QTimer>
 #include <cmath>
 
-#include "ColorFields.h"
-#include "ColorText.h"
-#include "Dialogs.h"
-#include "FieldNumber.h"
-#include "PickerText.h"
-#include "Screen.h"
-#include "TextFile.h"
-#include "Twips.h"
-#include "WindowLayer.h"
+#include "color/ColorFields.h"
+#include "color/ColorText.h"
+#include "color/FieldNumber.h"
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "platform/WindowLayer.h"
+#include "platform/controls/Twips.h"
+#include "platform/files/TextFile.h"
+#include "screen/PickerText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -11,9 +11,9 @@
 
 #include <QWidget>
 
-#include "Controls.h"
-#include "ImageBox.h"
-#include "WindowDialogs.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ImageBox.h"
+#include "platform/controls/WindowDialogs.h"
 
 class ColorFields;
 class DialogRunner;

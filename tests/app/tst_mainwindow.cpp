@@ -10,9 +10,9 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "HelpCommands.h"
 #include "MainWindowFixture.h"
-#include "ToolbarDispatch.h"
+#include "app/HelpCommands.h"
+#include "app/ToolbarDispatch.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "FakeTrayIcon.h"
-#include "TrayHook.h"
+#include "app/TrayHook.h"
 
 class TestTrayHook : public QObject {
   Q_OBJECT

@@ -1,8 +1,8 @@
 #include <QTest>
 #include <cfloat>
 
-#include "ColorCode.h"
-#include "ColorText.h"
+#include "color/ColorCode.h"
+#include "color/ColorText.h"
 
 using namespace Qt::StringLiterals;
 

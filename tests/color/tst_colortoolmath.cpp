@@ -1,7 +1,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "ColorToolMath.h"
+#include "color/ColorToolMath.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <cfloat>
 
-#include "FieldNumber.h"
+#include "color/FieldNumber.h"
 
 using namespace Qt::StringLiterals;
 

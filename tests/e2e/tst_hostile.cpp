@@ -13,7 +13,7 @@
 
 #include "DesktopTest.h"
 #include "Driver.h"
-#include "IniFile.h"
+#include "platform/files/IniFile.h"
 
 using namespace driver;
 

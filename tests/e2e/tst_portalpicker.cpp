@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "DesktopPortal.h"
 #include "DesktopTest.h"
 #include "Driver.h"
 #include "PortalBus.h"
-#include "QtDialogs.h"
+#include "platform/portal/DesktopPortal.h"
+#include "platform/qt/QtDialogs.h"
 
 using namespace Qt::StringLiterals;
 using namespace driver;

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 class FakeMessageBox : public MessageBox {
  public:

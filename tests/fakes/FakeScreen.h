@@ -4,7 +4,7 @@
 
 #include <QList>
 
-#include "Screen.h"
+#include "platform/Screen.h"
 
 class FakeScreen : public Screen {
  public:

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "TrayIcon.h"
+#include "platform/TrayIcon.h"
 
 class FakeTrayIcon : public TrayIcon {
   Q_OBJECT

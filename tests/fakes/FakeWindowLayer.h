@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 class FakeWindowLayer : public WindowLayer {
  public:

@@ -9,7 +9,7 @@
 #include "FakeScreen.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 struct MainWindowFixture {
   // settings: the content of setting.ini before start-up; no file at all when null.

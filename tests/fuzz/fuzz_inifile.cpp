@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "IniFile.h"
+#include "platform/files/IniFile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ColorText.h"
-#include "ColorToolMath.h"
-#include "FieldNumber.h"
+#include "color/ColorText.h"
+#include "color/ColorToolMath.h"
+#include "color/FieldNumber.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "PictureLayout.h"
-#include "PictureLoader.h"
+#include "picture/PictureLayout.h"
+#include "picture/PictureLoader.h"
 
 namespace {
 

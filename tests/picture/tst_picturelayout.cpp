@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "PictureLayout.h"
+#include "picture/PictureLayout.h"
 
 class TestPictureLayout : public QObject {
   Q_OBJECT

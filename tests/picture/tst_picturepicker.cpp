@@ -9,10 +9,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "IniFile.h"
 #include "MainWindowFixture.h"
-#include "PicturePicker.h"
 #include "TestPictures.h"
+#include "picture/PicturePicker.h"
+#include "platform/files/IniFile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "DesktopPortal.h"
 #include "PortalBus.h"
+#include "platform/portal/DesktopPortal.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

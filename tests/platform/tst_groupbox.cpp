@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "IniFile.h"
+#include "platform/files/IniFile.h"
 
 using namespace Qt::StringLiterals;
 

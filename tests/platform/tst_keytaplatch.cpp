@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "KeyTapLatch.h"
+#include "platform/KeyTapLatch.h"
 
 using namespace Qt::StringLiterals;
 

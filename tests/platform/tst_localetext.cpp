@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "LocaleText.h"
+#include "platform/files/LocaleText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "QtDialogs.h"
+#include "platform/qt/QtDialogs.h"
 
 using namespace Qt::StringLiterals;
 

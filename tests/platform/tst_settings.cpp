@@ -8,7 +8,7 @@
 #include <QTest>
 #include <csignal>
 
-#include "Settings.h"
+#include "platform/files/Settings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "Screen.h"
-#include "Services.h"
-#include "X11KeyEvents.h"
 #include "XSession.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "platform/x11/X11KeyEvents.h"
 
 using namespace Qt::StringLiterals;
 

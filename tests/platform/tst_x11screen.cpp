@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QWidget>
 
-#include "Screen.h"
-#include "Services.h"
-#include "X11Screen.h"
 #include "XSession.h"
+#include "platform/Screen.h"
+#include "platform/Services.h"
+#include "platform/x11/X11Screen.h"
 
 using namespace Qt::StringLiterals;
 

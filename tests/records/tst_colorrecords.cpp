@@ -8,9 +8,9 @@
 #include <QTest>
 #include <csignal>
 
-#include "ColorRecords.h"
 #include "MainWindowFixture.h"
-#include "TextFile.h"
+#include "platform/files/TextFile.h"
+#include "records/ColorRecords.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "PickerText.h"
+#include "screen/PickerText.h"
 
 using namespace Qt::StringLiterals;
 

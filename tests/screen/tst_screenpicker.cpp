@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
-#include "ScreenPicker.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 

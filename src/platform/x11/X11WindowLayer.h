@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "WindowLayer.h"
+#include "platform/WindowLayer.h"
 
 struct xcb_connection_t;
 

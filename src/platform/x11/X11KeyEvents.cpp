@@ -1,4 +1,4 @@
-#include "X11KeyEvents.h"
+#include "platform/x11/X11KeyEvents.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>

@@ -1,4 +1,4 @@
-#include "ImageBox.h"
+#include "platform/controls/ImageBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

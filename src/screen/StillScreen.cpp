@@ -1,4 +1,4 @@
-#include "StillScreen.h"
+#include "screen/StillScreen.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "StillWindow.h"
+#include "screen/StillWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DesktopPortal.h"
+#include "platform/portal/DesktopPortal.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

@@ -1,11 +1,11 @@
-#include "Settings.h"
+#include "platform/files/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "IniFile.h"
+#include "platform/files/IniFile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "WindowDialogs.h"
+#include "platform/controls/WindowDialogs.h"
 
 #include <QColor>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 using namespace Qt::StringLiterals;
 

@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QList>
 
-#include "KeyTapLatch.h"
+#include "platform/KeyTapLatch.h"
 
 struct xcb_connection_t;
 

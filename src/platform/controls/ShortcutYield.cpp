@@ -1,4 +1,4 @@
-#include "ShortcutYield.h"
+#include "platform/controls/ShortcutYield.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "X11Screen.h"
+#include "platform/x11/X11Screen.h"
 
 #include <xcb/xcb.h>
 #include <bit>
@@ -8,7 +8,7 @@
 
 #include <QGuiApplication>
 
-#include "X11KeyEvents.h"
+#include "platform/x11/X11KeyEvents.h"
 
 // From Xlib, whose header cannot be included here: it declares a Screen of its own.
 extern "C" char* XDisplayString(Display* display);

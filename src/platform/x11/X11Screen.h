@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "Screen.h"
-#include "X11KeyEvents.h"
+#include "platform/Screen.h"
+#include "platform/x11/X11KeyEvents.h"
 
 struct xcb_connection_t;
 struct xcb_get_geometry_cookie_t;

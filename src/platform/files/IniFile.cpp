@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "LocaleText.h"
-#include "TextFile.h"
+#include "platform/files/LocaleText.h"
+#include "platform/files/TextFile.h"
 
 namespace {
 

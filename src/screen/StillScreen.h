@@ -19,8 +19,8 @@
 #include <array>
 #include <vector>
 
-#include "KeyTapLatch.h"
-#include "Screen.h"
+#include "platform/KeyTapLatch.h"
+#include "platform/Screen.h"
 
 class QWidget;
 class StillWindow;

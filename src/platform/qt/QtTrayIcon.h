@@ -3,7 +3,7 @@
 
 #include <QSystemTrayIcon>
 
-#include "TrayIcon.h"
+#include "platform/TrayIcon.h"
 
 class QtTrayIcon : public TrayIcon {
   Q_OBJECT

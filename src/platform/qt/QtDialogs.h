@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 // A modal box with an OK button only, no icon and the caption "Tintora". The text is shown as
 // plain text; "\r\n" line breaks become line breaks.

@@ -1,4 +1,4 @@
-#include "StillWindow.h"
+#include "screen/StillWindow.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "LocaleText.h"
+#include "platform/files/LocaleText.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -1,4 +1,4 @@
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "DefaultButton.h"
+#include "platform/controls/DefaultButton.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "StillScreen.h"
+#include "screen/StillScreen.h"
 
 class TestStillScreen : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "X11WindowLayer.h"
+#include "platform/x11/X11WindowLayer.h"
 
 #include <xcb/xcb.h>
 #include <QEvent>

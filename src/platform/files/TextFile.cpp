@@ -1,9 +1,9 @@
-#include "TextFile.h"
+#include "platform/files/TextFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "LocaleText.h"
+#include "platform/files/LocaleText.h"
 
 bool writeLocaleTextFile(const QString& path, QStringView text) {
   const QFileInfo info(path);
