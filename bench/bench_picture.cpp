@@ -343,7 +343,7 @@ int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   QEventLoop loop;
   PaintWatch watch(loop);
   const auto start = std::chrono::steady_clock::now();
-  auto* picker = new PicturePicker(form.fields(), box, settingsFile);
+  auto* picker = new PicturePicker(form.fields(), box);
   picker->setAttribute(Qt::WA_DeleteOnClose);
   picker->setWindowIcon(form.windowIcon());
   picker->pictureBox->installEventFilter(&watch);

@@ -3,15 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
-#include <algorithm>
-#include <cmath>
 
 #include "app/HelpCommands.h"
+#include "app/Settings.h"
 #include "app/ToolbarDispatch.h"
 #include "color/ColorEntry.h"
 #include "color/ColorText.h"
@@ -22,11 +17,8 @@
 #include "platform/WindowLayer.h"
 #include "platform/controls/DefaultButton.h"
 #include "platform/controls/ShortcutYield.h"
-#include "platform/files/Settings.h"
-#include "platform/portal/DesktopPortal.h"
 #include "records/ColorRecords.h"
-#include "screen/ScreenPicker.h"
-#include "screen/StillScreen.h"
+#include "screen/ScreenPick.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,20 +26,6 @@ namespace {
 
 const QString kTopOff = u"屏幕最上层"_s;
 const QString kTopOn = u"√屏幕最上层"_s;
-const QString kSection = u"common"_s;
-
-// A compositor takes a hidden window off the screen only with a later frame (mutter needs one or
-// two), and the portal's still shows the screen as last drawn: ask for it a few frames of the
-// slowest screen on, and never sooner than a few frames at 60 Hz.
-constexpr int kHideSettleFrames = 3;
-constexpr double kFastestCountedHz = 60.0;
-
-int hideSettleMs() {
-  double slowest = kFastestCountedHz;
-  for (const QScreen* screen : QGuiApplication::screens())
-    if (screen->refreshRate() > 0) slowest = std::min(slowest, screen->refreshRate());
-  return static_cast<int>(std::ceil(kHideSettleFrames * 1000.0 / slowest));
-}
 
 }  // namespace
 
@@ -60,7 +38,6 @@ MainWindow::MainWindow(Services services, QString settingsFile, QWidget* parent)
   buildControls();
   buildMenus();
   connectCommands();
-  connectPortal();
   startUp();
   m_tools->refreshInversion();  // also when start-up changed no text
 }
@@ -78,6 +55,11 @@ void MainWindow::connectCommands() {
       new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox, windowDialogs, this);
   m_help = new HelpCommands(m_services.shell, m_services.messageBox,
                             QStringLiteral(TINTORA_HELP_DIR), this);
+  m_screenPick = new ScreenPick(m_services, *m_fields, *this);
+  // The main window shows again after a pick, unless it is closing.
+  connect(m_screenPick, &ScreenPick::ended, this, [this] {
+    if (!m_closed) setShownState(lastShownState);
+  });
 
   const auto on = [this](QAction* item, auto* target, auto command) {
     connect(item, &QAction::triggered, target, command);
@@ -91,7 +73,7 @@ void MainWindow::connectCommands() {
   on(randomColor, m_tools, &ColorTools::randomColor);
   on(colorDialog, m_tools, &ColorTools::colorDialog);
   on(alwaysOnTop, this, &MainWindow::toggleAlwaysOnTop);
-  on(pickFromScreen, this, &MainWindow::openScreenPicker);
+  on(pickFromScreen, m_screenPick, &ScreenPick::start);
   on(pickFromPicture, this, &MainWindow::openPicturePicker);
   on(openHelp, m_help, &HelpCommands::openHelp);
   on(showAbout, m_help, &HelpCommands::showAbout);
@@ -108,7 +90,7 @@ void MainWindow::connectCommands() {
 MainWindow::~MainWindow() {
   m_tray.removeTrayIcon();
   // Windows of their own, which would outlive the fields they write to.
-  delete m_screenPicker;
+  delete m_screenPick;
   delete m_picturePicker;
 }
 
@@ -138,11 +120,11 @@ void MainWindow::startUp() {
   m_tray.installTrayIcon(windowIcon(), *trayMenu, [this] { restoreFromTray(); });
   m_tray.setTrayTipText(u"欢迎使用Tintora V4.0，右键弹出菜单！"_s);
 
-  const QString r = readSetting(kSection, u"R"_s, m_settingsFile);
-  const QString g = readSetting(kSection, u"G"_s, m_settingsFile);
-  const QString b = readSetting(kSection, u"B"_s, m_settingsFile);
-  const QString top = readSetting(kSection, u"top"_s, m_settingsFile);
-  const QString opp = readSetting(kSection, u"opp"_s, m_settingsFile);
+  const QString r = readSetting(setting::kSection, setting::kRed, m_settingsFile);
+  const QString g = readSetting(setting::kSection, setting::kGreen, m_settingsFile);
+  const QString b = readSetting(setting::kSection, setting::kBlue, m_settingsFile);
+  const QString top = readSetting(setting::kSection, setting::kTop, m_settingsFile);
+  const QString opp = readSetting(setting::kSection, setting::kInvert, m_settingsFile);
 
   componentTexts[0]->setText(r);
   componentTexts[1]->setText(g);
@@ -169,7 +151,7 @@ void MainWindow::runCloseSequence() {
   if (m_closed) return;
   m_closed = true;
   m_tray.removeTrayIcon();
-  if (m_screenPicker) m_screenPicker->close();
+  m_screenPick->close();
   if (m_picturePicker) m_picturePicker->close();
   saveSettings();
   Q_EMIT closed();
@@ -178,12 +160,12 @@ void MainWindow::runCloseSequence() {
 void MainWindow::saveSettings() {
   // The five keys in their order, in one replacement of the file: a crash in the middle of the
   // close leaves the old file or the new one, never a mixture.
-  writeSetting(kSection,
-               {{u"R"_s, componentTexts[0]->text()},
-                {u"G"_s, componentTexts[1]->text()},
-                {u"B"_s, componentTexts[2]->text()},
-                {u"opp"_s, QString::number(invertCheck->value())},
-                {u"Top"_s, alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
+  writeSetting(setting::kSection,
+               {{setting::kRed, componentTexts[0]->text()},
+                {setting::kGreen, componentTexts[1]->text()},
+                {setting::kBlue, componentTexts[2]->text()},
+                {setting::kInvert, QString::number(invertCheck->value())},
+                {setting::kTop, alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
                m_settingsFile);
 }
 
@@ -241,90 +223,10 @@ void MainWindow::exitFromTray() {
   close();  // its close sequence closes the pickers, screen picker first
 }
 
-void MainWindow::openScreenPicker() {
-  // A screen that cannot be read live (a rootless X server that slipped past the start-up test)
-  // answers no read at all.
-  if (m_services.screen && !m_services.screen->grab(QRect(0, 0, 1, 1)).isNull()) {
-    openPickerOver(*m_services.screen);
-  } else if (m_services.portal) {
-    pickThroughPortal();
-  } else {
-    m_services.messageBox.show(this, u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s);
-  }
-}
-
-void MainWindow::openPickerOver(Screen& screen) {
-  // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
-  if (m_screenPicker) m_screenPicker->close();
-  m_screenPicker = new ScreenPicker(screen, *m_fields, m_services.windowLayer, m_services.dialogs,
-                                    m_services.messageBox);
-  m_screenPicker->setAttribute(Qt::WA_DeleteOnClose);
-  m_screenPicker->setWindowIcon(windowIcon());
-  // Closing the picker shows the main window, unless the main window itself is closing.
-  connect(m_screenPicker, &ScreenPicker::closed, this, [this] {
-    if (m_still) m_still->deleteLater();
-    if (!m_closed) setShownState(lastShownState);
-  });
-  if (m_still) {
-    // Kept above the full-screen still by the desktop, as a dialog of it. Qt tells X11 window
-    // managers (Xwayland's included) the transient parent of dialogs alone.
-    m_screenPicker->setWindowFlags((m_screenPicker->windowFlags() & ~Qt::WindowType_Mask) |
-                                   Qt::Dialog);
-    m_screenPicker->winId();
-    if (QWidget* anchor = m_still->anchor())
-      m_screenPicker->windowHandle()->setTransientParent(anchor->windowHandle());
-    connect(m_still, &StillScreen::saveRequested, m_screenPicker, &ScreenPicker::saveGrabList);
-  }
-  m_screenPicker->show();
-  hide();
-  m_screenPicker->pollTimer->setInterval(100);
-  m_screenPicker->pollTimer->start();
-}
-
-void MainWindow::pickThroughPortal() {
-  if (m_services.portal->busy() || m_screenPicker) return;
-  const PortalOffer offer = m_services.portal->offers();
-  if (!offer.portal || (!offer.screenshot && !offer.pickColor)) {
-    m_services.messageBox.show(this, portalFailureMessage(offer.portal ? PortalFailure::NoScreenshot
-                                                                       : PortalFailure::NoPortal));
-    return;
-  }
-  // Out of the way before the still is taken, as the picker hides it on X11.
-  hide();
-  QTimer::singleShot(offer.screenshot ? hideSettleMs() : 0, this,
-                     [this, screenshot = offer.screenshot] {
-                       if (screenshot)
-                         m_services.portal->requestScreenshot();
-                       else
-                         m_services.portal->requestPickedColor();
-                     });
-}
-
-void MainWindow::connectPortal() {
-  DesktopPortal* portal = m_services.portal;
-  if (!portal) return;
-  connect(portal, &DesktopPortal::screenshotTaken, this, [this](const QImage& still) {
-    if (m_closed) return;
-    m_still = new StillScreen(still, this);
-    m_still->show();
-    openPickerOver(*m_still);
-  });
-  connect(portal, &DesktopPortal::colorPicked, this, [this](const QColor& color) {
-    if (m_closed) return;
-    m_fields->fillFromColorValue(colorValueOf(color));
-    setShownState(lastShownState);
-  });
-  connect(portal, &DesktopPortal::failed, this, [this](PortalFailure failure) {
-    if (m_closed) return;
-    setShownState(lastShownState);
-    m_services.messageBox.show(this, portalFailureMessage(failure));
-  });
-}
-
 void MainWindow::openPicturePicker() {
   windowDialogs.filter = u"JPG图片|*.JPG|GIF图片|*.gif|所有图片|*.*|"_s;
   windowDialogs.title = u"图片取色"_s;
-  windowDialogs.initialDir = readSetting(kSection, u"pathing"_s, m_settingsFile);
+  windowDialogs.initialDir = readSetting(setting::kSection, setting::kPicturePath, m_settingsFile);
   windowDialogs.showOpen();
   m_fields->disableConvertButtons();
   picturePath = windowDialogs.fileName;
@@ -335,8 +237,12 @@ void MainWindow::openPicturePicker() {
     m_picturePicker->close();  // its picture is discarded
     delete m_picturePicker;
   }
-  m_picturePicker = new PicturePicker(*m_fields, m_services.messageBox, m_settingsFile);
+  m_picturePicker = new PicturePicker(*m_fields, m_services.messageBox);
   m_picturePicker->setAttribute(Qt::WA_DeleteOnClose);
   m_picturePicker->setWindowIcon(windowIcon());
-  if (!m_picturePicker->showPicture(picturePath, *this)) m_picturePicker->close();
+  // Remembered only once it has loaded.
+  if (m_picturePicker->showPicture(picturePath, *this))
+    writeSetting(setting::kSection, setting::kPicturePath, picturePath, m_settingsFile);
+  else
+    m_picturePicker->close();
 }

@@ -23,9 +23,7 @@
 class ColorEntry;
 class ColorRecords;
 class ColorTools;
-class Screen;
-class ScreenPicker;
-class StillScreen;
+class ScreenPick;
 class PicturePicker;
 class DefaultButton;
 class HelpCommands;
@@ -126,10 +124,6 @@ class MainWindow : public QMainWindow {
   void saveSettings();
   void setTopmost(bool on);
   void toggleAlwaysOnTop();
-  void openScreenPicker();
-  void openPickerOver(Screen& screen);
-  void pickThroughPortal();
-  void connectPortal();
   void openPicturePicker();
   void runToolbarButton(const QString& key);
   void restoreFromTray();
@@ -143,8 +137,7 @@ class MainWindow : public QMainWindow {
   ColorTools* m_tools = nullptr;
   ColorRecords* m_records = nullptr;
   HelpCommands* m_help = nullptr;
-  QPointer<ScreenPicker> m_screenPicker;
-  QPointer<StillScreen> m_still;  // the desktop's still, while the picker runs over it
+  ScreenPick* m_screenPick = nullptr;
   QPointer<PicturePicker> m_picturePicker;
   TrayHook m_tray;
   bool m_closed = false;

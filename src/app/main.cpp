@@ -2,9 +2,9 @@
 #include <QScreen>
 
 #include "app/MainWindow.h"
+#include "app/Settings.h"
 #include "platform/QuitSignals.h"
 #include "platform/Services.h"
-#include "platform/files/Settings.h"
 
 int main(int argc, char* argv[]) {
   // On a Wayland desktop with Xwayland, the window runs as an X11 one unless the user chose:

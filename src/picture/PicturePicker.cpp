@@ -8,12 +8,11 @@
 #include "picture/PictureLayout.h"
 #include "picture/PictureLoader.h"
 #include "platform/Dialogs.h"
-#include "platform/files/Settings.h"
 
 using namespace Qt::StringLiterals;
 
-PicturePicker::PicturePicker(ColorFields& mainFields, MessageBox& messageBox, QString settingsFile)
-    : m_mainFields(mainFields), m_messageBox(messageBox), m_settingsFile(std::move(settingsFile)) {
+PicturePicker::PicturePicker(ColorFields& mainFields, MessageBox& messageBox)
+    : m_mainFields(mainFields), m_messageBox(messageBox) {
   setWindowTitle(u"图片取色（单击鼠标获得颜色信息）"_s);
   // A fixed frame without minimise and maximise boxes, and no taskbar entry.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -43,7 +42,6 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
     return false;
   }
   pictureBox->setPicture(picture->image);
-  writeSetting(u"common"_s, u"pathing"_s, path, m_settingsFile);
 
   const PictureLayout layout = layoutFor(picture->fullSize);
   // Never an empty window, even for a picture whose shown size rounds to nothing.

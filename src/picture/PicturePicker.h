@@ -2,8 +2,8 @@
 // The picture picker: a window beside the main window that shows one picture and makes the colour
 // under every mouse press on it the main window's current colour.
 //
-// showPicture places the window, reads the picture, remembers its path in setting.ini only when it
-// loaded, and sizes the window to the picture (PictureLayout). A press on pictureBox reads the
+// showPicture places the window, reads the picture and sizes the window to the picture
+// (PictureLayout). A press on pictureBox reads the
 // displayed pixel and hands it over: first the main window's decimal field, then its component
 // fields through fillFromColorValue, whose update chain does the rest.
 
@@ -17,7 +17,7 @@ class MessageBox;
 class PicturePicker : public QWidget {
   Q_OBJECT
  public:
-  PicturePicker(ColorFields& mainFields, MessageBox& messageBox, QString settingsFile);
+  PicturePicker(ColorFields& mainFields, MessageBox& messageBox);
 
   // Shows the picture at path beside the main window. On failure says "不是支持的格式！" and
   // returns false; the caller then closes the window.
@@ -30,5 +30,4 @@ class PicturePicker : public QWidget {
 
   ColorFields& m_mainFields;
   MessageBox& m_messageBox;
-  QString m_settingsFile;
 };

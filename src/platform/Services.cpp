@@ -1,8 +1,7 @@
 #include "platform/Services.h"
 
-#include <QDBusConnection>
-
-#include "platform/portal/DesktopPortal.h"
+#include "platform/ScreenPortal.h"
+#include "platform/portal/SessionPortal.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/x11/X11Desktop.h"
@@ -26,11 +25,12 @@ DesktopServices::DesktopServices()
   } else {
     m_windowLayer = std::make_unique<NoWindowLayer>();
   }
-  m_portal = std::make_unique<DesktopPortal>(QDBusConnection::sessionBus());
   // Tests wait for a portal that never answers; a person waits the whole minute.
+  std::optional<std::chrono::milliseconds> answerTimeout;
   bool shorter = false;
   const int timeoutMs = qEnvironmentVariableIntValue("TINTORA_PORTAL_TIMEOUT_MS", &shorter);
-  if (shorter && timeoutMs > 0) m_portal->setAnswerTimeout(std::chrono::milliseconds(timeoutMs));
+  if (shorter && timeoutMs > 0) answerTimeout = std::chrono::milliseconds(timeoutMs);
+  m_portal = sessionBusPortal(answerTimeout);
 }
 
 DesktopServices::~DesktopServices() = default;

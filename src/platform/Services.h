@@ -6,10 +6,10 @@
 #include <memory>
 
 class Clipboard;
-class DesktopPortal;
 class DialogRunner;
 class MessageBox;
 class Screen;
+class ScreenPortal;
 class Shell;
 class TrayIcon;
 class WindowLayer;
@@ -21,8 +21,8 @@ struct Services {
   Clipboard& clipboard;
   Shell& shell;
   DialogRunner& dialogs;
-  Screen* screen;         // the live screen; none where X11 cannot read it (Wayland, Xwayland)
-  DesktopPortal* portal;  // stills of the screen where it cannot be read live; none in tests
+  Screen* screen;        // the live screen; none where X11 cannot read it (Wayland, Xwayland)
+  ScreenPortal* portal;  // stills of the screen where it cannot be read live
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -46,7 +46,7 @@ class DesktopServices {
   std::unique_ptr<Shell> m_shell;
   std::unique_ptr<DialogRunner> m_dialogs;
   std::unique_ptr<Screen> m_screen;
-  std::unique_ptr<DesktopPortal> m_portal;
+  std::unique_ptr<ScreenPortal> m_portal;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

@@ -3,7 +3,7 @@
 #include "color/ColorFields.h"
 #include "platform/Dialogs.h"
 #include "platform/controls/WindowDialogs.h"
-#include "platform/files/TextFile.h"
+#include "records/RecordFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +44,7 @@ void ColorRecords::saveRecord() {
   const QString line =
       colorRecordLine(c.decimalText->text(), c.hexText->text(), c.componentTexts[0]->text(),
                       c.componentTexts[1]->text(), c.componentTexts[2]->text());
-  if (!writeLocaleTextFile(m_dialog.fileName, line + u"\r\n"_s))
-    m_messageBox.show(m_owner, cannotSaveMessage(m_dialog.fileName));
+  saveRecordFile(m_dialog.fileName, line + u"\r\n"_s, m_messageBox, m_owner);
 }
 
 void ColorRecords::clearColor() {

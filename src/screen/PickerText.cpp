@@ -45,3 +45,23 @@ Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight) 
                  clipStart(pointer.y(), half, side, static_cast<float>(screenHeight))),
           roundHalfEven(side)};
 }
+
+QString portalFailureMessage(PortalFailure failure) {
+  switch (failure) {
+    case PortalFailure::NoPortal:
+      return u"无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！"_s;
+    case PortalFailure::NoScreenshot:
+      return u"无法读取屏幕颜色：桌面门户不提供截屏功能！"_s;
+    case PortalFailure::Cancelled:
+      return u"屏幕取色已取消。"_s;
+    case PortalFailure::Refused:
+      return u"无法读取屏幕颜色：桌面门户拒绝了截屏请求！"_s;
+    case PortalFailure::BadFile:
+      return u"无法读取屏幕颜色：桌面门户返回的截图无法打开！"_s;
+    case PortalFailure::BadColor:
+      return u"无法读取屏幕颜色：桌面门户返回的颜色无效！"_s;
+    case PortalFailure::NoAnswer:
+      return u"无法读取屏幕颜色：桌面门户没有应答！"_s;
+  }
+  return {};
+}

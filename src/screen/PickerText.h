@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "color/ColorCode.h"
+#include "platform/ScreenPortal.h"
 
 // The pixel's colour number in decimal with one leading blank (" 255"), or a minus sign in the
 // blank's place ("-1").
@@ -29,3 +30,6 @@ struct Clip {
   int side;
 };
 Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight);
+
+// What the user is told when the desktop's portal gives no still or colour.
+[[nodiscard]] QString portalFailureMessage(PortalFailure failure);

@@ -15,10 +15,16 @@
 #include "platform/Screen.h"
 #include "platform/WindowLayer.h"
 #include "platform/controls/Twips.h"
-#include "platform/files/TextFile.h"
+#include "records/RecordFile.h"
 #include "screen/PickerText.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPollIntervalMs = 100;
+
+}  // namespace
 
 ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer,
                            DialogRunner& dialogs, MessageBox& messageBox)
@@ -111,6 +117,11 @@ void ScreenPicker::buildControls() {
   pollTimer->setInterval(0);
 }
 
+void ScreenPicker::startPolling() {
+  pollTimer->setInterval(kPollIntervalMs);
+  pollTimer->start();
+}
+
 void ScreenPicker::poll() {
   const QPoint at = m_screen.cursorPos();
   xText->setText(QString::number(at.x()));
@@ -162,8 +173,7 @@ void ScreenPicker::saveGrabList() {
   if (windowDialogs.fileName.isEmpty()) return;
   QStringList entries;
   for (int i = 0; i < grabList->count(); ++i) entries << grabList->itemText(i);
-  if (!writeLocaleTextFile(windowDialogs.fileName, grabListText(entries)))
-    m_messageBox.show(this, cannotSaveMessage(windowDialogs.fileName));
+  saveRecordFile(windowDialogs.fileName, grabListText(entries), m_messageBox, this);
 }
 
 void ScreenPicker::closeEvent(QCloseEvent* event) {

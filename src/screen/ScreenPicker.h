@@ -32,6 +32,8 @@ class ScreenPicker : public QWidget {
   ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer, DialogRunner& dialogs,
                MessageBox& messageBox);
 
+  // Polls ten times a second from now on, until the window closes.
+  void startPolling();
   // One poll of the screen.
   void poll();
   void saveGrabList();

@@ -19,8 +19,8 @@
 #include "DesktopTest.h"
 #include "Driver.h"
 #include "PortalBus.h"
-#include "platform/portal/DesktopPortal.h"
 #include "platform/qt/QtDialogs.h"
+#include "screen/PickerText.h"
 
 using namespace Qt::StringLiterals;
 using namespace driver;

@@ -274,7 +274,6 @@ void TestDesktopPortal::failures() {
   QCOMPARE(outcome.failure, std::optional(expected));
   QVERIFY(!portal.busy());
   QCOMPARE(QDir(portalTemp()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
-  QVERIFY(!portalFailureMessage(expected).isEmpty());
 }
 
 void TestDesktopPortal::untrustedUris_data() {

@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "MainWindowFixture.h"
-#include "platform/files/TextFile.h"
 #include "records/ColorRecords.h"
+#include "records/RecordFile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -21,7 +21,3 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
   }
   return file.commit();
 }
-
-QString cannotSaveMessage(const QString& path) {
-  return QStringLiteral("无法保存文件“%1”！").arg(path);
-}

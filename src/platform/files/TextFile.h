@@ -12,6 +12,3 @@ bool writeLocaleTextFile(const QString& path, QStringView text);
 
 // Writes bytes to a temporary file beside path and renames it over path only once it is complete.
 bool replaceFile(const QString& path, const QByteArray& bytes);
-
-// The message that a failed save shows.
-QString cannotSaveMessage(const QString& path);

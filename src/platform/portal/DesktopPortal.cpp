@@ -16,7 +16,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+
+#include "platform/portal/SessionPortal.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,29 +39,6 @@ constexpr int kQueryTimeoutMs = 10000;
 constexpr uint kResponseSuccess = 0;
 constexpr uint kResponseCancelled = 1;
 constexpr int kChannelMax = 255;
-
-struct FailureText {
-  PortalFailure failure;
-  const char16_t* text;
-};
-
-// In the order of PortalFailure, which the lookup relies on.
-constexpr FailureText kFailureTexts[] = {
-    {PortalFailure::NoPortal, u"无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！"},
-    {PortalFailure::NoScreenshot, u"无法读取屏幕颜色：桌面门户不提供截屏功能！"},
-    {PortalFailure::Cancelled, u"屏幕取色已取消。"},
-    {PortalFailure::Refused, u"无法读取屏幕颜色：桌面门户拒绝了截屏请求！"},
-    {PortalFailure::BadFile, u"无法读取屏幕颜色：桌面门户返回的截图无法打开！"},
-    {PortalFailure::BadColor, u"无法读取屏幕颜色：桌面门户返回的颜色无效！"},
-    {PortalFailure::NoAnswer, u"无法读取屏幕颜色：桌面门户没有应答！"},
-};
-
-constexpr bool textsInOrder() {
-  for (std::size_t i = 0; i < std::size(kFailureTexts); ++i)
-    if (kFailureTexts[i].failure != static_cast<PortalFailure>(i)) return false;
-  return kFailureTexts[std::size(kFailureTexts) - 1].failure == PortalFailure::NoAnswer;
-}
-static_assert(textsInOrder(), "one text per failure, in the enumeration's order");
 
 // The portal names the request object after the caller's unique name: ":1.42" becomes "1_42".
 QString senderPathElement(const QString& uniqueName) {
@@ -138,14 +116,8 @@ QString localRegularFile(const QString& uri) {
 
 }  // namespace
 
-QString portalFailureMessage(PortalFailure failure) {
-  const auto index = static_cast<std::size_t>(failure);
-  if (index >= std::size(kFailureTexts)) return {};
-  return QString::fromUtf16(kFailureTexts[index].text);
-}
-
 DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus) {
+    : ScreenPortal(parent), m_bus(bus) {
   m_timeout.setSingleShot(true);
   connect(&m_timeout, &QTimer::timeout, this, &DesktopPortal::onTimeout);
 }
@@ -317,4 +289,11 @@ void DesktopPortal::finish() {
 void DesktopPortal::fail(PortalFailure failure, const QString& detail) {
   finish();
   Q_EMIT failed(failure, detail);
+}
+
+std::unique_ptr<ScreenPortal> sessionBusPortal(
+    std::optional<std::chrono::milliseconds> answerTimeout) {
+  auto portal = std::make_unique<DesktopPortal>(QDBusConnection::sessionBus());
+  if (answerTimeout) portal->setAnswerTimeout(*answerTimeout);
+  return portal;
 }

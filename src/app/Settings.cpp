@@ -1,4 +1,4 @@
-#include "platform/files/Settings.h"
+#include "app/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

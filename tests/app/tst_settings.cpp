@@ -8,7 +8,7 @@
 #include <QTest>
 #include <csignal>
 
-#include "platform/files/Settings.h"
+#include "app/Settings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,13 +1,25 @@
 #pragma once
-// Access to one value of setting.ini, the file in which the main window keeps its state between
-// runs: section "common" with the keys R, G, B, opp, Top and pathing. A missing file, section or
-// key reads as "无相关项". Writes are atomic, and a failed one is silent.
+// setting.ini, the file in which the main window keeps its state between runs: where it lies, its
+// keys, and access to one value. A missing file, section or key reads as "无相关项". Writes are
+// atomic, and a failed one is silent.
 
 #include <QList>
 #include <QString>
 #include <utility>
 
 inline const QString kNoSetting = QStringLiteral("无相关项");
+
+// Section [common] and its keys: the three component texts, the invert option, always on top and
+// the folder of the last picture opened. Keys match without regard to letter case.
+namespace setting {
+inline const QString kSection = QStringLiteral("common");
+inline const QString kRed = QStringLiteral("R");
+inline const QString kGreen = QStringLiteral("G");
+inline const QString kBlue = QStringLiteral("B");
+inline const QString kInvert = QStringLiteral("opp");
+inline const QString kTop = QStringLiteral("Top");
+inline const QString kPicturePath = QStringLiteral("pathing");
+}  // namespace setting
 
 // setting.ini in the program's folder, where a portable copy keeps it: when that folder is
 // writable or already holds the file. An installed program cannot write beside itself, so it

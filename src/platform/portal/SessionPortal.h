@@ -1,0 +1,12 @@
+#pragma once
+// The screen portal on the session bus, for the loader, which names no D-Bus type.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class ScreenPortal;
+
+// answerTimeout: how long a request may wait for the portal's answer; a minute when not given.
+[[nodiscard]] std::unique_ptr<ScreenPortal> sessionBusPortal(
+    std::optional<std::chrono::milliseconds> answerTimeout);

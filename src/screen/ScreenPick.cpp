@@ -1,0 +1,138 @@
+#include "screen/ScreenPick.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "color/ColorFields.h"
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "platform/ScreenPortal.h"
+#include "screen/PickerText.h"
+#include "screen/ScreenPicker.h"
+#include "screen/StillScreen.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A compositor takes a hidden window off the screen only with a later frame (mutter needs one or
+// two), and the portal's still shows the screen as last drawn: ask for it a few frames of the
+// slowest screen on, and never sooner than a few frames at 60 Hz.
+constexpr int kHideSettleFrames = 3;
+constexpr double kFastestCountedHz = 60.0;
+
+int hideSettleMs() {
+  double slowest = kFastestCountedHz;
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->refreshRate() > 0) slowest = std::min(slowest, screen->refreshRate());
+  return static_cast<int>(std::ceil(kHideSettleFrames * 1000.0 / slowest));
+}
+
+}  // namespace
+
+ScreenPick::ScreenPick(const Services& services, ColorFields& mainFields, QWidget& mainWindow)
+    : QObject(&mainWindow),
+      m_services(services),
+      m_mainFields(mainFields),
+      m_mainWindow(mainWindow) {
+  m_settle.setSingleShot(true);
+  ScreenPortal* portal = m_services.portal;
+  if (!portal) return;
+  connect(&m_settle, &QTimer::timeout, this, [this, portal] {
+    if (m_askForStill)
+      portal->requestScreenshot();
+    else
+      portal->requestPickedColor();
+  });
+  connect(portal, &ScreenPortal::screenshotTaken, this, &ScreenPick::showStill);
+  connect(portal, &ScreenPortal::colorPicked, this, &ScreenPick::takeColor);
+  connect(portal, &ScreenPortal::failed, this, &ScreenPick::fail);
+}
+
+ScreenPick::~ScreenPick() {
+  // A window of its own, which would outlive the fields it writes to.
+  delete m_picker;
+}
+
+void ScreenPick::start() {
+  if (m_closed) return;
+  // A screen that cannot be read live (a rootless X server that slipped past the start-up test)
+  // answers no read at all.
+  if (m_services.screen && !m_services.screen->grab(QRect(0, 0, 1, 1)).isNull()) {
+    openPickerOver(*m_services.screen);
+  } else if (m_services.portal) {
+    pickThroughPortal();
+  } else {
+    m_services.messageBox.show(&m_mainWindow, u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s);
+  }
+}
+
+void ScreenPick::close() {
+  m_closed = true;
+  m_settle.stop();
+  if (m_picker) m_picker->close();
+}
+
+void ScreenPick::openPickerOver(Screen& screen) {
+  // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
+  if (m_picker) m_picker->close();
+  m_picker = new ScreenPicker(screen, m_mainFields, m_services.windowLayer, m_services.dialogs,
+                              m_services.messageBox);
+  m_picker->setAttribute(Qt::WA_DeleteOnClose);
+  m_picker->setWindowIcon(m_mainWindow.windowIcon());
+  connect(m_picker, &ScreenPicker::closed, this, [this] {
+    if (m_still) m_still->deleteLater();
+    Q_EMIT ended();
+  });
+  if (m_still) {
+    // Kept above the full-screen still by the desktop, as a dialog of it. Qt tells X11 window
+    // managers (Xwayland's included) the transient parent of dialogs alone.
+    m_picker->setWindowFlags((m_picker->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    m_picker->winId();
+    if (QWidget* anchor = m_still->anchor())
+      m_picker->windowHandle()->setTransientParent(anchor->windowHandle());
+    connect(m_still, &StillScreen::saveRequested, m_picker, &ScreenPicker::saveGrabList);
+  }
+  m_picker->show();
+  m_mainWindow.hide();
+  m_picker->startPolling();
+}
+
+void ScreenPick::pickThroughPortal() {
+  ScreenPortal& portal = *m_services.portal;
+  if (portal.busy() || m_picker || m_settle.isActive()) return;
+  const PortalOffer offer = portal.offers();
+  if (!offer.portal || (!offer.screenshot && !offer.pickColor)) {
+    m_services.messageBox.show(
+        &m_mainWindow,
+        portalFailureMessage(offer.portal ? PortalFailure::NoScreenshot : PortalFailure::NoPortal));
+    return;
+  }
+  // Out of the way before the still is taken, as the picker hides it on X11.
+  m_mainWindow.hide();
+  m_askForStill = offer.screenshot;
+  m_settle.start(offer.screenshot ? hideSettleMs() : 0);
+}
+
+void ScreenPick::showStill(const QImage& still) {
+  if (m_closed) return;
+  m_still = new StillScreen(still, this);
+  m_still->show();
+  openPickerOver(*m_still);
+}
+
+void ScreenPick::takeColor(const QColor& color) {
+  if (m_closed) return;
+  m_mainFields.fillFromColorValue(colorValueOf(color));
+  Q_EMIT ended();
+}
+
+void ScreenPick::fail(PortalFailure failure) {
+  if (m_closed) return;
+  Q_EMIT ended();
+  m_services.messageBox.show(&m_mainWindow, portalFailureMessage(failure));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One pick from the screen, from the menu command to the main window shown again.
+//
+// start() chooses the way: the live screen where it can be read (X11), else the desktop's portal.
+// The portal either hands back a still of the whole desktop, over which the screen picker then
+// runs full screen (StillScreen), or, where it takes no stills, one colour of its own picking,
+// which goes straight into the main window's colour fields. The main window hides for the pick
+// and hears of its end through ended(); a failure is told to the user once the main window is
+// back. close() ends a pick for good, as the main window's close does: what the portal still
+// answers afterwards is dropped.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/ScreenPortal.h"
+#include "platform/Services.h"
+
+class ColorFields;
+class QWidget;
+class ScreenPicker;
+class StillScreen;
+
+class ScreenPick : public QObject {
+  Q_OBJECT
+ public:
+  // mainWindow: hidden while the pick runs, and the owner of its messages.
+  ScreenPick(const Services& services, ColorFields& mainFields, QWidget& mainWindow);
+  ~ScreenPick() override;
+
+  void start();
+  void close();
+
+ Q_SIGNALS:
+  // The pick is over: the picker closed, the portal's colour was taken, or the pick failed.
+  void ended();
+
+ private:
+  void openPickerOver(Screen& screen);
+  void pickThroughPortal();
+  void showStill(const QImage& still);
+  void takeColor(const QColor& color);
+  void fail(PortalFailure failure);
+
+  Services m_services;
+  ColorFields& m_mainFields;
+  QWidget& m_mainWindow;
+  QPointer<ScreenPicker> m_picker;
+  QPointer<StillScreen> m_still;  // the desktop's still, while the picker runs over it
+  QTimer m_settle;                // the wait for the hidden main window to leave the screen
+  bool m_askForStill = false;     // else for a colour, where the portal takes no stills
+  bool m_closed = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// A scripted screen portal: it offers what the test sets, records each request and answers only
+// when the test says so.
+
+#include <QStringList>
+
+#include "platform/ScreenPortal.h"
+
+class FakePortal : public ScreenPortal {
+ public:
+  PortalOffer offers() const override { return offer; }
+  void requestScreenshot() override { request(QStringLiteral("screenshot")); }
+  void requestPickedColor() override { request(QStringLiteral("color")); }
+  bool busy() const override { return m_busy; }
+
+  void answerStill(const QImage& still) {
+    m_busy = false;
+    Q_EMIT screenshotTaken(still);
+  }
+  void answerColor(const QColor& color) {
+    m_busy = false;
+    Q_EMIT colorPicked(color);
+  }
+  void answerFailure(PortalFailure failure) {
+    m_busy = false;
+    Q_EMIT failed(failure, QStringLiteral("scripted"));
+  }
+
+  PortalOffer offer{true, true, true};
+  QStringList requests;
+
+ private:
+  void request(const QString& method) {
+    if (m_busy) return;
+    m_busy = true;
+    requests << method;
+  }
+  bool m_busy = false;
+};

@@ -1,0 +1,266 @@
+// A pick from the screen from start to end, over a synthetic screen and a scripted portal: the
+// live screen, the portal's still and its colour, each failure told once the main window is back,
+// and a main window that closes in the middle of a pick.
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "ColorFieldsFixture.h"
+#include "FakeDialogs.h"
+#include "FakePortal.h"
+#include "FakeScreen.h"
+#include "FakeTrayIcon.h"
+#include "FakeWindowLayer.h"
+#include "screen/ScreenPick.h"
+#include "screen/ScreenPicker.h"
+#include "screen/StillWindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records the order of what the user sees: the main window shown again, a message.
+class LoggingMessageBox : public MessageBox {
+ public:
+  explicit LoggingMessageBox(QStringList& log) : m_log(log) {}
+  void show(QWidget*, const QString& text) override { m_log << text; }
+
+ private:
+  QStringList& m_log;
+};
+
+template <typename T>
+QList<T*> shown() {
+  QList<T*> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) windows << t;
+  return windows;
+}
+
+}  // namespace
+
+class TestScreenPick : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+
+  void liveScreen();
+  void stillFromThePortal();
+  void colorOnly();
+  void failures_data();
+  void failures();
+  void nothingToReadFrom();
+  void mainWindowClosesMidPick_data();
+  void mainWindowClosesMidPick();
+
+ private:
+  // A pick over the fakes; portal or screen may be left out.
+  void makePick(bool withScreen, bool withPortal) {
+    Services services{tray,
+                      layer,
+                      messageBox,
+                      clipboard,
+                      shell,
+                      dialogs,
+                      withScreen ? &screen : nullptr,
+                      withPortal ? &portal : nullptr};
+    pick = new ScreenPick(services, *colors.fields, main);
+    connect(pick, &ScreenPick::ended, &main, [this] {
+      log << u"ended"_s;
+      main.show();
+    });
+  }
+
+  FakeTrayIcon tray;
+  FakeWindowLayer layer;
+  QStringList log;
+  LoggingMessageBox messageBox{log};
+  FakeClipboard clipboard;
+  FakeShell shell;
+  FakeDialogRunner dialogs;
+  FakeScreen screen;
+  FakePortal portal;
+  ColorFieldsFixture colors;
+  QWidget main;
+  ScreenPick* pick = nullptr;
+};
+
+void TestScreenPick::init() {
+  log.clear();
+  portal.requests.clear();
+  portal.offer = {true, true, true};
+  screen.unreadable = false;
+  main.show();
+}
+
+void TestScreenPick::cleanup() {
+  delete pick;
+  pick = nullptr;
+  if (portal.busy()) portal.answerFailure(PortalFailure::Cancelled);
+  QTRY_VERIFY(shown<StillWindow>().isEmpty());
+}
+
+void TestScreenPick::liveScreen() {
+  makePick(true, true);
+  screen.image.setPixel(5, 6, qRgb(18, 52, 86));
+  screen.pointer = {5, 6};
+  pick->start();
+  const QList<ScreenPicker*> pickers = shown<ScreenPicker>();
+  QCOMPARE(pickers.size(), 1);
+  QVERIFY(!main.isVisible());
+  QVERIFY(pickers[0]->pollTimer->isActive());
+  QCOMPARE(pickers[0]->pollTimer->interval(), 100);
+  // The picker polls by itself and hands each colour to the main window's fields.
+  QTRY_COMPARE(colors.hex(), u"123456"_s);
+  QVERIFY(portal.requests.isEmpty());
+
+  pickers[0]->close();
+  QCOMPARE(log, QStringList{u"ended"_s});
+  QVERIFY(main.isVisible());
+}
+
+void TestScreenPick::stillFromThePortal() {
+  makePick(true, true);
+  screen.unreadable = true;  // a rootless X server answers no read
+  pick->start();
+  QVERIFY(!main.isVisible());
+  QTRY_COMPARE(portal.requests, QStringList{u"screenshot"_s});
+
+  QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  still.fill(qRgb(18, 52, 86));
+  portal.answerStill(still);
+  const QList<StillWindow*> stillWindows = shown<StillWindow>();
+  QCOMPARE(stillWindows.size(), QApplication::screens().size());
+  const QList<ScreenPicker*> pickers = shown<ScreenPicker>();
+  QCOMPARE(pickers.size(), 1);
+  // Above the still, as a dialog of its windows.
+  QCOMPARE(pickers[0]->windowType(), Qt::Dialog);
+  QCOMPARE(pickers[0]->windowHandle()->transientParent(), stillWindows[0]->windowHandle());
+  QTRY_COMPARE(colors.hex(), u"123456"_s);  // polled from the still, not the screen
+
+  pickers[0]->close();
+  QCOMPARE(log, QStringList{u"ended"_s});
+  QTRY_VERIFY(shown<StillWindow>().isEmpty());
+}
+
+void TestScreenPick::colorOnly() {
+  makePick(false, true);
+  portal.offer.screenshot = false;
+  pick->start();
+  QVERIFY(!main.isVisible());
+  QTRY_COMPARE(portal.requests, QStringList{u"color"_s});
+  portal.answerColor(QColor(18, 52, 86));
+  QCOMPARE(colors.hex(), u"123456"_s);
+  QCOMPARE(log, QStringList{u"ended"_s});
+  QVERIFY(shown<ScreenPicker>().isEmpty());
+}
+
+void TestScreenPick::failures_data() {
+  QTest::addColumn<PortalOffer>("offer");
+  QTest::addColumn<std::optional<PortalFailure>>("answer");
+  QTest::addColumn<QStringList>("seen");
+  const PortalOffer all{true, true, true};
+  const auto after = [](const char16_t* message) {
+    return QStringList{u"ended"_s, QString::fromUtf16(message)};
+  };
+  // Refused before the main window hides: there is nothing to show again.
+  QTest::newRow("no portal") << PortalOffer{} << std::optional<PortalFailure>()
+                             << QStringList{
+                                    u"无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！"_s};
+  QTest::newRow("no method") << PortalOffer{true, false, false} << std::optional<PortalFailure>()
+                             << QStringList{u"无法读取屏幕颜色：桌面门户不提供截屏功能！"_s};
+  QTest::newRow("cancelled") << all << std::optional(PortalFailure::Cancelled)
+                             << after(u"屏幕取色已取消。");
+  QTest::newRow("refused") << all << std::optional(PortalFailure::Refused)
+                           << after(u"无法读取屏幕颜色：桌面门户拒绝了截屏请求！");
+  QTest::newRow("bad file") << all << std::optional(PortalFailure::BadFile)
+                            << after(u"无法读取屏幕颜色：桌面门户返回的截图无法打开！");
+  QTest::newRow("bad colour") << PortalOffer{true, false, true}
+                              << std::optional(PortalFailure::BadColor)
+                              << after(u"无法读取屏幕颜色：桌面门户返回的颜色无效！");
+  QTest::newRow("no answer") << all << std::optional(PortalFailure::NoAnswer)
+                             << after(u"无法读取屏幕颜色：桌面门户没有应答！");
+  QTest::newRow("portal gone") << all << std::optional(PortalFailure::NoPortal)
+                               << after(
+                                      u"无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！");
+}
+
+void TestScreenPick::failures() {
+  QFETCH(PortalOffer, offer);
+  QFETCH(std::optional<PortalFailure>, answer);
+  QFETCH(QStringList, seen);
+  makePick(false, true);
+  portal.offer = offer;
+  const QString before = colors.hex();
+  pick->start();
+  if (answer) {
+    QTRY_COMPARE(portal.requests.size(), 1);
+    portal.answerFailure(*answer);
+  } else {
+    QVERIFY(main.isVisible());
+    QTest::qWait(100);  // past the wait for the main window to leave the screen
+    QVERIFY(portal.requests.isEmpty());
+  }
+  QCOMPARE(log, seen);
+  QVERIFY(main.isVisible());
+  QCOMPARE(colors.hex(), before);
+  QVERIFY(shown<ScreenPicker>().isEmpty());
+}
+
+void TestScreenPick::nothingToReadFrom() {
+  makePick(false, false);
+  pick->start();
+  QCOMPARE(log, QStringList{u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s});
+  QVERIFY(main.isVisible());
+}
+
+void TestScreenPick::mainWindowClosesMidPick_data() {
+  QTest::addColumn<QString>("when");
+  QTest::newRow("before the request") << u"settling"_s;
+  QTest::newRow("still on its way") << u"requested"_s;
+  QTest::newRow("colour on its way") << u"colour"_s;
+  QTest::newRow("failure on its way") << u"failing"_s;
+  QTest::newRow("picker over the still") << u"picking"_s;
+}
+
+void TestScreenPick::mainWindowClosesMidPick() {
+  QFETCH(QString, when);
+  makePick(false, true);
+  QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  still.fill(qRgb(18, 52, 86));
+  const QString before = colors.hex();
+  pick->start();
+  if (when != u"settling") QTRY_COMPARE(portal.requests.size(), 1);
+  if (when == u"picking") {
+    portal.answerStill(still);
+    QCOMPARE(shown<ScreenPicker>().size(), 1);
+  }
+  main.close();
+  pick->close();
+
+  if (when == u"settling") {
+    QTest::qWait(100);
+    QVERIFY(portal.requests.isEmpty());  // the request is never made
+  } else if (when == u"requested") {
+    portal.answerStill(still);
+  } else if (when == u"colour") {
+    portal.answerColor(QColor(1, 2, 3));
+  } else if (when == u"failing") {
+    portal.answerFailure(PortalFailure::Refused);
+  }
+  // Nothing shows or changes once the main window has closed; a picker that was open closed with
+  // it, which ends the pick.
+  QTRY_VERIFY(shown<StillWindow>().isEmpty());
+  QVERIFY(shown<ScreenPicker>().isEmpty());
+  QCOMPARE(log, when == u"picking" ? QStringList{u"ended"_s} : QStringList{});
+  if (when != u"picking") QCOMPARE(colors.hex(), before);
+  pick->start();  // and a closed pick starts no other
+  QVERIFY(shown<ScreenPicker>().isEmpty());
+}
+
+QTEST_MAIN(TestScreenPick)
+#include "tst_screenpick.moc"
