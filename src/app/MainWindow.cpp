@@ -7,7 +7,7 @@
 
 #include "app/HelpCommands.h"
 #include "app/Settings.h"
-#include "app/ToolbarDispatch.h"
+#include "app/ToolbarButtons.h"
 #include "color/ColorEntry.h"
 #include "color/ColorText.h"
 #include "color/ColorTools.h"
@@ -79,6 +79,13 @@ void MainWindow::connectCommands() {
   on(showAbout, m_help, &HelpCommands::showAbout);
   on(openUpdateNotes, m_help, &HelpCommands::openUpdateNotes);
   on(openSupport, m_help, &HelpCommands::openSupport);
+
+  for (const ToolbarButton& b : toolbarButtons()) {
+    auto* button = findChild<QAction*>(QString::fromUtf16(b.key));
+    auto* item = findChild<QAction*>(QString::fromUtf16(b.menuItem));
+    Q_ASSERT_X(button && item, "toolbar", "a button for a menu item that does not exist");
+    connect(button, &QAction::triggered, item, &QAction::trigger);
+  }
 
   on(trayRestore, this, &MainWindow::restoreFromTray);
   on(trayAbout, showAbout, &QAction::trigger);
@@ -206,12 +213,6 @@ void MainWindow::toggleAlwaysOnTop() {
     setTopmost(true);
     alwaysOnTop->setText(kTopOn);
   }
-}
-
-void MainWindow::runToolbarButton(const QString& key) {
-  const QString menuItem = menuItemForToolKey(key);
-  if (menuItem.isEmpty()) return;
-  if (auto* action = findChild<QAction*>(menuItem)) action->trigger();
 }
 
 void MainWindow::restoreFromTray() {

@@ -6,7 +6,7 @@
 // setting.ini and written into the component fields, whose update chain (ColorFields) fills the
 // swatch, the decimal and the hexadecimal codes. From
 // then on the colour fields are the program's only record of the current colour. Commands are
-// menu items; each toolbar button runs the command of one menu item, found by its key. Closing
+// menu items; each toolbar button runs the command of one menu item (ToolbarButtons.h). Closing
 // the window removes the tray icon, closes the pickers and writes the settings.
 
 #include <QMainWindow>
@@ -125,7 +125,6 @@ class MainWindow : public QMainWindow {
   void setTopmost(bool on);
   void toggleAlwaysOnTop();
   void openPicturePicker();
-  void runToolbarButton(const QString& key);
   void restoreFromTray();
   void exitFromTray();
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/MainWindow.h"
+#include "app/ToolbarButtons.h"
 #include "platform/controls/Twips.h"
 
 using namespace Qt::StringLiterals;
@@ -188,26 +189,6 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildToolbars() {
   const struct { int left, width; } bands[] = {{30, 1275}, {1470, 2415}, {3915, 1395}};
-  const struct {
-    int toolbar;
-    const char16_t* key;
-    int picture;
-    const char16_t* tooltip;
-  } buttons[] = {
-      {0, u"ToolSave", 1, u"保存当前的数据"},
-      {0, u"ToolCopy", 2, u"复制颜色十六进制代码到剪贴板"},
-      {0, u"ToolCls", 3, u"清除文本框中的数据"},
-      {1, u"ToolDes", 4, u"十进制转换为十六进制"},
-      {1, u"ToolHex", 5, u"十六进制转换为十进制"},
-      {1, u"ToolCol", 6, u"从颜色对话框取色"},
-      {1, u"ToolPic", 7, u"从图片中取色"},
-      {1, u"ToolScr", 8, u"从屏幕取色"},
-      {1, u"ToolRand", 14, u"随机产生一组RGB"},
-      {2, u"ToolHelp", 9, u"帮助文件"},
-      {2, u"ToolNew", 10, u"更新内容"},
-      {2, u"ToolAbout", 11, u"关于我们"},
-      {2, u"ToolSup", 13, u"技术支持"},
-  };
   for (int i = 0; i < 3; ++i) {
     toolbars[i] = new QToolBar(toolbarArea);
     toolbars[i]->setMovable(false);
@@ -216,17 +197,15 @@ void MainWindow::buildToolbars() {
     toolbars[i]->setContentsMargins(0, 0, 0, 0);
     toolbars[i]->layout()->setSpacing(0);
     place(toolbars[i], bands[i].left, 30, bands[i].width, 390);
-    connect(toolbars[i], &QToolBar::actionTriggered, this,
-            [this](QAction* button) { runToolbarButton(button->objectName()); });
   }
-  for (const auto& b : buttons) {
+  for (const ToolbarButton& b : toolbarButtons()) {
     auto* button =
         new QAction(QIcon(u":/icons/toolbar/%1.png"_s.arg(b.picture, 2, 10, QChar(u'0'))),
-                    QString(), toolbars[b.toolbar]);
+                    QString(), toolbars[b.band]);
     button->setObjectName(QString::fromUtf16(b.key));
     button->setToolTip(QString::fromUtf16(b.tooltip));
-    toolbars[b.toolbar]->addAction(button);
-    toolbars[b.toolbar]->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
+    toolbars[b.band]->addAction(button);
+    toolbars[b.band]->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
   }
   // The style's button size decides; a band never hides a button behind an overflow arrow.
   for (QToolBar* bar : toolbars)

@@ -12,7 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/HelpCommands.h"
-#include "app/ToolbarDispatch.h"
+#include "app/ToolbarButtons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -202,53 +202,40 @@ void TestMainWindow::menusAndShortcuts() {
 void TestMainWindow::toolbarRunsMenuCommands() {
   MainWindowFixture f;
   MainWindow& w = *f.form;
-  const struct {
-    int toolbar;
-    const char* key;
-    QAction* item;
-    const char16_t* tooltip;
-  } buttons[] = {
-      {0, "ToolSave", w.saveRecord, u"保存当前的数据"},
-      {0, "ToolCopy", w.copyWebHex, u"复制颜色十六进制代码到剪贴板"},
-      {0, "ToolCls", w.clearColor, u"清除文本框中的数据"},
-      {1, "ToolDes", w.enterDecimal, u"十进制转换为十六进制"},
-      {1, "ToolHex", w.enterHex, u"十六进制转换为十进制"},
-      {1, "ToolCol", w.colorDialog, u"从颜色对话框取色"},
-      {1, "ToolPic", w.pickFromPicture, u"从图片中取色"},
-      {1, "ToolScr", w.pickFromScreen, u"从屏幕取色"},
-      {1, "ToolRand", w.randomColor, u"随机产生一组RGB"},
-      {2, "ToolHelp", w.openHelp, u"帮助文件"},
-      {2, "ToolNew", w.openUpdateNotes, u"更新内容"},
-      {2, "ToolAbout", w.showAbout, u"关于我们"},
-      {2, "ToolSup", w.openSupport, u"技术支持"},
-  };
+  // Every item of every menu of the menu bar; a button runs exactly its own.
   QList<QAction*> menuItems;
-  for (const auto& b : buttons) menuItems << b.item;
-  menuItems << w.copyPlainHex << w.alwaysOnTop;  // items without a button
+  for (QMenu* menu : w.menuBar()->findChildren<QMenu*>())
+    for (QAction* item : menu->actions())
+      if (!item->menu()) menuItems << item;
 
-  for (int i = 0; i < 3; ++i) {
+  for (int band = 0; band < 3; ++band) {
+    auto* toolbar = w.findChild<QToolBar*>(u"toolbar%1"_s.arg(band));
+    QVERIFY(toolbar);
     QStringList keys;
-    for (QAction* button : w.toolbars[i]->actions()) keys << button->objectName();
+    for (QAction* button : toolbar->actions()) keys << button->objectName();
     QStringList expected;
-    for (const auto& b : buttons)
-      if (b.toolbar == i) expected << QString::fromLatin1(b.key);
+    for (const ToolbarButton& b : toolbarButtons())
+      if (b.band == band) expected << QString::fromUtf16(b.key);
     QCOMPARE(keys, expected);
   }
 
-  for (const auto& b : buttons) {
-    auto* button = w.toolbars[b.toolbar]->findChild<QAction*>(QString::fromLatin1(b.key));
-    QVERIFY2(button, b.key);
+  for (const ToolbarButton& b : toolbarButtons()) {
+    const QString key = QString::fromUtf16(b.key);
+    auto* toolbar = w.findChild<QToolBar*>(u"toolbar%1"_s.arg(b.band));
+    auto* button = toolbar->findChild<QAction*>(key);
+    QVERIFY2(button, qPrintable(key));
     QCOMPARE(button->toolTip(), QString::fromUtf16(b.tooltip));
+    QVERIFY(!button->icon().isNull());
+    QAction* item = nullptr;
+    for (QAction* candidate : menuItems)
+      if (candidate->objectName() == QString::fromUtf16(b.menuItem)) item = candidate;
+    QVERIFY2(item, qPrintable(key));  // a renamed menu item would leave the button dead
     QList<std::shared_ptr<QSignalSpy>> spies;
-    for (QAction* item : menuItems)
-      spies << std::make_shared<QSignalSpy>(item, &QAction::triggered);
-    QTest::mouseClick(w.toolbars[b.toolbar]->widgetForAction(button), Qt::LeftButton);
+    for (QAction* m : menuItems) spies << std::make_shared<QSignalSpy>(m, &QAction::triggered);
+    QTest::mouseClick(toolbar->widgetForAction(button), Qt::LeftButton);
     for (int m = 0; m < menuItems.size(); ++m)
-      QVERIFY2(spies[m]->count() == (menuItems[m] == b.item ? 1 : 0), b.key);
+      QVERIFY2(spies[m]->count() == (menuItems[m] == item ? 1 : 0), qPrintable(key));
   }
-
-  QVERIFY(menuItemForToolKey(u"toolsave"_s).isEmpty());  // keys compare with their case
-  QVERIFY(menuItemForToolKey(QString()).isEmpty());
 }
 
 void TestMainWindow::trayIcon() {
