@@ -41,6 +41,6 @@ void HelpCommands::openSupport() {
 
 void HelpCommands::showAbout() {
   m_messageBox.show(m_owner,
-                    u"Tintora\r\n\r\n版本号： 4.0\r\n\r\n"
+                    u"Tintora\r\n\r\n版本号： " TINTORA_VERSION u"\r\n\r\n"
                     u"版权所有 © 2026 Tintora 开发者。本程序按原样提供，不附带任何担保。"_s);
 }

@@ -125,7 +125,7 @@ void MainWindow::startUp() {
   lastShownState = static_cast<std::int16_t>(shownState() == Minimized ? Normal : shownState());
 
   m_tray.installTrayIcon(windowIcon(), *trayMenu, [this] { restoreFromTray(); });
-  m_tray.setTrayTipText(u"欢迎使用Tintora V4.0，右键弹出菜单！"_s);
+  m_tray.setTrayTipText(u"欢迎使用Tintora V" TINTORA_VERSION u"，右键弹出菜单！"_s);
 
   const QString r = readSetting(setting::kSection, setting::kRed, m_settingsFile);
   const QString g = readSetting(setting::kSection, setting::kGreen, m_settingsFile);

@@ -43,7 +43,7 @@ void MainWindow::buildControls() {
                  Qt::WindowCloseButtonHint);
 
   QPalette back = palette();
-  back.setColor(QPalette::Window, toQColor(0xE0E0E0));
+  back.setColor(QPalette::Window, toQColor(ColorValue(0xE0E0E0)));
   setPalette(back);
 
   auto* client = new QWidget(this);
@@ -69,9 +69,9 @@ void MainWindow::buildControls() {
     ColorValue color;
     int labelTop, labelWidth, rowTop;
   } rows[] = {
-      {u"Red", 0x0000FF, 315, 945, 540},
-      {u"Green", 0x00C000, 990, 1065, 1215},
-      {u"Blue", 0xFF0000, 1665, 1065, 1890},
+      {u"Red", ColorValue(0x0000FF), 315, 945, 540},
+      {u"Green", ColorValue(0x00C000), 990, 1065, 1215},
+      {u"Blue", ColorValue(0xFF0000), 1665, 1065, 1890},
   };
   for (int i = 0; i < 3; ++i) {
     componentCaptions[i] = new Label(QString::fromUtf16(rows[i].caption), rgbGroup);
@@ -114,7 +114,7 @@ void MainWindow::buildControls() {
        {componentTexts[0], componentTexts[1], componentTexts[2], hexText, decimalText}) {
     box->setFont(textFont);
     QPalette p = box->palette();
-    p.setColor(QPalette::Text, toQColor(0xFF0000));
+    p.setColor(QPalette::Text, toQColor(ColorValue(0xFF0000)));
     box->setPalette(p);
   }
 
@@ -126,7 +126,7 @@ void MainWindow::buildControls() {
   place(invertCheck, 225, 315, 1050, 330);
   invertedSwatch = new Label({}, toolsGroup);
   place(invertedSwatch, 1305, 315, 555, 285);
-  invertedSwatch->setBackColor(toQColor(0xE0E0E0));
+  invertedSwatch->setBackColor(toQColor(ColorValue(0xE0E0E0)));
   greyCaption = new Label(u" 灰度值："_s, toolsGroup);
   place(greyCaption, 135, 765, 810, 180);
   greyValue = new Label({}, toolsGroup);

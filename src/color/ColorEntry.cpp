@@ -43,7 +43,7 @@ void ColorEntry::convertDecimal() {
     m_messageBox.show(m_owner, u"请输入正确的十进制数据！"_s);
     return;
   }
-  m_fields.fillFromColorCode(roundHalfEven(d));
+  m_fields.fillFromColorCode(ColorCode(roundHalfEven(d)));
   m_fields.disableConvertButtons();
   c.convertDecimalButton->setEnabled(true);
   // Refreshes the hexadecimal field also when the colour did not change and the chain was idle.
@@ -60,7 +60,7 @@ void ColorEntry::convertHex() {
   } else if (*total > 16777215) {
     m_messageBox.show(m_owner, u"此数据以超出十六进制颜色范围！"_s);
   } else {
-    m_fields.fillFromColorCode(*total);
+    m_fields.fillFromColorCode(ColorCode(*total));
     m_fields.disableConvertButtons();
     c.convertHexButton->setEnabled(true);
   }

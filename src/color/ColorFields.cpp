@@ -48,21 +48,23 @@ void ColorFields::decimalTextChanged() {
 }
 
 void ColorFields::fillFromColorCode(ColorCode code) {
-  if (code < 0) return;
-  const int red = code / 65536;
-  const int green = (code - 65536 * red) / 256;
+  if (!code.isValid()) return;
+  const std::int32_t bits = code.toInt();
+  const int red = bits / 65536;
+  const int green = (bits - 65536 * red) / 256;
   m_c.componentTexts[0]->setText(componentText(red));
   m_c.componentTexts[1]->setText(componentText(green));
-  m_c.componentTexts[2]->setText(componentText(code - 65536 * red - 256 * green));
+  m_c.componentTexts[2]->setText(componentText(bits - 65536 * red - 256 * green));
 }
 
 void ColorFields::fillFromColorValue(ColorValue value) {
-  if (value < 0) return;
-  const int blue = value / 65536;
-  const int green = (value - 65536 * blue) / 256;
+  if (!value.isValid()) return;
+  const std::int32_t bits = value.toInt();
+  const int blue = bits / 65536;
+  const int green = (bits - 65536 * blue) / 256;
   m_c.componentTexts[2]->setText(componentText(blue));
   m_c.componentTexts[1]->setText(componentText(green));
-  m_c.componentTexts[0]->setText(componentText(value - 65536 * blue - 256 * green));
+  m_c.componentTexts[0]->setText(componentText(bits - 65536 * blue - 256 * green));
 }
 
 void ColorFields::disableConvertButtons() {

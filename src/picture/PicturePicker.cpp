@@ -55,7 +55,7 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
 
 void PicturePicker::pickAt(QPoint at) {
   const ColorValue value = colorValueOf(pictureBox->colorAt(at));
-  if (value < 0) return;
-  m_mainFields.controls().decimalText->setText(decimalCodeText(swapLowHighByte(value)));
+  if (!value.isValid()) return;
+  m_mainFields.controls().decimalText->setText(decimalCodeText(colorCodeOf(value).toInt()));
   m_mainFields.fillFromColorValue(value);
 }

@@ -5,7 +5,8 @@
 using namespace Qt::StringLiterals;
 
 QString pickerDecText(ColorValue value) {
-  return value < 0 ? QString::number(value) : u" "_s + QString::number(value);
+  const QString number = QString::number(value.toInt());
+  return value.isValid() ? u" "_s + number : number;
 }
 
 QString pickerHexText(double number) {

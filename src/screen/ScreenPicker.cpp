@@ -132,11 +132,11 @@ void ScreenPicker::poll() {
   const QSize screen = m_screen.size();
   const Clip clip = magnifierClip(at, zoom->value(), screen.width(), screen.height());
   const QImage square = m_screen.grab(QRect(clip.origin, QSize(clip.side, clip.side)));
-  ColorValue pixel = -1;
+  ColorValue pixel = ColorValue::none();
   if (!square.isNull() && QRect(QPoint(0, 0), screen).contains(at))
     pixel = colorValueOf(QColor(square.pixel(at - clip.origin)));
 
-  if (pixel >= 0) swatch->setBackColor(toQColor(pixel));
+  if (pixel.isValid()) swatch->setBackColor(toQColor(pixel));
   decText->setText(pickerDecText(pixel));
   const double dec = leadingNumber(decText->text());
   hexText->setText(pickerHexText(dec));
@@ -164,7 +164,7 @@ void ScreenPicker::showComponents(std::int32_t colorValue) {
 }
 
 void ScreenPicker::decTextChanged() {
-  m_mainFields.fillFromColorValue(roundHalfEven(leadingNumber(decText->text())));
+  m_mainFields.fillFromColorValue(ColorValue(roundHalfEven(leadingNumber(decText->text()))));
 }
 
 void ScreenPicker::saveGrabList() {

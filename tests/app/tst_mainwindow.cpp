@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "ColorToString.h"
 #include "MainWindowFixture.h"
 #include "app/HelpCommands.h"
 #include "app/ToolbarButtons.h"
@@ -48,7 +49,7 @@ void TestMainWindow::firstStart() {
   }
   QCOMPARE(w.decimalText->text(), u"000000"_s);
   QCOMPARE(w.hexText->text(), u"000000"_s);
-  QCOMPARE(colorValueOf(w.swatch->backColor()), 0);
+  QCOMPARE(colorValueOf(w.swatch->backColor()), ColorValue(0));
   QCOMPARE(w.invertCheck->value(), 0);
   QCOMPARE(w.alwaysOnTop->text(), u"屏幕最上层"_s);
   QVERIFY(!f.layer.topmost());
@@ -65,7 +66,7 @@ void TestMainWindow::writtenTextsShowFromTheirStart() {
   for (TextBox* field : w.componentTexts) QCOMPARE(field->cursorPosition(), 0);
 
   // The field being typed into keeps its caret after what the program wrote there.
-  w.fields().fillFromColorCode(0xFF0000);
+  w.fields().fillFromColorCode(ColorCode(0xFF0000));
   w.componentTexts[0]->setFocus();
   QTRY_VERIFY(w.componentTexts[0]->hasFocus());
   w.clearColor->trigger();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include "ColorToString.h"
 #include "MainWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -86,7 +87,7 @@ void TestColorCommands::conversions() {
   QFETCH(QString, hex);
   QFETCH(QString, message);
 
-  w().fields().fillFromColorCode(current);
+  w().fields().fillFromColorCode(ColorCode(current));
   if (hexadecimal) {
     w().enterHex->trigger();
     w().hexText->setText(text);
@@ -162,7 +163,7 @@ void TestColorCommands::webSafeList() {
   QCOMPARE(w().webSafeColors->count(), 216);
   QCOMPARE(w().webSafeColors->currentText(), u"网页安全色"_s);
   // From black: a field whose scroll bar already stands at its value keeps the three digits.
-  w().fields().fillFromColorCode(0);
+  w().fields().fillFromColorCode(ColorCode(0));
   w().convertDecimalButton->setEnabled(true);
   w().webSafeColors->setCurrentIndex(entry);
   Q_EMIT w().webSafeColors->activated(entry);
@@ -176,9 +177,9 @@ void TestColorCommands::inversionAndGreyValue() {
   QCOMPARE(colorValueOf(w().invertedSwatch->backColor()),
            colorValueOf(224, 224, 224));  // unseen until checked
 
-  w().fields().fillFromColorCode(0xFF0000);
+  w().fields().fillFromColorCode(ColorCode(0xFF0000));
   QTRY_COMPARE(w().greyValue->text(), u"181.05"_s);
-  w().fields().fillFromColorCode(0x00FFFF);
+  w().fields().fillFromColorCode(ColorCode(0x00FFFF));
   QTRY_COMPARE(w().greyValue->text(), u"73.95"_s);
   QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(224, 224, 224));
 
@@ -189,7 +190,7 @@ void TestColorCommands::inversionAndGreyValue() {
 
   // Cleared, the box keeps its last colour.
   w().invertCheck->setValue(0);
-  w().fields().fillFromColorCode(0xFFFFFF);
+  w().fields().fillFromColorCode(ColorCode(0xFFFFFF));
   QTRY_COMPARE(w().greyValue->text(), u"0"_s);
   QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
 
@@ -203,7 +204,7 @@ void TestColorCommands::inversionAndGreyValue() {
 
   // The greyed third state shows no inversion.
   w().invertCheck->setValue(2);
-  w().fields().fillFromColorCode(0);
+  w().fields().fillFromColorCode(ColorCode(0));
   QTRY_COMPARE(w().greyValue->text(), u"255"_s);
   QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
 }

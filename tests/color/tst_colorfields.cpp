@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ColorToString.h"
 #include "MainWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -67,22 +68,22 @@ void TestColorFields::fillRoutines() {
   QFETCH(QString, hex);
   QFETCH(int, swatch);
   if (byValue)
-    w().fields().fillFromColorValue(color);
+    w().fields().fillFromColorValue(ColorValue(color));
   else
-    w().fields().fillFromColorCode(color);
+    w().fields().fillFromColorCode(ColorCode(color));
   for (int i = 0; i < 3; ++i) {
     QCOMPARE(w().componentTexts[i]->text(), components[i]);
     QCOMPARE(w().componentBars[i]->value(), components[i].toInt());
   }
   QCOMPARE(w().decimalText->text(), decimal);
   QCOMPARE(w().hexText->text(), hex);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), swatch);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), ColorValue(swatch));
 }
 
 void TestColorFields::fillIgnoresNegative() {
-  w().fields().fillFromColorCode(0x102030);
-  w().fields().fillFromColorCode(-1);
-  w().fields().fillFromColorValue(-1);
+  w().fields().fillFromColorCode(ColorCode(0x102030));
+  w().fields().fillFromColorCode(ColorCode::none());
+  w().fields().fillFromColorValue(ColorValue::none());
   QCOMPARE(w().hexText->text(), u"102030"_s);
 }
 
@@ -118,7 +119,7 @@ void TestColorFields::componentText() {
   QFETCH(int, position);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  w().fields().fillFromColorCode(0x646464);
+  w().fields().fillFromColorCode(ColorCode(0x646464));
   paste(w().componentTexts[index], text);
   QCOMPARE(w().componentTexts[index]->text(), shown);
   QCOMPARE(w().componentBars[index]->value(), position);
@@ -133,11 +134,11 @@ void TestColorFields::componentText() {
 
 void TestColorFields::typedComponentKeyByKey() {
   // abc typed where the scroll bar already stands at 0 keeps its text; a lone minus reads as 0.
-  w().fields().fillFromColorCode(0);
+  w().fields().fillFromColorCode(ColorCode(0));
   paste(w().componentTexts[0], u"abc"_s);
   QCOMPARE(w().componentTexts[0]->text(), u"abc"_s);
 
-  w().fields().fillFromColorCode(0x050000);
+  w().fields().fillFromColorCode(ColorCode(0x050000));
   w().componentTexts[0]->clear();
   QCOMPARE(w().componentTexts[0]->text(),
            u"0"_s);  // emptied: the bar moves to 0 and writes it back
@@ -160,7 +161,7 @@ void TestColorFields::decimalFieldRefreshesHex_data() {
 void TestColorFields::decimalFieldRefreshesHex() {
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  w().fields().fillFromColorCode(0x0A141E);
+  w().fields().fillFromColorCode(ColorCode(0x0A141E));
   paste(w().decimalText, decimal);
   QCOMPARE(w().hexText->text(), hex);
   QCOMPARE(w().componentTexts[0]->text(), u"10"_s);  // the decimal field changes no component
@@ -196,7 +197,7 @@ void TestColorFields::typedLimitHoldsForTypingOnly() {
 }
 
 void TestColorFields::scrollBarDragCountsOnRelease() {
-  w().fields().fillFromColorCode(0);
+  w().fields().fillFromColorCode(ColorCode(0));
   HScrollBar* red = w().componentBars[0];
   red->setSliderDown(true);
   red->setSliderPosition(100);
@@ -204,11 +205,11 @@ void TestColorFields::scrollBarDragCountsOnRelease() {
   red->setSliderDown(false);
   QCOMPARE(w().componentTexts[0]->text(), u"100"_s);
   QCOMPARE(w().decimalText->text(), u"6553600"_s);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), 100);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), ColorValue(100));
 }
 
 void TestColorFields::scrollBarKeysMoveTheRightWay() {
-  w().fields().fillFromColorCode(0x640000);
+  w().fields().fillFromColorCode(ColorCode(0x640000));
   QTest::keyClick(w().componentBars[0], Qt::Key_Right);
   QCOMPARE(w().componentTexts[0]->text(), u"101"_s);
   QTest::keyClick(w().componentBars[0], Qt::Key_Left);

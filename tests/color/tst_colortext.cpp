@@ -1,10 +1,20 @@
 #include <QTest>
 #include <cfloat>
+#include <type_traits>
 
 #include "color/ColorCode.h"
 #include "color/ColorText.h"
 
 using namespace Qt::StringLiterals;
+
+// The two byte orders meet only through colorCodeOf and colorValueOf, and an integer becomes
+// either only when named as one.
+static_assert(!std::is_convertible_v<ColorValue, ColorCode>);
+static_assert(!std::is_convertible_v<ColorCode, ColorValue>);
+static_assert(!std::is_convertible_v<std::int32_t, ColorValue>);
+static_assert(!std::is_convertible_v<std::int32_t, ColorCode>);
+static_assert(!std::is_convertible_v<ColorValue, std::int32_t>);
+static_assert(!std::is_convertible_v<ColorCode, std::int32_t>);
 
 class TestColorText : public QObject {
   Q_OBJECT
@@ -23,8 +33,7 @@ class TestColorText : public QObject {
 void TestColorText::encodings() {
   const struct {
     int r, g, b;
-    ColorCode code;
-    ColorValue value;
+    std::int32_t code, value;
   } cases[] = {
       {255, 0, 0, 16711680, 255},          {0, 0, 255, 255, 16711680},
       {0, 128, 0, 32768, 32768},           {10, 20, 30, 0x0A141E, 0x1E140A},
@@ -33,13 +42,14 @@ void TestColorText::encodings() {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     const QByteArray at = "case " + QByteArray::number(qulonglong(i));
-    QVERIFY2(colorCodeOf(c.r, c.g, c.b) == c.code, at);
-    QVERIFY2(colorValueOf(c.r, c.g, c.b) == c.value, at);
-    QVERIFY2(swapLowHighByte(c.code) == c.value, at);
-    QVERIFY2(swapLowHighByte(c.value) == c.code, at);
-    QVERIFY2(
-        redOfValue(c.value) == c.r && greenOfValue(c.value) == c.g && blueOfValue(c.value) == c.b,
-        at);
+    const ColorCode code(c.code);
+    const ColorValue value(c.value);
+    QVERIFY2(colorCodeOf(c.r, c.g, c.b) == code, at);
+    QVERIFY2(colorValueOf(c.r, c.g, c.b) == value, at);
+    QVERIFY2(colorValueOf(code) == value, at);
+    QVERIFY2(colorCodeOf(value) == code, at);
+    QVERIFY2(redOfValue(value) == c.r && greenOfValue(value) == c.g && blueOfValue(value) == c.b,
+             at);
   }
 }
 

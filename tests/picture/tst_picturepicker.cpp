@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "ColorToString.h"
 #include "MainWindowFixture.h"
 #include "TestPictures.h"
 #include "picture/PicturePicker.h"
@@ -137,10 +138,10 @@ void TestPicturePicker::largePictureKeepsItsAspect() {
   QVERIFY(picker);
   QCOMPARE(picker->size(), QSize(800, 400));
   // Stretched without smoothing: the corner pixel is a sharp block of pure red.
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(799, 399))), 255);
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(798, 398))), 255);
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(799, 399))), ColorValue(255));
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(798, 398))), ColorValue(255));
   QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(797, 397))), colorValueOf(0, 128, 0));
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(800, 0))), -1);
+  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(800, 0))), ColorValue::none());
 }
 
 void TestPicturePicker::cancelAfterAnEarlierUse() {
@@ -202,7 +203,7 @@ void TestPicturePicker::unreadableFiles() {
   QCOMPARE(pathing(), good);
   QCOMPARE(f->form->picturePath, path);
   QVERIFY(f->form->isVisible());
-  f->form->fields().fillFromColorCode(0x123456);  // still usable
+  f->form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
   QCOMPARE(f->form->hexText->text(), u"123456"_s);
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <csignal>
 
+#include "ColorToString.h"
 #include "MainWindowFixture.h"
 #include "records/ColorRecords.h"
 #include "records/RecordFile.h"
@@ -91,7 +92,7 @@ void TestColorRecords::saveWritesOneLine() {
                          w().componentTexts[2], w().hexText})
       box->setText(QString());
   } else {
-    w().fields().fillFromColorCode(code);
+    w().fields().fillFromColorCode(ColorCode(code));
   }
   const QString path = f->dir.filePath(u"颜色记录"_s);  // a name without extension stays so
   f->dialogs.files.enqueue(path);
@@ -103,16 +104,16 @@ void TestColorRecords::saveWritesOneLine() {
 
 void TestColorRecords::saveReplacesAndCancels() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  w().fields().fillFromColorCode(0xFF0000);
+  w().fields().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
   w().saveRecord->trigger();
-  w().fields().fillFromColorCode(0x0000FF);
+  w().fields().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
   w().saveRecord->trigger();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
 
   // A cancel writes nothing, although the dialog last returned this very name.
-  w().fields().fillFromColorCode(0x00FF00);
+  w().fields().fillFromColorCode(ColorCode(0x00FF00));
   w().saveRecord->trigger();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
   QVERIFY(f->messageBox.texts.isEmpty());
@@ -130,13 +131,13 @@ void TestColorRecords::saveFailureIsReported() {
   }
   QVERIFY(QFileInfo(folder).isDir());
   QVERIFY(!QFileInfo::exists(missingFolder));
-  w().fields().fillFromColorCode(0x123456);  // the window goes on working
+  w().fields().fillFromColorCode(ColorCode(0x123456));  // the window goes on working
   QCOMPARE(w().hexText->text(), u"123456"_s);
 }
 
 void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  w().fields().fillFromColorCode(0xFF0000);
+  w().fields().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
   w().saveRecord->trigger();
   const QByteArray earlier = bytes(path);
@@ -149,7 +150,7 @@ void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   struct rlimit tiny = old;
   tiny.rlim_cur = 16;
   QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-  w().fields().fillFromColorCode(0x0000FF);
+  w().fields().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
   w().saveRecord->trigger();
   setrlimit(RLIMIT_FSIZE, &old);
@@ -175,7 +176,7 @@ void TestColorRecords::readOnlyFileIsKept() {
 }
 
 void TestColorRecords::cleaningRed() {
-  w().fields().fillFromColorCode(0xFF0000);
+  w().fields().fillFromColorCode(ColorCode(0xFF0000));
   w().clearColor->trigger();
   QCOMPARE(w().componentTexts[0]->text(), u"0"_s);
   QCOMPARE(w().componentTexts[1]->text(), QString());
@@ -183,7 +184,7 @@ void TestColorRecords::cleaningRed() {
   QCOMPARE(w().hexText->text(), u"000000"_s);
   QCOMPARE(w().decimalText->text(), QString());
   for (HScrollBar* bar : w().componentBars) QCOMPARE(bar->value(), 0);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), 16777215);
+  QCOMPARE(colorValueOf(w().swatch->backColor()), ColorValue(16777215));
 
   const QString path = f->dir.filePath(u"cleared.txt"_s);
   f->dialogs.files.enqueue(path);

@@ -13,9 +13,9 @@ class TestPickerText : public QObject {
 };
 
 void TestPickerText::texts() {
-  QCOMPARE(pickerDecText(255), u" 255"_s);
-  QCOMPARE(pickerDecText(0), u" 0"_s);
-  QCOMPARE(pickerDecText(-1), u"-1"_s);
+  QCOMPARE(pickerDecText(ColorValue(255)), u" 255"_s);
+  QCOMPARE(pickerDecText(ColorValue(0)), u" 0"_s);
+  QCOMPARE(pickerDecText(ColorValue::none()), u"-1"_s);
   QCOMPARE(pickerHexText(255), u"FF"_s);
   QCOMPARE(pickerHexText(0), u"0"_s);
   QCOMPARE(pickerHexText(16711680), u"FF0000"_s);

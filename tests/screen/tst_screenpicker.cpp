@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ColorToString.h"
 #include "MainWindowFixture.h"
 #include "screen/ScreenPicker.h"
 
@@ -119,7 +120,7 @@ void TestScreenPicker::unreadablePixelChangesNothing() {
   picker->poll();
   QCOMPARE(picker->decText->text(), u"-1"_s);
   QCOMPARE(picker->redText->text(), u"255"_s);
-  QCOMPARE(colorValueOf(picker->swatch->backColor()), 255);
+  QCOMPARE(colorValueOf(picker->swatch->backColor()), ColorValue(255));
   QCOMPARE(f->form->componentTexts[0]->text(), u"255"_s);
   QCOMPARE(f->form->hexText->text(), u"FF0000"_s);
 }
@@ -179,10 +180,11 @@ void TestScreenPicker::magnifier() {
   // Each screen pixel is a sharp block of the magnifier: the red pixel covers whole cells.
   const int cell = 100 / grab.width();
   const QPoint red = (QPoint(100, 200) - grab.topLeft()) * cell;
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red)), 255);
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell - 1, cell - 1))), 255);
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red - QPoint(1, 0))), 0);
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell, 0))), 0);
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red)), ColorValue(255));
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell - 1, cell - 1))),
+           ColorValue(255));
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red - QPoint(1, 0))), ColorValue(0));
+  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell, 0))), ColorValue(0));
 }
 
 void TestScreenPicker::saveGrabList() {
