@@ -133,11 +133,11 @@ void MainWindow::startUp() {
   const QString top = readSetting(setting::kSection, setting::kTop, m_settingsFile);
   const QString opp = readSetting(setting::kSection, setting::kInvert, m_settingsFile);
 
-  componentTexts[0]->setText(r);
-  componentTexts[1]->setText(g);
-  componentTexts[2]->setText(b);
+  m_fields->setComponentTextAt(0, r);
+  m_fields->setComponentTextAt(1, g);
+  m_fields->setComponentTextAt(2, b);
   // Puts back a stored text such as "07" that the chain rewrote as "7" on its way.
-  componentTexts[0]->setText(r);
+  m_fields->setComponentTextAt(0, r);
 
   // The program writes only 0, 1 and 2; anything else found in the file counts as unchecked.
   const std::int32_t invert = roundHalfEven(leadingNumber(opp));
@@ -168,9 +168,9 @@ void MainWindow::saveSettings() {
   // The five keys in their order, in one replacement of the file: a crash in the middle of the
   // close leaves the old file or the new one, never a mixture.
   writeSetting(setting::kSection,
-               {{setting::kRed, componentTexts[0]->text()},
-                {setting::kGreen, componentTexts[1]->text()},
-                {setting::kBlue, componentTexts[2]->text()},
+               {{setting::kRed, m_fields->componentTextAt(0)},
+                {setting::kGreen, m_fields->componentTextAt(1)},
+                {setting::kBlue, m_fields->componentTextAt(2)},
                 {setting::kInvert, QString::number(invertCheck->value())},
                 {setting::kTop, alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
                m_settingsFile);

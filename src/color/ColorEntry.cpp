@@ -15,13 +15,13 @@ ColorEntry::ColorEntry(ColorFields& fields, DefaultButton& defaultButton, Messag
       m_defaultButton(defaultButton),
       m_messageBox(messageBox),
       m_owner(owner) {
-  const ColorFields::Controls& c = m_fields.controls();
+  const ColorFields::Controls& c = m_fields.m_c;
   connect(c.convertDecimalButton, &QPushButton::clicked, this, &ColorEntry::convertDecimal);
   connect(c.convertHexButton, &QPushButton::clicked, this, &ColorEntry::convertHex);
 }
 
 void ColorEntry::enterDecimal() {
-  const ColorFields::Controls& c = m_fields.controls();
+  const ColorFields::Controls& c = m_fields.m_c;
   m_fields.disableConvertButtons();
   c.convertDecimalButton->setEnabled(true);
   c.decimalText->setFocus();
@@ -29,7 +29,7 @@ void ColorEntry::enterDecimal() {
 }
 
 void ColorEntry::enterHex() {
-  const ColorFields::Controls& c = m_fields.controls();
+  const ColorFields::Controls& c = m_fields.m_c;
   m_fields.disableConvertButtons();
   c.hexText->setFocus();
   c.convertHexButton->setEnabled(true);
@@ -37,7 +37,7 @@ void ColorEntry::enterHex() {
 }
 
 void ColorEntry::convertDecimal() {
-  const ColorFields::Controls& c = m_fields.controls();
+  const ColorFields::Controls& c = m_fields.m_c;
   const double d = leadingNumber(c.decimalText->text());
   if (d < 0 || d > 16777215) {
     m_messageBox.show(m_owner, u"请输入正确的十进制数据！"_s);
@@ -51,7 +51,7 @@ void ColorEntry::convertDecimal() {
 }
 
 void ColorEntry::convertHex() {
-  const ColorFields::Controls& c = m_fields.controls();
+  const ColorFields::Controls& c = m_fields.m_c;
   const QString hex = c.hexText->text();
   if (hex.isEmpty()) return;
   const std::optional<std::int32_t> total = hexDigitsValue(hex);

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 ColorFields::ColorFields(const Controls& controls, QObject* parent)
     : QObject(parent), m_c(controls) {
   for (int i = 0; i < 3; ++i)
-    connect(m_c.componentTexts[i], &TextBox::changed, this, [this, i] { componentTextChanged(i); });
+    connect(m_c.componentTexts[i], &TextBox::changed, this, [this, i] { onComponentText(i); });
   connect(m_c.hexText, &TextBox::changed, this, &ColorFields::disableHexButtonIfEmpty);
   for (int i = 0; i < 3; ++i)
     connect(m_c.componentBars[i], &HScrollBar::changed, this,
@@ -16,7 +16,7 @@ ColorFields::ColorFields(const Controls& controls, QObject* parent)
   connect(m_c.decimalText, &TextBox::changed, this, &ColorFields::decimalTextChanged);
 }
 
-void ColorFields::componentTextChanged(int index) {
+void ColorFields::onComponentText(int index) {
   const double v = leadingNumber(m_c.componentTexts[index]->text());
   if (v >= 256) {
     m_c.componentTexts[index]->setText(u"255"_s);
@@ -25,6 +25,7 @@ void ColorFields::componentTextChanged(int index) {
     m_c.componentBars[index]->setValue(roundHalfEven(v));
   }
   disableHexButtonIfEmpty();
+  Q_EMIT componentTextChanged(index);
 }
 
 void ColorFields::disableHexButtonIfEmpty() {
@@ -70,4 +71,36 @@ void ColorFields::fillFromColorValue(ColorValue value) {
 void ColorFields::disableConvertButtons() {
   m_c.convertDecimalButton->setEnabled(false);
   m_c.convertHexButton->setEnabled(false);
+}
+
+QString ColorFields::componentTextAt(int index) const {
+  return m_c.componentTexts[index]->text();
+}
+
+void ColorFields::setComponentTextAt(int index, const QString& text) {
+  m_c.componentTexts[index]->setText(text);
+}
+
+QString ColorFields::decimalText() const {
+  return m_c.decimalText->text();
+}
+
+void ColorFields::setDecimalText(const QString& text) {
+  m_c.decimalText->setText(text);
+}
+
+QString ColorFields::hexText() const {
+  return m_c.hexText->text();
+}
+
+void ColorFields::paintSwatch(const QColor& color) {
+  m_c.swatch->setBackColor(color);
+}
+
+void ColorFields::clear() {
+  for (TextBox* text : m_c.componentTexts) text->setText(QString());
+  m_c.hexText->setText(QString());
+  m_c.decimalText->setText(QString());
+  // Last, so that the swatch is white whatever the update chain painted on the way.
+  m_c.swatch->setBackColor(QColor(Qt::white));
 }

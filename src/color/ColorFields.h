@@ -41,10 +41,27 @@ class ColorFields : public QObject {
   void fillFromColorValue(ColorValue value);
   void disableConvertButtons();
 
-  [[nodiscard]] const Controls& controls() const { return m_c; }
+  // The texts as they stand, valid or not. Components are indexed red 0, green 1, blue 2; a
+  // write runs the update chain as a typed text would.
+  [[nodiscard]] QString componentTextAt(int index) const;
+  void setComponentTextAt(int index, const QString& text);
+  [[nodiscard]] QString decimalText() const;
+  void setDecimalText(const QString& text);
+  [[nodiscard]] QString hexText() const;
+  // Paints the swatch alone; the texts stay as they are.
+  void paintSwatch(const QColor& color);
+  // Empties every text, and leaves the swatch white.
+  void clear();
+
+ Q_SIGNALS:
+  // A component text changed, and the update chain has run for it.
+  void componentTextChanged(int index);
 
  private:
-  void componentTextChanged(int index);
+  // The typed entry of codes works on the fields themselves: their focus, their buttons.
+  friend class ColorEntry;
+
+  void onComponentText(int index);
   void componentBarChanged(int index);
   void decimalTextChanged();
   // An empty hexadecimal text has nothing to convert.

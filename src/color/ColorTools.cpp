@@ -32,25 +32,22 @@ ColorTools::ColorTools(ColorFields& fields, const Controls& controls, WindowDial
   m_c.webSafeColors->setEditText(designText);
   connect(m_c.webSafeColors, &QComboBox::activated, this, &ColorTools::applyWebSafeColor);
   // The inversion follows what it is computed from, so an idle window does no work at all.
-  for (TextBox* text : m_fields.controls().componentTexts)
-    connect(text, &TextBox::changed, this, &ColorTools::refreshInversion);
+  connect(&m_fields, &ColorFields::componentTextChanged, this, &ColorTools::refreshInversion);
   connect(m_c.invertCheck, &QCheckBox::stateChanged, this, &ColorTools::refreshInversion);
 }
 
 void ColorTools::applyWebSafeColor() {
   // Counted in characters, so each full-width comma is one.
   const QString t = m_c.webSafeColors->currentText();
-  const ColorFields::Controls& c = m_fields.controls();
-  c.componentTexts[0]->setText(t.left(3));
-  c.componentTexts[1]->setText(t.mid(4, 3));
-  c.componentTexts[2]->setText(t.right(3));
+  m_fields.setComponentTextAt(0, t.left(3));
+  m_fields.setComponentTextAt(1, t.mid(4, 3));
+  m_fields.setComponentTextAt(2, t.right(3));
 }
 
 void ColorTools::refreshInversion() {
-  const ColorFields::Controls& c = m_fields.controls();
   std::int16_t inv[3];
   for (int i = 0; i < 3; ++i)
-    inv[i] = invertedComponent(leadingNumber(c.componentTexts[i]->text()));
+    inv[i] = invertedComponent(leadingNumber(m_fields.componentTextAt(i)));
   if (m_c.invertCheck->value() == 1) {
     // A component beyond 0 to 255 shows as the nearest end.
     const auto part = [](std::int16_t v) { return std::clamp<int>(v, 0, 255); };
@@ -61,10 +58,9 @@ void ColorTools::refreshInversion() {
 }
 
 void ColorTools::randomColor() {
-  const ColorFields::Controls& c = m_fields.controls();
   for (int i = 0; i < 3; ++i) {
     m_random.randomize(m_clock());
-    c.componentTexts[i]->setText(componentText(static_cast<int>(m_random.nextFloat() * 256)));
+    m_fields.setComponentTextAt(i, componentText(static_cast<int>(m_random.nextFloat() * 256)));
   }
 }
 
@@ -74,7 +70,7 @@ void ColorTools::colorDialog() {
   m_dialog.flags = WindowDialogs::kStartFromColor;
   // A cancel leaves color at its initial value, which then becomes the current colour.
   m_dialog.showColor();
-  m_fields.controls().swatch->setBackColor(m_dialog.color);
+  m_fields.paintSwatch(m_dialog.color);
   m_fields.fillFromColorValue(colorValueOf(m_dialog.color));
   m_fields.disableConvertButtons();
 }

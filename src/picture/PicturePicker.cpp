@@ -56,6 +56,6 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
 void PicturePicker::pickAt(QPoint at) {
   const ColorValue value = colorValueOf(pictureBox->colorAt(at));
   if (!value.isValid()) return;
-  m_mainFields.controls().decimalText->setText(decimalCodeText(colorCodeOf(value).toInt()));
+  m_mainFields.setDecimalText(decimalCodeText(colorCodeOf(value).toInt()));
   m_mainFields.fillFromColorValue(value);
 }

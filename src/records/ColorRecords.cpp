@@ -23,11 +23,11 @@ ColorRecords::ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox
       m_owner(owner) {}
 
 void ColorRecords::copyWebHex() {
-  copy(u"#"_s + m_fields.controls().hexText->text());
+  copy(u"#"_s + m_fields.hexText());
 }
 
 void ColorRecords::copyPlainHex() {
-  copy(m_fields.controls().hexText->text());
+  copy(m_fields.hexText());
 }
 
 void ColorRecords::copy(const QString& text) {
@@ -40,18 +40,12 @@ void ColorRecords::saveRecord() {
   m_dialog.filter = u"文本文件(*.txt)|*.txt"_s;
   m_dialog.showSave();
   if (m_dialog.fileName.isEmpty()) return;
-  const ColorFields::Controls& c = m_fields.controls();
   const QString line =
-      colorRecordLine(c.decimalText->text(), c.hexText->text(), c.componentTexts[0]->text(),
-                      c.componentTexts[1]->text(), c.componentTexts[2]->text());
+      colorRecordLine(m_fields.decimalText(), m_fields.hexText(), m_fields.componentTextAt(0),
+                      m_fields.componentTextAt(1), m_fields.componentTextAt(2));
   saveRecordFile(m_dialog.fileName, line + u"\r\n"_s, m_messageBox, m_owner);
 }
 
 void ColorRecords::clearColor() {
-  const ColorFields::Controls& c = m_fields.controls();
-  for (TextBox* text : c.componentTexts) text->setText(QString());
-  c.hexText->setText(QString());
-  c.decimalText->setText(QString());
-  // Last, so that the swatch is white whatever the update chain painted on the way.
-  c.swatch->setBackColor(QColor(Qt::white));
+  m_fields.clear();
 }
