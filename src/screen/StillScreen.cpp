@@ -62,7 +62,7 @@ QColor StillScreen::pixel(QPoint at) {
 }
 
 bool StillScreen::isKeyDown(PickerKey key) {
-  return m_latch.isDown(key, m_held[static_cast<std::size_t>(key)], m_clock.elapsed());
+  return m_latch.isDown(qtKeyOf(key), m_held[static_cast<std::size_t>(key)], m_clock.elapsed());
 }
 
 QImage StillScreen::grab(QRect area) {
@@ -105,9 +105,9 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
       const bool press = event->type() == QEvent::KeyPress;
       m_held[static_cast<std::size_t>(*picker)] = press;
       if (press)
-        m_latch.press(*picker, m_clock.elapsed());
+        m_latch.press(qtKeyOf(*picker), m_clock.elapsed());
       else
-        m_latch.release(*picker);
+        m_latch.release(qtKeyOf(*picker));
       break;
     }
     default:

@@ -110,7 +110,7 @@ bool X11KeyEvents::selectRawKeys(bool on) {
 
 bool X11KeyEvents::isDown(PickerKey key, bool heldNow) {
   if (!m_listening) return heldNow;
-  return m_latch.isDown(key, heldNow, m_clock.elapsed());
+  return m_latch.isDown(qtKeyOf(key), heldNow, m_clock.elapsed());
 }
 
 bool X11KeyEvents::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -125,9 +125,9 @@ bool X11KeyEvents::nativeEventFilter(const QByteArray& eventType, void* message,
   if (raw->detail >= m_keyOfCode.size() || m_keyOfCode[raw->detail] == 0) return false;
   const auto key = static_cast<PickerKey>(m_keyOfCode[raw->detail] - 1);
   if (event->event_type == XCB_INPUT_RAW_KEY_PRESS)
-    m_latch.press(key, m_clock.elapsed());
+    m_latch.press(qtKeyOf(key), m_clock.elapsed());
   else
-    m_latch.release(key);
+    m_latch.release(qtKeyOf(key));
   // Qt's own input must see everything as before.
   return false;
 }

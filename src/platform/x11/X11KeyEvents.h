@@ -13,6 +13,7 @@
 #include <QList>
 
 #include "platform/KeyTapLatch.h"
+#include "platform/PickerKey.h"
 
 struct xcb_connection_t;
 
