@@ -275,8 +275,8 @@ void TestX11KeyEvents::rootSelection() {
 void TestX11KeyEvents::withoutConnection() {
   X11KeyEvents none(nullptr);
   QVERIFY(!none.isListening());
-  QVERIFY(none.isDown(PickerKey::Escape, true));
-  QVERIFY(!none.isDown(PickerKey::Escape, false));
+  QVERIFY(none.isDown(Qt::Key_Escape, true));
+  QVERIFY(!none.isDown(Qt::Key_Escape, false));
 }
 
 int main(int argc, char* argv[]) {

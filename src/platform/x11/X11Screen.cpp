@@ -1,6 +1,7 @@
 #include "platform/x11/X11Screen.h"
 
 #include <xcb/xcb.h>
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -264,15 +265,13 @@ bool X11Screen::isKeyDown(PickerKey key) {
   // for as long as a tap counts.
   if (!m_keyEvents) m_keyEvents = std::make_unique<X11KeyEvents>(m_connection);
   m_keyEventsEnd.start();
-  return m_keyEvents->isDown(key, isKeyHeld(key));
+  return m_keyEvents->isDown(qtKeyOf(key), isKeyHeld(qtKeyOf(key)));
 }
 
-bool X11Screen::isKeyHeld(PickerKey key) {
-  constexpr std::uint32_t kF2Keysym = 0xFFBF;
-  constexpr std::uint32_t kEscapeKeysym = 0xFF1B;
-  const std::uint32_t keysym = key == PickerKey::F2 ? kF2Keysym : kEscapeKeysym;
-  const QList<std::uint8_t> codes = keyCodes(keysym);
-  if (codes.isEmpty()) return false;
+bool X11Screen::isKeyHeld(Qt::Key key) {
+  const QList<X11KeyCode>& codes = keyCodes();
+  const auto isKey = [key](const X11KeyCode& code) { return code.key == key; };
+  if (std::ranges::none_of(codes, isKey)) return false;
   if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > kPollSpanMs) {
     xcb_connection_t* c = requests();
     auto keymap = own(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
@@ -280,14 +279,12 @@ bool X11Screen::isKeyHeld(PickerKey key) {
     if (!keymap) return false;
     storeKeymap(keymap->keys);
   }
-  for (std::uint8_t code : codes)
-    if (m_keymap[code / 8] & (1 << (code % 8))) return true;
-  return false;
+  return std::ranges::any_of(codes, [&](const X11KeyCode& c) {
+    return isKey(c) && (m_keymap[c.code / 8] & (1 << (c.code % 8)));
+  });
 }
 
-QList<std::uint8_t> X11Screen::keyCodes(std::uint32_t keysym) {
-  if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
-  const QList<std::uint8_t> codes = x11KeyCodes(requests(), keysym);
-  m_keyCodes.insert(keysym, codes);
-  return codes;
+const QList<X11KeyCode>& X11Screen::keyCodes() {
+  if (!m_keyCodes) m_keyCodes = x11KeyCodes(requests());
+  return *m_keyCodes;
 }
