@@ -215,16 +215,16 @@ void TestX11Screen::pointer() {
 
 void TestX11Screen::keys_data() {
   QTest::addColumn<QString>("key");
-  QTest::addColumn<PickerKey>("held");
-  QTest::addColumn<PickerKey>("other");
-  QTest::newRow("F2") << u"F2"_s << PickerKey::F2 << PickerKey::Escape;
-  QTest::newRow("Esc") << u"Escape"_s << PickerKey::Escape << PickerKey::F2;
+  QTest::addColumn<Qt::Key>("held");
+  QTest::addColumn<Qt::Key>("other");
+  QTest::newRow("F2") << u"F2"_s << Qt::Key_F2 << Qt::Key_Escape;
+  QTest::newRow("Esc") << u"Escape"_s << Qt::Key_Escape << Qt::Key_F2;
 }
 
 void TestX11Screen::keys() {
   QFETCH(QString, key);
-  QFETCH(PickerKey, held);
-  QFETCH(PickerKey, other);
+  QFETCH(Qt::Key, held);
+  QFETCH(Qt::Key, other);
   // The keys go to whichever window has the focus; the poll sees them all the same.
   xdotool({u"mousemove"_s, u"400"_s, u"250"_s, u"click"_s, u"1"_s});
   QVERIFY(!m_screen->isKeyDown(held));

@@ -259,13 +259,13 @@ QImage X11Screen::decode(const std::uint8_t* data, int length, QRect area, QRect
   return image;
 }
 
-bool X11Screen::isKeyDown(PickerKey key) {
+bool X11Screen::isKeyDown(Qt::Key key) {
   // Raw key events wake the program at every key typed anywhere on the desktop, so they are
   // listened to only while the keys are polled: from the first poll on, until no poll has come
   // for as long as a tap counts.
   if (!m_keyEvents) m_keyEvents = std::make_unique<X11KeyEvents>(m_connection);
   m_keyEventsEnd.start();
-  return m_keyEvents->isDown(qtKeyOf(key), isKeyHeld(qtKeyOf(key)));
+  return m_keyEvents->isDown(key, isKeyHeld(key));
 }
 
 bool X11Screen::isKeyHeld(Qt::Key key) {

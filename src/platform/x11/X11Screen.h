@@ -36,7 +36,7 @@ class X11Screen : public Screen {
 
   [[nodiscard]] QPoint cursorPos() override;
   [[nodiscard]] QColor pixel(QPoint at) override;
-  [[nodiscard]] bool isKeyDown(PickerKey key) override;
+  [[nodiscard]] bool isKeyDown(Qt::Key key) override;
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override;
 
