@@ -175,6 +175,7 @@ void TestX11KeyEvents::taps_data() {
   QTest::newRow("Esc, focus elsewhere") << u"Escape"_s << Qt::Key_Escape << false;
   QTest::newRow("F2, focus elsewhere") << u"F2"_s << Qt::Key_F2 << false;
   QTest::newRow("Esc, focus on our window") << u"Escape"_s << Qt::Key_Escape << true;
+  QTest::newRow("letter, focus elsewhere") << u"q"_s << Qt::Key_Q << false;
 }
 
 // Polls go on at the picker's pace while a 20 ms tap happens somewhere between them: the tap is
