@@ -49,7 +49,7 @@ class WholeDesktopScreen final : public Screen {
 
   [[nodiscard]] QPoint cursorPos() override { return m_inner.cursorPos(); }
   [[nodiscard]] QColor pixel(QPoint at) override { return m_inner.pixel(at); }
-  [[nodiscard]] bool isKeyDown(PickerKey key) override { return m_inner.isKeyDown(key); }
+  [[nodiscard]] bool isKeyDown(Qt::Key key) override { return m_inner.isKeyDown(key); }
   [[nodiscard]] QImage grab(QRect area) override { return m_inner.grabDesktop().copy(area); }
   [[nodiscard]] QImage grabDesktop() override { return m_inner.grabDesktop(); }
   [[nodiscard]] QSize size() override { return m_inner.size(); }
@@ -68,7 +68,7 @@ class StillScreen final : public Screen {
   [[nodiscard]] QColor pixel(QPoint at) override {
     return at == m_pos ? m_pixel : m_real.pixel(at);
   }
-  [[nodiscard]] bool isKeyDown(PickerKey) override { return false; }
+  [[nodiscard]] bool isKeyDown(Qt::Key) override { return false; }
   [[nodiscard]] QImage grab(QRect area) override {
     if (area != m_area) m_area = area, m_image = m_real.grab(area);
     return m_image;
@@ -198,7 +198,7 @@ int measureSize(QSize size, const Options& options, XSession& x, int argc, char*
     print("step", u"cursorPos\tquery_pointer\t1"_s, meter.run([&] { (void)screen.cursorPos(); }));
     print("step", u"pixel\tget_image 1x1\t2"_s, meter.run([&] { (void)screen.pixel(pointer); }));
     print("step", u"isKeyDown\tquery_keymap\t2"_s,
-          meter.run([&] { (void)screen.isKeyDown(PickerKey::F2); }));
+          meter.run([&] { (void)screen.isKeyDown(ScreenPicker::kGrabKey); }));
     print("step", u"size\tget_geometry\t1"_s, meter.run([&] { (void)screen.size(); }));
     print("step", u"grab\tget_image 100x100\t1"_s, meter.run([&] { (void)screen.grab(square); }));
     print("step", u"grabDesktop\tget_image whole\t0"_s,

@@ -1,6 +1,14 @@
 #include "platform/KeyTapLatch.h"
 
-void KeyTapLatch::press(PickerKey key, std::int64_t atMs) {
+#include <algorithm>
+
+KeyTapLatch::KeyState& KeyTapLatch::state(Qt::Key key) {
+  const auto found = std::ranges::find(m_keys, key, &KeyState::key);
+  if (found != m_keys.end()) return *found;
+  return m_keys.emplace_back(KeyState{.key = key});
+}
+
+void KeyTapLatch::press(Qt::Key key, std::int64_t atMs) {
   KeyState& s = state(key);
   // A repeated press without a release is the same press.
   if (s.down) return;
@@ -14,7 +22,7 @@ void KeyTapLatch::press(PickerKey key, std::int64_t atMs) {
   s.pressedAt = atMs;
 }
 
-void KeyTapLatch::release(PickerKey key) {
+void KeyTapLatch::release(Qt::Key key) {
   KeyState& s = state(key);
   if (!s.down) return;
   s.down = false;
@@ -22,7 +30,7 @@ void KeyTapLatch::release(PickerKey key) {
   s.pressedSincePoll = false;
 }
 
-bool KeyTapLatch::isDown(PickerKey key, bool heldNow, std::int64_t nowMs) {
+bool KeyTapLatch::isDown(Qt::Key key, bool heldNow, std::int64_t nowMs) {
   KeyState& s = state(key);
   const bool fresh = nowMs - s.pressedAt <= kTapLifetimeMs;
   // A press seen whose release is still on its way, while the key map shows the key up: the

@@ -8,25 +8,26 @@
 //
 // A tap waits for the next poll of its own key, however many polls of other keys come first, but
 // not longer than kTapLifetimeMs after its press: a stale tap must not act on a picker opened
-// later. Times are milliseconds on one monotonic clock of the caller's.
+// later. Times are milliseconds on one monotonic clock of the caller's. Keys are Qt's names for
+// them; the latch keeps any it is fed or asked about.
 
-#include <array>
+#include <QtCore/qnamespace.h>
 #include <cstdint>
-
-#include "platform/PickerKey.h"
+#include <vector>
 
 class KeyTapLatch {
  public:
   static constexpr std::int64_t kTapLifetimeMs = 1000;
 
-  void press(PickerKey key, std::int64_t atMs);
+  void press(Qt::Key key, std::int64_t atMs);
   // A release whose press was never seen is ignored.
-  void release(PickerKey key);
+  void release(Qt::Key key);
   // Whether the key counts as down at this poll; heldNow is the key map's answer.
-  [[nodiscard]] bool isDown(PickerKey key, bool heldNow, std::int64_t nowMs);
+  [[nodiscard]] bool isDown(Qt::Key key, bool heldNow, std::int64_t nowMs);
 
  private:
   struct KeyState {
+    Qt::Key key;
     bool down = false;  // by the events seen
     bool pressedSincePoll = false;
     bool tapped = false;      // a whole press and release since the last poll
@@ -34,7 +35,10 @@ class KeyTapLatch {
     std::int64_t pressedAt = 0;
   };
 
-  [[nodiscard]] KeyState& state(PickerKey key) { return m_keys[static_cast<std::size_t>(key)]; }
+  // The key's state, new when the key was not met before.
+  [[nodiscard]] KeyState& state(Qt::Key key);
 
-  std::array<KeyState, 2> m_keys;
+  // A keyboard has a few dozen keys, and a poll asks for one or two: a flat list, in the order
+  // the keys were met.
+  std::vector<KeyState> m_keys;
 };

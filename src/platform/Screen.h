@@ -9,8 +9,6 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/PickerKey.h"
-
 class Screen {
  public:
   virtual ~Screen() = default;
@@ -19,8 +17,9 @@ class Screen {
   // The pixel's colour; invalid outside the screen or when it cannot be read.
   [[nodiscard]] virtual QColor pixel(QPoint at) = 0;
   // Whether the key is down at this poll: held now, or tapped since the key's last poll (a press
-  // that began and ended between two polls counts once).
-  [[nodiscard]] virtual bool isKeyDown(PickerKey key) = 0;
+  // that began and ended between two polls counts once). A key the screen cannot tell is never
+  // down.
+  [[nodiscard]] virtual bool isKeyDown(Qt::Key key) = 0;
   // The area's pixels; parts of it off the screen are black. Nothing when the screen cannot be
   // read.
   [[nodiscard]] virtual QImage grab(QRect area) = 0;

@@ -142,12 +142,12 @@ void ScreenPicker::poll() {
   hexText->setText(pickerHexText(dec));
   showComponents(roundHalfEven(dec));
 
-  if (m_screen.isKeyDown(PickerKey::F2)) {
+  if (m_screen.isKeyDown(kGrabKey)) {
     const QString entry = grabEntry(at, decText->text(), hexText->text(), redText->text(),
                                     greenText->text(), blueText->text());
     grabList->addItem(entry);
     grabList->setEditText(entry);
-  } else if (m_screen.isKeyDown(PickerKey::Escape)) {
+  } else if (m_screen.isKeyDown(kCloseKey)) {
     pollTimer->stop();
     close();
     return;

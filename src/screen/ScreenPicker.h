@@ -29,6 +29,10 @@ class WindowLayer;
 class ScreenPicker : public QWidget {
   Q_OBJECT
  public:
+  // The keys polled whichever window has the focus.
+  static constexpr Qt::Key kGrabKey = Qt::Key_F2;
+  static constexpr Qt::Key kCloseKey = Qt::Key_Escape;
+
   ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer, DialogRunner& dialogs,
                MessageBox& messageBox);
 

@@ -7,13 +7,14 @@
 #include <cmath>
 #include <optional>
 
+#include "screen/ScreenPicker.h"
 #include "screen/StillWindow.h"
 
 namespace {
 
-std::optional<PickerKey> pickerKeyOf(const QKeyEvent& event) {
-  if (event.key() == Qt::Key_F2) return PickerKey::F2;
-  if (event.key() == Qt::Key_Escape) return PickerKey::Escape;
+std::optional<Qt::Key> pickerKeyOf(const QKeyEvent& event) {
+  const auto key = static_cast<Qt::Key>(event.key());
+  if (key == ScreenPicker::kGrabKey || key == ScreenPicker::kCloseKey) return key;
   return std::nullopt;
 }
 
@@ -61,8 +62,8 @@ QColor StillScreen::pixel(QPoint at) {
   return m_still.pixelColor(at);
 }
 
-bool StillScreen::isKeyDown(PickerKey key) {
-  return m_latch.isDown(key, m_held[static_cast<std::size_t>(key)], m_clock.elapsed());
+bool StillScreen::isKeyDown(Qt::Key key) {
+  return m_latch.isDown(key, m_held.value(key), m_clock.elapsed());
 }
 
 QImage StillScreen::grab(QRect area) {
@@ -100,10 +101,10 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT saveRequested();
         return true;
       }
-      const std::optional<PickerKey> picker = pickerKeyOf(*key);
+      const std::optional<Qt::Key> picker = pickerKeyOf(*key);
       if (!picker) break;
       const bool press = event->type() == QEvent::KeyPress;
-      m_held[static_cast<std::size_t>(*picker)] = press;
+      m_held[*picker] = press;
       if (press)
         m_latch.press(*picker, m_clock.elapsed());
       else

@@ -14,9 +14,9 @@
 // X11: a tap between two polls counts once at the next poll.
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <array>
 #include <vector>
 
 #include "platform/KeyTapLatch.h"
@@ -38,7 +38,7 @@ class StillScreen : public QObject, public Screen {
 
   [[nodiscard]] QPoint cursorPos() override { return m_pointer; }
   [[nodiscard]] QColor pixel(QPoint at) override;
-  [[nodiscard]] bool isKeyDown(PickerKey key) override;
+  [[nodiscard]] bool isKeyDown(Qt::Key key) override;
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override { return m_still.size(); }
 
@@ -58,7 +58,7 @@ class StillScreen : public QObject, public Screen {
   double m_scale = 1.0;
   std::vector<QPointer<StillWindow>> m_windows;
   QPoint m_pointer;
-  std::array<bool, 2> m_held = {};
+  QMap<Qt::Key, bool> m_held;
   KeyTapLatch m_latch;
   QElapsedTimer m_clock;
 };

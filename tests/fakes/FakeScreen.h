@@ -17,7 +17,7 @@ class FakeScreen : public Screen {
     if (unreadable || !image.rect().contains(at)) return {};
     return image.pixelColor(at);
   }
-  bool isKeyDown(PickerKey key) override { return held.contains(key); }
+  bool isKeyDown(Qt::Key key) override { return held.contains(key); }
   QImage grab(QRect area) override {
     grabs << area;
     if (unreadable) return {};
@@ -33,7 +33,7 @@ class FakeScreen : public Screen {
 
   QImage image;
   QPoint pointer;
-  QList<PickerKey> held;
+  QList<Qt::Key> held;
   bool unreadable = false;
   QList<QRect> grabs;
 };

@@ -20,9 +20,10 @@ namespace {
 
 // One step of a script: "Ed10" presses Esc at 10 ms, "Eu30" releases it, "Ep100=1" polls Esc at
 // 100 ms with the key map showing it up and expects it down, "Fh200=1" polls F2 with the key map
-// showing it held. E is Esc, F is F2. A release's time only keeps the script in order.
+// showing it held. E is Esc, F is F2, A is the letter A. A release's time only keeps the script in
+// order.
 struct Step {
-  PickerKey key = PickerKey::Escape;
+  Qt::Key key = Qt::Key_Escape;
   char action = 0;
   std::int64_t atMs = 0;
   bool expected = false;
@@ -32,9 +33,11 @@ std::optional<Step> ParseStep(QStringView token) {
   if (token.size() < 3) return std::nullopt;
   Step step;
   if (token[0] == u'E') {
-    step.key = PickerKey::Escape;
+    step.key = Qt::Key_Escape;
   } else if (token[0] == u'F') {
-    step.key = PickerKey::F2;
+    step.key = Qt::Key_F2;
+  } else if (token[0] == u'A') {
+    step.key = Qt::Key_A;
   } else {
     return std::nullopt;
   }
@@ -99,6 +102,8 @@ void TestKeyTapLatch::polls_data() {
       << u"Ep0=0 Fd10 Ed20 Eu40 Fh100=1 Fh200=1 Fu250 Fp300=0 Ep300=1 Fp400=0 Ep400=0"_s;
   QTest::newRow("a tap of one key is none of the other") << u"Fd10 Fu30 Ep100=0 Fp100=1 "
                                                             u"Fp200=0"_s;
+  QTest::newRow("a key first met while others are down keeps apart from them")
+      << u"Ed10 Fd20 Ad30 Eu40 Au50 Fh100=1 Ep100=1 Ap100=1 Fu150 Fp200=0 Ep200=0 Ap200=0"_s;
   QTest::newRow("tap just within its lifetime") << u"Ed10 Eu40 Ep1010=1"_s;
   QTest::newRow("stale tap is dropped") << u"Ed10 Eu40 Ep1011=0 Ep1100=0"_s;
   QTest::newRow("long hold while the key is not asked is no tap")

@@ -82,7 +82,7 @@ class TestX11KeyEvents : public QObject {
  private:
   void focus(bool ownWindow);
   // One poll as the picker makes it: the key map's answer, through the latch.
-  bool poll(PickerKey key) { return m_screen->isKeyDown(key); }
+  bool poll(Qt::Key key) { return m_screen->isKeyDown(key); }
 
   // The raw key events this client has selected on the root for the master devices.
   [[nodiscard]] std::uint32_t rawKeys() const {
@@ -141,17 +141,17 @@ void TestX11KeyEvents::cleanupTestCase() {
 void TestX11KeyEvents::listensOnlyWhilePolled() {
   m_keys.reset();  // the test's own listener
   QCOMPARE(rawKeys(), 0u);
-  QVERIFY(!poll(PickerKey::Escape));
+  QVERIFY(!poll(Qt::Key_Escape));
   QCOMPARE(rawKeys(), kRawKeyMask);
   QTRY_COMPARE_WITH_TIMEOUT(rawKeys(), 0u, 5000);
   QCOMPARE(SelectedMasks(m_connection), m_masksBefore);
   // And once more, with a tap between two polls.
-  QVERIFY(!poll(PickerKey::F2));
+  QVERIFY(!poll(Qt::Key_F2));
   xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
   int downs = 0;
   for (int polls = 0; polls < 5; ++polls) {
     QTest::qWait(kPollMs);
-    downs += poll(PickerKey::F2) ? 1 : 0;
+    downs += poll(Qt::Key_F2) ? 1 : 0;
   }
   QCOMPARE(downs, 1);
   // The screen's listener ends before the test's own starts again, as listeners on one
@@ -170,18 +170,19 @@ void TestX11KeyEvents::focus(bool ownWindow) {
 
 void TestX11KeyEvents::taps_data() {
   QTest::addColumn<QString>("keyName");
-  QTest::addColumn<PickerKey>("key");
+  QTest::addColumn<Qt::Key>("key");
   QTest::addColumn<bool>("ownWindow");
-  QTest::newRow("Esc, focus elsewhere") << u"Escape"_s << PickerKey::Escape << false;
-  QTest::newRow("F2, focus elsewhere") << u"F2"_s << PickerKey::F2 << false;
-  QTest::newRow("Esc, focus on our window") << u"Escape"_s << PickerKey::Escape << true;
+  QTest::newRow("Esc, focus elsewhere") << u"Escape"_s << Qt::Key_Escape << false;
+  QTest::newRow("F2, focus elsewhere") << u"F2"_s << Qt::Key_F2 << false;
+  QTest::newRow("Esc, focus on our window") << u"Escape"_s << Qt::Key_Escape << true;
+  QTest::newRow("letter, focus elsewhere") << u"q"_s << Qt::Key_Q << false;
 }
 
 // Polls go on at the picker's pace while a 20 ms tap happens somewhere between them: the tap is
 // down at exactly one poll, every time.
 void TestX11KeyEvents::taps() {
   QFETCH(QString, keyName);
-  QFETCH(PickerKey, key);
+  QFETCH(Qt::Key, key);
   QFETCH(bool, ownWindow);
   focus(ownWindow);
   QTest::qWait(kPollMs);
@@ -207,15 +208,15 @@ void TestX11KeyEvents::taps() {
 
 void TestX11KeyEvents::held_data() {
   QTest::addColumn<QString>("keyName");
-  QTest::addColumn<PickerKey>("key");
-  QTest::newRow("Esc") << u"Escape"_s << PickerKey::Escape;
-  QTest::newRow("F2") << u"F2"_s << PickerKey::F2;
+  QTest::addColumn<Qt::Key>("key");
+  QTest::newRow("Esc") << u"Escape"_s << Qt::Key_Escape;
+  QTest::newRow("F2") << u"F2"_s << Qt::Key_F2;
 }
 
 // A key held over several polls is down at each of them and at none after its release.
 void TestX11KeyEvents::held() {
   QFETCH(QString, keyName);
-  QFETCH(PickerKey, key);
+  QFETCH(Qt::Key, key);
   focus(false);
   xdotool({u"keydown"_s, keyName});
   for (int i = 0; i < 4; ++i) {
@@ -275,8 +276,8 @@ void TestX11KeyEvents::rootSelection() {
 void TestX11KeyEvents::withoutConnection() {
   X11KeyEvents none(nullptr);
   QVERIFY(!none.isListening());
-  QVERIFY(none.isDown(PickerKey::Escape, true));
-  QVERIFY(!none.isDown(PickerKey::Escape, false));
+  QVERIFY(none.isDown(Qt::Key_Escape, true));
+  QVERIFY(!none.isDown(Qt::Key_Escape, false));
 }
 
 int main(int argc, char* argv[]) {

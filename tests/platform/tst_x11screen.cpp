@@ -215,22 +215,30 @@ void TestX11Screen::pointer() {
 
 void TestX11Screen::keys_data() {
   QTest::addColumn<QString>("key");
-  QTest::addColumn<PickerKey>("held");
-  QTest::addColumn<PickerKey>("other");
-  QTest::newRow("F2") << u"F2"_s << PickerKey::F2 << PickerKey::Escape;
-  QTest::newRow("Esc") << u"Escape"_s << PickerKey::Escape << PickerKey::F2;
+  QTest::addColumn<Qt::Key>("held");
+  QTest::addColumn<Qt::Key>("other");
+  QTest::newRow("F2") << u"F2"_s << Qt::Key_F2 << Qt::Key_Escape;
+  QTest::newRow("Esc") << u"Escape"_s << Qt::Key_Escape << Qt::Key_F2;
+  // Beside its neighbour, so that a key named one off is seen.
+  QTest::newRow("F12") << u"F12"_s << Qt::Key_F12 << Qt::Key_F11;
+  QTest::newRow("letter") << u"a"_s << Qt::Key_A << Qt::Key_B;
+  QTest::newRow("last letter") << u"z"_s << Qt::Key_Z << Qt::Key_Y;
+  QTest::newRow("digit") << u"7"_s << Qt::Key_7 << Qt::Key_8;
 }
 
 void TestX11Screen::keys() {
   QFETCH(QString, key);
-  QFETCH(PickerKey, held);
-  QFETCH(PickerKey, other);
+  QFETCH(Qt::Key, held);
+  QFETCH(Qt::Key, other);
   // The keys go to whichever window has the focus; the poll sees them all the same.
   xdotool({u"mousemove"_s, u"400"_s, u"250"_s, u"click"_s, u"1"_s});
   QVERIFY(!m_screen->isKeyDown(held));
   xdotool({u"keydown"_s, key});
   QTRY_VERIFY(m_screen->isKeyDown(held));
   QVERIFY(!m_screen->isKeyDown(other));
+  // Nothing stands for a key the screen cannot tell, not even the empty places of the keyboard
+  // mapping.
+  QVERIFY(!m_screen->isKeyDown(Qt::Key_unknown));
   xdotool({u"keyup"_s, key});
   QTRY_VERIFY(!m_screen->isKeyDown(held));
 }

@@ -138,7 +138,7 @@ void TestScreenPicker::grabAndEscape() {
   ScreenPicker* picker = open();
   QVERIFY(picker);
   f->screen.pointer = {100, 200};
-  f->screen.held = {PickerKey::F2};
+  f->screen.held = {Qt::Key_F2};
   for (int i = 0; i < 5; ++i) picker->poll();
   const QString entry = u"X:100;Y:200;Dec: 255;Hex:FF;R:255;G:0;B:0"_s;
   QCOMPARE(picker->grabList->count(), 5);
@@ -146,11 +146,11 @@ void TestScreenPicker::grabAndEscape() {
   QCOMPARE(picker->grabList->currentText(), entry);
 
   // F2 and Esc together keep grabbing; Esc alone closes.
-  f->screen.held = {PickerKey::F2, PickerKey::Escape};
+  f->screen.held = {Qt::Key_F2, Qt::Key_Escape};
   picker->poll();
   QCOMPARE(picker->grabList->count(), 6);
   QVERIFY(picker->isVisible());
-  f->screen.held = {PickerKey::Escape};
+  f->screen.held = {Qt::Key_Escape};
   f->screen.pointer = {7, 8};
   picker->poll();
   QTRY_VERIFY(shownPickers().isEmpty());
@@ -200,7 +200,7 @@ void TestScreenPicker::saveGrabList() {
   empty.close();
 
   f->screen.pointer = {100, 200};
-  f->screen.held = {PickerKey::F2};
+  f->screen.held = {Qt::Key_F2};
   picker->poll();
   f->screen.pointer = {0, 0};
   picker->poll();
@@ -229,7 +229,7 @@ void TestScreenPicker::saveGrabList() {
 void TestScreenPicker::reopeningStartsAfresh() {
   ScreenPicker* picker = open();
   QVERIFY(picker);
-  f->screen.held = {PickerKey::F2};
+  f->screen.held = {Qt::Key_F2};
   picker->poll();
   picker->zoom->setValue(3);
   picker->close();

@@ -87,14 +87,14 @@ void TestStillScreen::keysFromTheWindows() {
 
   // A tap between two polls counts once; a held key at each poll until released.
   QTest::keyClick(window, Qt::Key_Escape);
-  QVERIFY(still.isKeyDown(PickerKey::Escape));
-  QVERIFY(!still.isKeyDown(PickerKey::Escape));
+  QVERIFY(still.isKeyDown(Qt::Key_Escape));
+  QVERIFY(!still.isKeyDown(Qt::Key_Escape));
   QTest::keyPress(window, Qt::Key_F2);
-  QVERIFY(still.isKeyDown(PickerKey::F2));
-  QVERIFY(still.isKeyDown(PickerKey::F2));
+  QVERIFY(still.isKeyDown(Qt::Key_F2));
+  QVERIFY(still.isKeyDown(Qt::Key_F2));
   QTest::keyRelease(window, Qt::Key_F2);
-  QVERIFY(!still.isKeyDown(PickerKey::F2));
-  QVERIFY(!still.isKeyDown(PickerKey::Escape));
+  QVERIFY(!still.isKeyDown(Qt::Key_F2));
+  QVERIFY(!still.isKeyDown(Qt::Key_Escape));
 
   // Alt+S in the still reaches the picker's save.
   QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);

@@ -1,7 +1,9 @@
 #include "platform/x11/X11KeyEvents.h"
 
+#include <X11/keysym.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,8 +12,17 @@
 
 namespace {
 
-constexpr std::uint32_t kKeysymF2 = 0xFFBF;
-constexpr std::uint32_t kKeysymEscape = 0xFF1B;
+// Runs of keysyms in the order of Qt's keys from the first of the run.
+struct KeyRun {
+  std::uint32_t firstKeysym;
+  std::uint32_t count;
+  Qt::Key firstKey;
+};
+constexpr KeyRun kKeyRuns[] = {
+    {XK_Escape, 1, Qt::Key_Escape}, {XK_F1, XK_F35 - XK_F1 + 1, Qt::Key_F1},
+    {XK_a, 26, Qt::Key_A},          {XK_A, 26, Qt::Key_A},
+    {XK_0, 10, Qt::Key_0},
+};
 // Raw events since 2.0; asking no lower than the version Qt asks keeps the server from refusing.
 constexpr std::uint32_t kXiMajor = 2;
 constexpr std::uint32_t kXiMinor = 4;
@@ -24,24 +35,36 @@ std::unique_ptr<Reply, decltype(&std::free)> own(Reply* reply) {
   return {reply, &std::free};
 }
 
+// The key that the keysym stands for; Qt::Key_unknown for those not mapped here, NoSymbol among
+// them.
+Qt::Key keyOfKeysym(std::uint32_t keysym) {
+  for (const KeyRun& run : kKeyRuns)
+    if (keysym >= run.firstKeysym && keysym - run.firstKeysym < run.count)
+      return static_cast<Qt::Key>(run.firstKey + (keysym - run.firstKeysym));
+  return Qt::Key_unknown;
+}
+
 }  // namespace
 
-QList<std::uint8_t> x11KeyCodes(xcb_connection_t* connection, std::uint32_t keysym) {
+QList<X11KeyCode> x11KeyCodes(xcb_connection_t* connection) {
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const std::uint8_t first = setup->min_keycode;
   const std::uint8_t count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
   auto mapping = own(xcb_get_keyboard_mapping_reply(
       connection, xcb_get_keyboard_mapping(connection, first, count), nullptr));
-  QList<std::uint8_t> codes;
+  QList<X11KeyCode> codes;
   if (!mapping) return codes;
   const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
   const int perCode = mapping->keysyms_per_keycode;
   for (int i = 0; i < count; ++i) {
+    const qsizetype codeStart = codes.size();
     for (int j = 0; j < perCode; ++j) {
-      if (syms[i * perCode + j] == keysym) {
-        codes << static_cast<std::uint8_t>(first + i);
-        break;
-      }
+      const Qt::Key key = keyOfKeysym(syms[i * perCode + j]);
+      if (key == Qt::Key_unknown) continue;
+      // A letter's code holds it in both cases.
+      const auto listed = codes.cbegin() + codeStart;
+      if (std::ranges::find(listed, codes.cend(), key, &X11KeyCode::key) != codes.cend()) continue;
+      codes << X11KeyCode{static_cast<std::uint8_t>(first + i), key};
     }
   }
   return codes;
@@ -58,10 +81,7 @@ X11KeyEvents::X11KeyEvents(xcb_connection_t* connection) : m_connection(connecti
   m_opcode = extension->major_opcode;
   m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
 
-  for (const auto& [key, keysym] :
-       {std::pair(PickerKey::F2, kKeysymF2), std::pair(PickerKey::Escape, kKeysymEscape)})
-    for (std::uint8_t code : x11KeyCodes(m_connection, keysym))
-      m_keyOfCode[code] = static_cast<std::uint8_t>(static_cast<int>(key) + 1);
+  m_keyCodes = x11KeyCodes(m_connection);
 
   if (!selectRawKeys(true)) return;
   m_clock.start();
@@ -108,7 +128,7 @@ bool X11KeyEvents::selectRawKeys(bool on) {
   return error == nullptr;
 }
 
-bool X11KeyEvents::isDown(PickerKey key, bool heldNow) {
+bool X11KeyEvents::isDown(Qt::Key key, bool heldNow) {
   if (!m_listening) return heldNow;
   return m_latch.isDown(key, heldNow, m_clock.elapsed());
 }
@@ -122,12 +142,13 @@ bool X11KeyEvents::nativeEventFilter(const QByteArray& eventType, void* message,
       event->event_type != XCB_INPUT_RAW_KEY_RELEASE)
     return false;
   const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
-  if (raw->detail >= m_keyOfCode.size() || m_keyOfCode[raw->detail] == 0) return false;
-  const auto key = static_cast<PickerKey>(m_keyOfCode[raw->detail] - 1);
-  if (event->event_type == XCB_INPUT_RAW_KEY_PRESS)
-    m_latch.press(key, m_clock.elapsed());
-  else
-    m_latch.release(key);
+  const auto keys = std::ranges::equal_range(m_keyCodes, raw->detail, {}, &X11KeyCode::code);
+  for (const X11KeyCode& code : keys) {
+    if (event->event_type == XCB_INPUT_RAW_KEY_PRESS)
+      m_latch.press(code.key, m_clock.elapsed());
+    else
+      m_latch.release(code.key);
+  }
   // Qt's own input must see everything as before.
   return false;
 }

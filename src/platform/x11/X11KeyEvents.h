@@ -1,11 +1,10 @@
 #pragma once
-// The picker's keys as the X server sees them happen, whichever window has the focus: XInput 2
-// raw key events selected on the root window of Qt's own connection, read from Qt's event stream
-// by a native event filter. They feed a KeyTapLatch, so that a tap between two polls of the key
-// map still counts at the next poll. On a server without XInput 2, or without an X connection, it
-// stays inert and every poll is the key map's answer alone.
+// Keys as the X server sees them happen, whichever window has the focus: XInput 2 raw key events
+// selected on the root window of Qt's own connection, read from Qt's event stream by a native
+// event filter. Those of every key mapped here (x11KeyCodes) feed a KeyTapLatch, so that a tap
+// between two polls of the key map still counts at the next poll. On a server without XInput 2,
+// or without an X connection, it stays inert and every poll is the key map's answer alone.
 
-#include <array>
 #include <cstdint>
 
 #include <QAbstractNativeEventFilter>
@@ -16,8 +15,16 @@
 
 struct xcb_connection_t;
 
-// The key codes whose keyboard mapping holds the keysym; empty when the mapping cannot be read.
-[[nodiscard]] QList<std::uint8_t> x11KeyCodes(xcb_connection_t* connection, std::uint32_t keysym);
+// A key code, and a key that one of its keysyms stands for.
+struct X11KeyCode {
+  std::uint8_t code;
+  Qt::Key key;
+};
+
+// The keys mapped here, the function keys, Escape, letters and digits, on the key codes whose
+// keyboard mapping holds one of their keysyms, in the order of the codes; empty when the mapping
+// cannot be read. A code whose keysyms stand for two keys is listed for each.
+[[nodiscard]] QList<X11KeyCode> x11KeyCodes(xcb_connection_t* connection);
 
 class X11KeyEvents : public QAbstractNativeEventFilter {
  public:
@@ -32,7 +39,7 @@ class X11KeyEvents : public QAbstractNativeEventFilter {
   // Whether raw key events are selected and read.
   [[nodiscard]] bool isListening() const { return m_listening; }
   // Whether the key counts as down at this poll; heldNow is the server's key map's answer.
-  [[nodiscard]] bool isDown(PickerKey key, bool heldNow);
+  [[nodiscard]] bool isDown(Qt::Key key, bool heldNow);
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -45,8 +52,7 @@ class X11KeyEvents : public QAbstractNativeEventFilter {
   bool m_listening = false;
   // Our selection added to whatever the connection had selected on the root for master devices.
   QList<std::uint32_t> m_previousMask;
-  // For each key code, the picker key plus one; 0 for the keys the picker never asks for.
-  std::array<std::uint8_t, 256> m_keyOfCode = {};
+  QList<X11KeyCode> m_keyCodes;
   KeyTapLatch m_latch;
   QElapsedTimer m_clock;
 };

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Screen.h"
 
 #include <xcb/xcb.h>
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -258,7 +259,7 @@ QImage X11Screen::decode(const std::uint8_t* data, int length, QRect area, QRect
   return image;
 }
 
-bool X11Screen::isKeyDown(PickerKey key) {
+bool X11Screen::isKeyDown(Qt::Key key) {
   // Raw key events wake the program at every key typed anywhere on the desktop, so they are
   // listened to only while the keys are polled: from the first poll on, until no poll has come
   // for as long as a tap counts.
@@ -267,12 +268,10 @@ bool X11Screen::isKeyDown(PickerKey key) {
   return m_keyEvents->isDown(key, isKeyHeld(key));
 }
 
-bool X11Screen::isKeyHeld(PickerKey key) {
-  constexpr std::uint32_t kF2Keysym = 0xFFBF;
-  constexpr std::uint32_t kEscapeKeysym = 0xFF1B;
-  const std::uint32_t keysym = key == PickerKey::F2 ? kF2Keysym : kEscapeKeysym;
-  const QList<std::uint8_t> codes = keyCodes(keysym);
-  if (codes.isEmpty()) return false;
+bool X11Screen::isKeyHeld(Qt::Key key) {
+  const QList<X11KeyCode>& codes = keyCodes();
+  const auto isKey = [key](const X11KeyCode& code) { return code.key == key; };
+  if (std::ranges::none_of(codes, isKey)) return false;
   if (!m_keymapAge.isValid() || m_keymapAge.elapsed() > kPollSpanMs) {
     xcb_connection_t* c = requests();
     auto keymap = own(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
@@ -280,14 +279,12 @@ bool X11Screen::isKeyHeld(PickerKey key) {
     if (!keymap) return false;
     storeKeymap(keymap->keys);
   }
-  for (std::uint8_t code : codes)
-    if (m_keymap[code / 8] & (1 << (code % 8))) return true;
-  return false;
+  return std::ranges::any_of(codes, [&](const X11KeyCode& c) {
+    return isKey(c) && (m_keymap[c.code / 8] & (1 << (c.code % 8)));
+  });
 }
 
-QList<std::uint8_t> X11Screen::keyCodes(std::uint32_t keysym) {
-  if (auto found = m_keyCodes.constFind(keysym); found != m_keyCodes.constEnd()) return *found;
-  const QList<std::uint8_t> codes = x11KeyCodes(requests(), keysym);
-  m_keyCodes.insert(keysym, codes);
-  return codes;
+const QList<X11KeyCode>& X11Screen::keyCodes() {
+  if (!m_keyCodes) m_keyCodes = x11KeyCodes(requests());
+  return *m_keyCodes;
 }

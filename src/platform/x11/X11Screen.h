@@ -14,9 +14,9 @@
 // capture of it along, so that a poll costs one round trip.
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "platform/Screen.h"
 #include "platform/x11/X11KeyEvents.h"
@@ -36,7 +36,7 @@ class X11Screen : public Screen {
 
   [[nodiscard]] QPoint cursorPos() override;
   [[nodiscard]] QColor pixel(QPoint at) override;
-  [[nodiscard]] bool isKeyDown(PickerKey key) override;
+  [[nodiscard]] bool isKeyDown(Qt::Key key) override;
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override;
 
@@ -69,8 +69,8 @@ class X11Screen : public Screen {
   // pile up.
   void discardEvents();
   // The key map's answer alone.
-  [[nodiscard]] bool isKeyHeld(PickerKey key);
-  [[nodiscard]] QList<std::uint8_t> keyCodes(std::uint32_t keysym);
+  [[nodiscard]] bool isKeyHeld(Qt::Key key);
+  [[nodiscard]] const QList<X11KeyCode>& keyCodes();
   void storeKeymap(const std::uint8_t* keys);
   [[nodiscard]] bool sizeIsFresh() const;
   // The root's geometry as the server answered the request, and its age from now.
@@ -83,7 +83,7 @@ class X11Screen : public Screen {
   QSize m_size;
   std::uint32_t m_masks[3];  // red, green, blue
   std::uint8_t m_depth;
-  QHash<std::uint32_t, QList<std::uint8_t>> m_keyCodes;
+  std::optional<QList<X11KeyCode>> m_keyCodes;  // read at the first key poll
   std::uint8_t m_keymap[32] = {};
   QElapsedTimer m_keymapAge;  // invalid until a key map was read
   QElapsedTimer m_sizeAge;
