@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QScreen>
 
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "platform/QuitSignals.h"
 #include "platform/Services.h"
 #include "platform/files/Settings.h"
@@ -31,9 +31,6 @@ int main(int argc, char* argv[]) {
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::received, &form, &QWidget::close);
 
-  form.adjustSize();
-  const QRect screen = form.screen()->availableGeometry();
-  form.move(screen.center() - form.rect().center());
-  form.show();
+  showCentred(form);
   return app.exec();
 }
