@@ -46,6 +46,7 @@
 #include "Sizes.h"
 #include "Stats.h"
 #include "Table.h"
+#include "TestPictures.h"
 #include "XSession.h"
 #include "app/MainWindow.h"
 #include "picture/PicturePicker.h"
@@ -133,80 +134,6 @@ bool writeJpeg(const QString& path, int width, int height) {
   return writer.write(image);
 }
 
-// A GIF written as it is made, in the layout of test_pictures::Gif (a global table of 256
-// colours, one image, an LZW stream of one 9-bit code a pixel with a clear code every 250 codes,
-// before the codes would widen): the whole index list of a 20000 × 20000 picture would take
-// gigabytes.
-class GifStream {
- public:
-  explicit GifStream(QIODevice& out) : m_out(out) {}
-
-  void header(int width, int height, const QList<QColor>& palette) {
-    QByteArray head("GIF89a");
-    put16(head, width), put16(head, height);
-    head.append(char(0xF7)).append(char(0)).append(char(0));
-    for (int i = 0; i < 256; ++i) {
-      const QColor c = palette.value(i, Qt::black);
-      head.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
-    }
-    head.append(char(0x2C));
-    put16(head, 0), put16(head, 0), put16(head, width), put16(head, height);
-    head.append(char(0)).append(char(8));  // no local table; minimum code size
-    m_out.write(head);
-    code(256);
-  }
-
-  void pixel(int index) {
-    if (m_sinceClear == 250) code(256), m_sinceClear = 0;
-    code(index);
-    ++m_sinceClear;
-  }
-
-  // Ends the stream and the file; false when a write failed.
-  bool finish() {
-    code(257);
-    if (m_bits > 0) byte(char(m_buffer & 0xFF));
-    if (!m_block.isEmpty()) flushBlock();
-    m_chunk.append(char(0)).append(char(0x3B));
-    write();
-    return m_ok;
-  }
-
- private:
-  static void put16(QByteArray& out, int v) {
-    out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
-  }
-  void code(int c) {
-    m_buffer |= quint32(c) << m_bits;
-    m_bits += 9;
-    while (m_bits >= 8) {
-      byte(char(m_buffer & 0xFF));
-      m_buffer >>= 8;
-      m_bits -= 8;
-    }
-  }
-  void byte(char b) {
-    m_block.append(b);
-    if (m_block.size() == 255) flushBlock();
-  }
-  // Sub-blocks of 255 bytes go to the file a mebibyte at a time.
-  void flushBlock() {
-    m_chunk.append(char(m_block.size())).append(m_block);
-    m_block.clear();
-    if (m_chunk.size() >= (1 << 20)) write();
-  }
-  void write() {
-    m_ok = m_out.write(m_chunk) == m_chunk.size() && m_ok;
-    m_chunk.clear();
-  }
-
-  QIODevice& m_out;
-  QByteArray m_block, m_chunk;
-  quint32 m_buffer = 0;
-  int m_bits = 0, m_sinceClear = 0;
-  bool m_ok = true;
-};
-
 // The same scene in a palette of 16 colours, dithered by the noise.
 bool writeGif(const QString& path, int width, int height) {
   QFile file(path);
@@ -215,14 +142,16 @@ bool writeGif(const QString& path, int width, int height) {
   for (int i = 0; i < 16; ++i) palette << QColor(20 + 14 * i, 60 + 9 * i, 200 - 11 * i);
   const Scene scene(width, height);
   Noise noise;
-  GifStream gif(file);
-  gif.header(width, height, palette);
+  // Written as it is made: the whole index list of a 20000 × 20000 picture would take gigabytes.
+  test_pictures::GifWriter gif(file, width, height, palette);
+  gif.beginImage(false);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::array<int, 3> c = scene.at(x, y);
       const int level = (c[0] + c[1] + c[2]) / 3 + noise.next(12);
       gif.pixel(std::clamp(level * 16 / 256, 0, 15));
     }
+  gif.endImage();
   return gif.finish();
 }
 
