@@ -12,24 +12,15 @@ namespace desktop {
 
 using namespace Qt::StringLiterals;
 
-// Starts it and makes its display this process's DISPLAY, which the window manager, the tray and
+// Starts it as this process's display (DISPLAY), which the window manager, the tray and
 // the command line tools then use. Returns the display, or an empty text with problem set.
 inline QString Start(XSession& x, QSize size, bool tray, QString& problem) {
-  const QString display = x.startServer(size);
-  if (display.isEmpty()) {
+  if (!x.startServerForThisProcess(size)) {
     problem = u"Xvfb did not start"_s;
     return {};
   }
-  qputenv("DISPLAY", display.toUtf8());
-  if (!x.startWindowManager()) {
-    problem = u"the window manager did not start"_s;
-    return {};
-  }
-  if (tray && !x.startTray()) {
-    problem = u"the tray did not start"_s;
-    return {};
-  }
-  return display;
+  problem = x.startDesktop(tray);
+  return problem.isEmpty() ? qEnvironmentVariable("DISPLAY") : QString();
 }
 
 // What the environment of a program started on the display adds (NAME=value). No session bus: the

@@ -58,10 +58,11 @@ class WholeDesktopScreen final : public Screen {
   Screen& m_inner;
 };
 
-// Answers from one reading of the real screen, so that a poll over it costs only the widgets.
-class StillScreen final : public Screen {
+// Answers from one reading of the real screen, kept in memory, so that a poll over it costs only
+// the widgets.
+class CachedScreen final : public Screen {
  public:
-  explicit StillScreen(Screen& real)
+  explicit CachedScreen(Screen& real)
       : m_real(real), m_pos(real.cursorPos()), m_pixel(real.pixel(m_pos)), m_size(real.size()) {}
 
   [[nodiscard]] QPoint cursorPos() override { return m_pos; }
@@ -203,9 +204,9 @@ int measureSize(QSize size, const Options& options, XSession& x, int argc, char*
     print("step", u"grab\tget_image 100x100\t1"_s, meter.run([&] { (void)screen.grab(square); }));
     print("step", u"grabDesktop\tget_image whole\t0"_s,
           meter.run([&] { (void)screen.grabDesktop(); }, 100));
-    StillScreen still(screen);
+    CachedScreen cached(screen);
     print("step", u"ScreenPicker widgets\tnone (from memory)\t1"_s,
-          measurePicker(still, services, form, meter, pointer));
+          measurePicker(cached, services, form, meter, pointer));
   }
   std::fflush(stdout);
   return 0;

@@ -1,8 +1,8 @@
 // What opening a picture in the picture picker costs: for JPEG (quality 90, smooth gradients with
 // noise) and GIF pictures of 1000 × 800, 6000 × 4000 and 20000 × 20000 pixels, the time from the
-// file name to a painted picture window (PicturePicker built and loaded as the main window's
-// pickFromPicture command does it, until its image control has painted on a private 1920x1080 Xvfb
-// with a window manager) and that process's peak resident memory; beside it, the time and peak
+// file name to a painted picture window (the main window's own pickFromPicture command, its file
+// dialog answered at once, until the picture control has painted on a private 1920x1080 Xvfb with a
+// window manager) and that process's peak resident memory; beside it, the time and peak
 // memory of a plain full-size QImageReader::read() of the same file, and the time of a decode alone
 // at the size the picker decoded at (QImageReader::setScaledSize: for a JPEG, the entropy decoding
 // that no scale avoids, which is the floor of any opening). A full decode that QImageReader
@@ -15,10 +15,12 @@
 // repeated N times (3) and the median taken. A child can be run by hand, e.g. for a profiler:
 //   bench_picture --open FILE        the picture window, on a private X server
 //   bench_picture --decode FILE [--no-limit] [--scaled WxH]
-// and prints its raw figures: kind, ms, of which in Load ms, peak KiB, KiB before, ok, note.
+// and prints its raw figures: kind, ms, of which in the command ms, peak KiB, KiB before, ok,
+// note.
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,10 +44,12 @@
 #include <vector>
 
 #include "Events.h"
+#include "NamedControls.h"
 #include "Proc.h"
 #include "Sizes.h"
 #include "Stats.h"
 #include "Table.h"
+#include "TestPictures.h"
 #include "XSession.h"
 #include "app/MainWindow.h"
 #include "picture/PicturePicker.h"
@@ -133,80 +137,6 @@ bool writeJpeg(const QString& path, int width, int height) {
   return writer.write(image);
 }
 
-// A GIF written as it is made, in the layout of test_pictures::Gif (a global table of 256
-// colours, one image, an LZW stream of one 9-bit code a pixel with a clear code every 250 codes,
-// before the codes would widen): the whole index list of a 20000 × 20000 picture would take
-// gigabytes.
-class GifStream {
- public:
-  explicit GifStream(QIODevice& out) : m_out(out) {}
-
-  void header(int width, int height, const QList<QColor>& palette) {
-    QByteArray head("GIF89a");
-    put16(head, width), put16(head, height);
-    head.append(char(0xF7)).append(char(0)).append(char(0));
-    for (int i = 0; i < 256; ++i) {
-      const QColor c = palette.value(i, Qt::black);
-      head.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
-    }
-    head.append(char(0x2C));
-    put16(head, 0), put16(head, 0), put16(head, width), put16(head, height);
-    head.append(char(0)).append(char(8));  // no local table; minimum code size
-    m_out.write(head);
-    code(256);
-  }
-
-  void pixel(int index) {
-    if (m_sinceClear == 250) code(256), m_sinceClear = 0;
-    code(index);
-    ++m_sinceClear;
-  }
-
-  // Ends the stream and the file; false when a write failed.
-  bool finish() {
-    code(257);
-    if (m_bits > 0) byte(char(m_buffer & 0xFF));
-    if (!m_block.isEmpty()) flushBlock();
-    m_chunk.append(char(0)).append(char(0x3B));
-    write();
-    return m_ok;
-  }
-
- private:
-  static void put16(QByteArray& out, int v) {
-    out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
-  }
-  void code(int c) {
-    m_buffer |= quint32(c) << m_bits;
-    m_bits += 9;
-    while (m_bits >= 8) {
-      byte(char(m_buffer & 0xFF));
-      m_buffer >>= 8;
-      m_bits -= 8;
-    }
-  }
-  void byte(char b) {
-    m_block.append(b);
-    if (m_block.size() == 255) flushBlock();
-  }
-  // Sub-blocks of 255 bytes go to the file a mebibyte at a time.
-  void flushBlock() {
-    m_chunk.append(char(m_block.size())).append(m_block);
-    m_block.clear();
-    if (m_chunk.size() >= (1 << 20)) write();
-  }
-  void write() {
-    m_ok = m_out.write(m_chunk) == m_chunk.size() && m_ok;
-    m_chunk.clear();
-  }
-
-  QIODevice& m_out;
-  QByteArray m_block, m_chunk;
-  quint32 m_buffer = 0;
-  int m_bits = 0, m_sinceClear = 0;
-  bool m_ok = true;
-};
-
 // The same scene in a palette of 16 colours, dithered by the noise.
 bool writeGif(const QString& path, int width, int height) {
   QFile file(path);
@@ -215,14 +145,16 @@ bool writeGif(const QString& path, int width, int height) {
   for (int i = 0; i < 16; ++i) palette << QColor(20 + 14 * i, 60 + 9 * i, 200 - 11 * i);
   const Scene scene(width, height);
   Noise noise;
-  GifStream gif(file);
-  gif.header(width, height, palette);
+  // Written as it is made: the whole index list of a 20000 × 20000 picture would take gigabytes.
+  test_pictures::GifWriter gif(file, width, height, palette);
+  gif.beginImage(false);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::array<int, 3> c = scene.at(x, y);
       const int level = (c[0] + c[1] + c[2]) / 3 + noise.next(12);
       gif.pixel(std::clamp(level * 16 / 256, 0, 15));
     }
+  gif.endImage();
   return gif.finish();
 }
 
@@ -288,8 +220,20 @@ class NoteBox final : public MessageBox {
   QString m_text;
 };
 
-// Sees the image control's first paint after the load and stops the wait once the paint and the
-// flush of the window that follows it are done.
+// Answers the open dialog with the picture at once; no other dialog is asked for.
+class ChosenFile final : public DialogRunner {
+ public:
+  explicit ChosenFile(QString path) : m_path(std::move(path)) {}
+  std::optional<QColor> pickColor(QWidget*, const QColor&, const QString&) override { return {}; }
+  QString openFile(QWidget*, const FileDialogRequest&) override { return m_path; }
+  QString saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+
+ private:
+  QString m_path;
+};
+
+// Sees the picture control's first paint, wherever the command builds it, and stops the wait once
+// the paint and the flush of the window that follows it are done.
 class PaintWatch final : public QObject {
  public:
   explicit PaintWatch(QEventLoop& loop) : m_loop(loop) {}
@@ -298,7 +242,7 @@ class PaintWatch final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !m_painted) {
+    if (event->type() == QEvent::Paint && !m_painted && watched->objectName() == u"pictureBox"_s) {
       m_painted = true;
       // A zero timer runs once this round of painting and its flush have finished.
       QTimer::singleShot(0, this, [this] {
@@ -313,6 +257,13 @@ class PaintWatch final : public QObject {
   QEventLoop& m_loop;
 };
 
+// The picture window, while it is shown.
+PicturePicker* shownPicturePicker() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<PicturePicker*>(w); p && p->isVisible()) return p;
+  return nullptr;
+}
+
 int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -323,37 +274,36 @@ int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   DesktopServices desktop;
   const Services real = desktop.services();
   NoteBox box;
+  ChosenFile chosen(path);
   const Services services{real.tray,  real.windowLayer, box,         real.clipboard,
-                          real.shell, real.dialogs,     real.screen, real.portal};
+                          real.shell, chosen,           real.screen, real.portal};
   QTemporaryDir dir;
-  const QString settingsFile = dir.filePath(u"setting.ini"_s);
-  MainWindow form(services, settingsFile);
+  MainWindow form(services, dir.filePath(u"setting.ini"_s));
   form.adjustSize();
   form.show();
   if (!waitExposed(form)) {
     std::fprintf(stderr, "the main window was not shown\n");
     return 1;
   }
-  // openPicturePicker moves the main window to the left edge before it builds the picker.
+  // The command moves the main window to the left edge before it builds the picker: done here
+  // first, so that the window manager's part of that move is not timed.
   form.move(0, form.y());
   processEventsFor(300);
+  QAction* pickFromPicture = namedChild<QAction>(form, u"pickFromPicture"_s);
   const long long before = peakKiB();
   g_messages.clear();  // only what the load says
 
   QEventLoop loop;
   PaintWatch watch(loop);
+  app.installEventFilter(&watch);
   const auto start = std::chrono::steady_clock::now();
-  auto* picker = new PicturePicker(form.fields(), box);
-  picker->setAttribute(Qt::WA_DeleteOnClose);
-  picker->setWindowIcon(form.windowIcon());
-  picker->pictureBox->installEventFilter(&watch);
-  const bool loaded = picker->showPicture(path, form);
+  pickFromPicture->trigger();
   const auto afterLoad = std::chrono::steady_clock::now();
   const auto ms = [&](auto end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
   };
-  if (!loaded) {
-    picker->close();
+  PicturePicker* picker = shownPicturePicker();
+  if (!picker) {
     printResult("open", ms(afterLoad), ms(afterLoad), before, false,
                 reason({}).isEmpty() ? box.m_text : box.m_text + u" ("_s + reason({}) + u")"_s);
     return 0;
@@ -365,8 +315,9 @@ int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
                 u"no paint within %1 s"_s.arg(kDeadlineMs / 1000));
     return 0;
   }
-  const QSize shown = picker->pictureBox->size();
-  const QSize decoded = picker->pictureBox->picture().size();
+  const ImageBox* pictureBox = pictureBoxOf(*picker);
+  const QSize shown = pictureBox->size();
+  const QSize decoded = pictureBox->picture().size();
   printResult("open", ms(watch.m_at), ms(afterLoad), before, true,
               u"decoded %1x%2, shown %3x%4"_s.arg(decoded.width())
                   .arg(decoded.height())
@@ -544,10 +495,11 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
   }
   printLine({});
   printLine(
-      u"open ms: from the file name to the picture window's first paint after Load, flushed;"_s);
+      u"open ms: from the file name to the picture window's first paint after the load, flushed;"_s);
   printLine(
-      u"Load ms: the part of it inside PicturePicker::Load (reading, decoding, sizing); the rest is"_s);
-  printLine(u"  the window manager's map and the paint. ratio: open ms / full ms."_s);
+      u"Load ms: the part of it inside the pickFromPicture command (PicturePicker::showPicture:"_s);
+  printLine(u"  reading, decoding, sizing); the rest is the window manager's map and the paint."_s);
+  printLine(u"  ratio: open ms / full ms."_s);
   printLine(u"scaled ms: a decode alone at the size the picker decoded at (only where that is"_s);
   printLine(u"  smaller than the full size); its ratio: open ms / scaled ms."_s);
   printLine(
@@ -566,7 +518,7 @@ int runParent(int runs, const QString& keep, int argc, char* argv[]) {
     printLine(u"  with the limit lifted (QImageReader::setAllocationLimit(0))."_s);
   }
   if (anyOpenFailed)
-    printLine(u"! the open failed; the time is until Load returned with its message."_s);
+    printLine(u"! the open failed; the time is until the command returned with its message."_s);
   if (!target.isEmpty()) printLine(target);
   if (!scaledTarget.isEmpty()) printLine(scaledTarget);
   return 0;

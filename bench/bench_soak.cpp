@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "NamedControls.h"
 #include "Proc.h"
 #include "XSession.h"
 #include "app/MainWindow.h"
@@ -58,14 +59,16 @@ int main(int argc, char* argv[]) {
   ScreenPicker picker(*services.screen, form.fields(), services.windowLayer, services.dialogs,
                       services.messageBox);
   picker.show();
+  CheckBox* invertCheck = namedChild<CheckBox>(form, u"invertCheck"_s);
+  QSlider* zoom = namedChild<QSlider>(picker, u"zoom"_s);
   XSession::run(u"xdotool"_s, {u"mousemove"_s, u"640"_s, u"512"_s});
 
   std::printf("%-28s %8s %12s %12s %10s %8s %8s %6s\n", "run", "count", "start KiB", "end KiB",
               "growth", "fds", "fds end", "more");
   // A warm-up of both, so that caches and first allocations are not counted as growth.
-  form.invertCheck->setValue(1);
+  invertCheck->setValue(1);
   for (int i = 0; i < 2000; ++i) {
-    picker.zoom->setValue(i % 5 + 1);
+    zoom->setValue(i % 5 + 1);
     picker.poll();
     form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
     if (i % 20 == 0) QCoreApplication::processEvents();
@@ -74,7 +77,7 @@ int main(int argc, char* argv[]) {
   const long polls = 30L * 60 * 10;
   Reading start = read();
   for (long i = 0; i < polls; ++i) {
-    picker.zoom->setValue(static_cast<int>(i % 5) + 1);
+    zoom->setValue(static_cast<int>(i % 5) + 1);
     picker.poll();
     if (i % 20 == 0) QCoreApplication::processEvents();
   }

@@ -34,7 +34,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QProcess>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +55,7 @@
 #include "XConnection.h"
 #include "XSession.h"
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "color/ColorToolMath.h"
 #include "platform/Services.h"
 #include "platform/TrayIcon.h"
@@ -563,10 +563,7 @@ int insideChild(const QString& first, bool noTray, int argc, char* argv[]) {
     QEventLoop loop;
     FirstPaint paint(form, loop);
     app.installEventFilter(&paint);
-    form.adjustSize();
-    const QRect screen = form.screen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
-    form.show();
+    showCentred(form);
     step();
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();

@@ -1,6 +1,6 @@
 // The yardstick for bench_startup: about the least a Qt Widgets main window with a menu bar, a
-// toolbar and a few text fields costs to start. It is shown the way the program shows its main
-// window (sized to its contents, centred on the screen) under the title "Minimal".
+// toolbar and a few text fields costs to start. It is shown by the program's own placement of its
+// main window (sized to its contents, centred on the screen) under the title "Minimal".
 //
 // run: minimal_window (bench_startup starts it on its own X server; it runs until closed).
 
@@ -10,9 +10,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+
+#include "app/WindowPlacement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,9 +52,6 @@ int main(int argc, char* argv[]) {
     form->addRow(label, new QLineEdit(client));
   window.setCentralWidget(client);
 
-  window.adjustSize();
-  const QRect screen = window.screen()->availableGeometry();
-  window.move(screen.center() - window.rect().center());
-  window.show();
+  showCentred(window);
   return app.exec();
 }

@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QScreen>
 
 #include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "app/WindowPlacement.h"
 #include "platform/QuitSignals.h"
 #include "platform/Services.h"
 
@@ -31,9 +31,6 @@ int main(int argc, char* argv[]) {
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::received, &form, &QWidget::close);
 
-  form.adjustSize();
-  const QRect screen = form.screen()->availableGeometry();
-  form.move(screen.center() - form.rect().center());
-  form.show();
+  showCentred(form);
   return app.exec();
 }

@@ -19,6 +19,7 @@ PicturePicker::PicturePicker(ColorFields& mainFields, MessageBox& messageBox)
                  Qt::WindowCloseButtonHint);
   pictureBox = new ImageBox(this);
   pictureBox->setGeometry(0, 0, 109, 337);  // 1635 × 5055 twips, until a picture is loaded
+  pictureBox->setObjectName(u"pictureBox"_s);
   setFixedSize(112, 338);
   connect(pictureBox, &ImageBox::pressed, this, &PicturePicker::pickAt);
 }

@@ -82,9 +82,11 @@ void ScreenPicker::buildControls() {
   swatch = new Label({}, infoGroup);
   place(swatch, 1710, 1080, 750, 270);
   swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  swatch->setObjectName(u"swatch"_s);
 
   magnifier = new ImageBox(this);
   place(magnifier, 3060, 225, 1500, 1500);
+  magnifier->setObjectName(u"magnifier"_s);
   zoom = new QSlider(Qt::Vertical, this);
   place(zoom, 4590, 225, 495, 1545);
   zoom->setRange(1, 5);
@@ -93,6 +95,7 @@ void ScreenPicker::buildControls() {
   zoom->setTickPosition(QSlider::TicksRight);
   zoom->setPageStep(1);
   zoom->setToolTip(u"调整放大倍数"_s);
+  zoom->setObjectName(u"zoom"_s);
   const int scaleTops[] = {270, 585, 900, 1215, 1530};
   for (int i = 0; i < 5; ++i) {
     auto* mark = new Label(u"%1X"_s.arg(i + 1), this);
@@ -108,6 +111,7 @@ void ScreenPicker::buildControls() {
   grabList->setEditable(true);
   grabList->setInsertPolicy(QComboBox::NoInsert);
   grabList->setEditText(u"抓取信息"_s);
+  grabList->setObjectName(u"grabList"_s);
 
   // Below the client area: never seen, reached through its access key Alt+S.
   saveButton = new QPushButton(u"另存为(&S)..."_s, this);
@@ -115,6 +119,7 @@ void ScreenPicker::buildControls() {
 
   pollTimer = new QTimer(this);
   pollTimer->setInterval(0);
+  pollTimer->setObjectName(u"pollTimer"_s);
 }
 
 void ScreenPicker::startPolling() {

@@ -44,17 +44,17 @@ void TestMainWindow::firstStart() {
   MainWindowFixture f;
   MainWindow& w = *f.form;
   for (int i = 0; i < 3; ++i) {
-    QCOMPARE(w.componentTexts[i]->text(), u"无相关项"_s);
-    QCOMPARE(w.componentBars[i]->value(), 0);
+    QCOMPARE(f.ui.componentTexts[i]->text(), u"无相关项"_s);
+    QCOMPARE(f.ui.componentBars[i]->value(), 0);
   }
-  QCOMPARE(w.decimalText->text(), u"000000"_s);
-  QCOMPARE(w.hexText->text(), u"000000"_s);
-  QCOMPARE(colorValueOf(w.swatch->backColor()), ColorValue(0));
-  QCOMPARE(w.invertCheck->value(), 0);
+  QCOMPARE(f.ui.decimalText->text(), u"000000"_s);
+  QCOMPARE(f.ui.hexText->text(), u"000000"_s);
+  QCOMPARE(colorValueOf(f.ui.swatch->backColor()), ColorValue(0));
+  QCOMPARE(f.ui.invertCheck->value(), 0);
   QCOMPARE(w.alwaysOnTop->text(), u"屏幕最上层"_s);
   QVERIFY(!f.layer.topmost());
-  QVERIFY(!w.convertDecimalButton->isEnabled());
-  QVERIFY(!w.convertHexButton->isEnabled());
+  QVERIFY(!f.ui.convertDecimalButton->isEnabled());
+  QVERIFY(!f.ui.convertHexButton->isEnabled());
 }
 
 void TestMainWindow::writtenTextsShowFromTheirStart() {
@@ -63,18 +63,18 @@ void TestMainWindow::writtenTextsShowFromTheirStart() {
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   // Three characters wide: a field scrolled to its caret shows the start and cuts the end.
-  for (TextBox* field : w.componentTexts) QCOMPARE(field->cursorPosition(), 0);
+  for (TextBox* field : f.ui.componentTexts) QCOMPARE(field->cursorPosition(), 0);
 
   // The field being typed into keeps its caret after what the program wrote there.
   w.fields().fillFromColorCode(ColorCode(0xFF0000));
-  w.componentTexts[0]->setFocus();
-  QTRY_VERIFY(w.componentTexts[0]->hasFocus());
+  f.ui.componentTexts[0]->setFocus();
+  QTRY_VERIFY(f.ui.componentTexts[0]->hasFocus());
   w.clearColor->trigger();
-  QCOMPARE(w.componentTexts[0]->text(), u"0"_s);
-  QCOMPARE(w.componentTexts[0]->cursorPosition(), 1);
-  QTest::keyClick(w.componentTexts[0], Qt::Key_7);
-  QCOMPARE(w.componentTexts[0]->text(), u"7"_s);  // "07" read as 7, not "70"
-  QCOMPARE(w.hexText->cursorPosition(), 0);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"0"_s);
+  QCOMPARE(f.ui.componentTexts[0]->cursorPosition(), 1);
+  QTest::keyClick(f.ui.componentTexts[0], Qt::Key_7);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"7"_s);  // "07" read as 7, not "70"
+  QCOMPARE(f.ui.hexText->cursorPosition(), 0);
 }
 
 void TestMainWindow::startRestoresFields_data() {
@@ -100,8 +100,8 @@ void TestMainWindow::startRestoresFields() {
   QFETCH(QList<int>, positions);
   MainWindowFixture f(settings);
   for (int i = 0; i < 3; ++i) {
-    QCOMPARE(f.form->componentTexts[i]->text(), texts[i]);
-    QCOMPARE(f.form->componentBars[i]->value(), positions[i]);
+    QCOMPARE(f.ui.componentTexts[i]->text(), texts[i]);
+    QCOMPARE(f.ui.componentBars[i]->value(), positions[i]);
   }
 }
 
@@ -125,7 +125,7 @@ void TestMainWindow::startRestoresOptions() {
   QFETCH(int, check);
   QFETCH(bool, topmost);
   MainWindowFixture f(settings);
-  QCOMPARE(f.form->invertCheck->value(), check);
+  QCOMPARE(f.ui.invertCheck->value(), check);
   QCOMPARE(f.layer.topmost(), topmost);
   QCOMPARE(f.form->alwaysOnTop->text(), topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
 }
@@ -133,8 +133,8 @@ void TestMainWindow::startRestoresOptions() {
 void TestMainWindow::closeWritesSettings() {
   MainWindowFixture f;
   QSignalSpy closed(f.form.get(), &MainWindow::closed);
-  f.form->componentTexts[1]->setText(u"42"_s);
-  f.form->invertCheck->setValue(1);
+  f.ui.componentTexts[1]->setText(u"42"_s);
+  f.ui.invertCheck->setValue(1);
   f.form->alwaysOnTop->trigger();
   QVERIFY(f.settingsBytes().isNull());  // nothing is written before the close
   f.form->close();
@@ -195,9 +195,9 @@ void TestMainWindow::menusAndShortcuts() {
   }
 
   QStringList tray;
-  for (QAction* item : w.trayMenu->actions()) tray << item->text();
+  for (QAction* item : f.ui.trayMenu->actions()) tray << item->text();
   QCOMPARE(tray, (QStringList{u"恢复"_s, u"关于"_s, u"帮助"_s, u"技术支持"_s, u"退出"_s}));
-  for (QAction* menu : w.menuBar()->actions()) QVERIFY(menu->menu() != w.trayMenu);
+  for (QAction* menu : w.menuBar()->actions()) QVERIFY(menu->menu() != f.ui.trayMenu);
 }
 
 void TestMainWindow::toolbarRunsMenuCommands() {
@@ -247,8 +247,8 @@ void TestMainWindow::trayIcon() {
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   f.tray.rightClick();
-  QTRY_VERIFY(f.form->trayMenu->isVisible());
-  f.form->trayMenu->close();
+  QTRY_VERIFY(f.ui.trayMenu->isVisible());
+  f.ui.trayMenu->close();
 
   f.form->close();
   f.form->close();  // a second close finds the icon gone and saves nothing twice
@@ -300,7 +300,7 @@ void TestMainWindow::exitFromTray() {
   f.form->show();
   f.form->showMinimized();
   QTRY_VERIFY(!f.form->isVisible());
-  f.form->componentTexts[0]->setText(u"12"_s);
+  f.ui.componentTexts[0]->setText(u"12"_s);
   f.form->trayExit->trigger();
   QCOMPARE(closed.count(), 1);
   QVERIFY(f.settingsBytes().startsWith("[common]\nR=12\n"));
@@ -313,18 +313,18 @@ void TestMainWindow::shortcutsWinOverFocusedField() {
   w.show();
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  w.componentTexts[0]->setText(u"200"_s);
-  w.componentTexts[0]->setFocus();
-  QTRY_VERIFY(w.componentTexts[0]->hasFocus());
-  w.componentTexts[0]->end(false);
+  f.ui.componentTexts[0]->setText(u"200"_s);
+  f.ui.componentTexts[0]->setFocus();
+  QTRY_VERIFY(f.ui.componentTexts[0]->hasFocus());
+  f.ui.componentTexts[0]->end(false);
 
   QSignalSpy cleaning(w.clearColor, &QAction::triggered);
-  QTest::keyClick(w.componentTexts[0], Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(f.ui.componentTexts[0], Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(cleaning.count(), 1);
-  QVERIFY(!w.componentTexts[0]->hasSelectedText());
+  QVERIFY(!f.ui.componentTexts[0]->hasSelectedText());
 
   QSignalSpy topmost(w.alwaysOnTop, &QAction::triggered);
-  QTest::keyClick(w.componentTexts[0], Qt::Key_T, Qt::ControlModifier);
+  QTest::keyClick(f.ui.componentTexts[0], Qt::Key_T, Qt::ControlModifier);
   QCOMPARE(topmost.count(), 1);
 }
 
@@ -345,9 +345,9 @@ void TestMainWindow::helpCommands() {
   w.show();
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
-  w.componentTexts[0]->setFocus();
+  f.ui.componentTexts[0]->setFocus();
   for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
-    QTest::keyClick(w.componentTexts[0], key);
+    QTest::keyClick(f.ui.componentTexts[0], key);
   w.trayAbout->trigger();
   w.trayHelp->trigger();
   w.traySupport->trigger();

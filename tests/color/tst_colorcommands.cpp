@@ -27,9 +27,10 @@ class TestColorCommands : public QObject {
 
  private:
   MainWindow& w() { return *f->form; }
+  const MainWindowControls& ui() { return f->ui; }
   QStringList shownComponents() {
-    return {w().componentTexts[0]->text(), w().componentTexts[1]->text(),
-            w().componentTexts[2]->text()};
+    return {ui().componentTexts[0]->text(), ui().componentTexts[1]->text(),
+            ui().componentTexts[2]->text()};
   }
   std::unique_ptr<MainWindowFixture> f;
 };
@@ -90,56 +91,56 @@ void TestColorCommands::conversions() {
   w().fields().fillFromColorCode(ColorCode(current));
   if (hexadecimal) {
     w().enterHex->trigger();
-    w().hexText->setText(text);
+    ui().hexText->setText(text);
   } else {
     w().enterDecimal->trigger();
-    w().decimalText->setText(text);
+    ui().decimalText->setText(text);
   }
   const QStringList before = shownComponents();
-  const QString decimalBefore = w().decimalText->text();
-  const QString hexBefore = w().hexText->text();
+  const QString decimalBefore = ui().decimalText->text();
+  const QString hexBefore = ui().hexText->text();
 
-  (hexadecimal ? w().convertHexButton : w().convertDecimalButton)->click();
+  (hexadecimal ? ui().convertHexButton : ui().convertDecimalButton)->click();
 
   QCOMPARE(shownComponents(), components.isEmpty() ? before : components);
-  QCOMPARE(w().decimalText->text(), decimal.isNull() ? decimalBefore : decimal);
-  QCOMPARE(w().hexText->text(), hex.isNull() ? hexBefore : hex);
+  QCOMPARE(ui().decimalText->text(), decimal.isNull() ? decimalBefore : decimal);
+  QCOMPARE(ui().hexText->text(), hex.isNull() ? hexBefore : hex);
   QCOMPARE(f->messageBox.texts, message.isNull() ? QStringList() : QStringList{message});
   // The armed button stays armed, whatever the outcome; the other stays disabled.
-  QCOMPARE(w().convertDecimalButton->isEnabled(), !hexadecimal);
-  QCOMPARE(w().convertHexButton->isEnabled(), hexadecimal && !w().hexText->text().isEmpty());
-  QVERIFY((hexadecimal ? w().convertHexButton : w().convertDecimalButton)->isDefault());
+  QCOMPARE(ui().convertDecimalButton->isEnabled(), !hexadecimal);
+  QCOMPARE(ui().convertHexButton->isEnabled(), hexadecimal && !ui().hexText->text().isEmpty());
+  QVERIFY((hexadecimal ? ui().convertHexButton : ui().convertDecimalButton)->isDefault());
 }
 
 void TestColorCommands::enterPressesTheDefaultButton() {
   w().show();
   QVERIFY(QTest::qWaitForWindowExposed(&w()));
 
-  QTest::keyClick(w().decimalText, Qt::Key_Return);  // no default button yet
+  QTest::keyClick(ui().decimalText, Qt::Key_Return);  // no default button yet
   QVERIFY(f->messageBox.texts.isEmpty());
 
   w().enterDecimal->trigger();
-  QTRY_VERIFY(w().decimalText->hasFocus());
-  w().decimalText->setText(u"255"_s);
-  QTest::keyClick(w().decimalText, Qt::Key_Return);
-  QCOMPARE(w().componentTexts[2]->text(), u"255"_s);
+  QTRY_VERIFY(ui().decimalText->hasFocus());
+  ui().decimalText->setText(u"255"_s);
+  QTest::keyClick(ui().decimalText, Qt::Key_Return);
+  QCOMPARE(ui().componentTexts[2]->text(), u"255"_s);
 
-  w().decimalText->setText(u"65280"_s);
-  QTest::keyClick(w().componentTexts[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
-  QCOMPARE(w().componentTexts[1]->text(), u"255"_s);
+  ui().decimalText->setText(u"65280"_s);
+  QTest::keyClick(ui().componentTexts[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
+  QCOMPARE(ui().componentTexts[1]->text(), u"255"_s);
 
   w().enterHex->trigger();
-  QTRY_VERIFY(w().hexText->hasFocus());
-  QVERIFY(!w().convertDecimalButton->isEnabled() && w().convertHexButton->isEnabled());
-  w().hexText->setText(u"ff0000"_s);
-  QTest::keyClick(w().hexText, Qt::Key_Return);
-  QCOMPARE(w().decimalText->text(), u"16711680"_s);
+  QTRY_VERIFY(ui().hexText->hasFocus());
+  QVERIFY(!ui().convertDecimalButton->isEnabled() && ui().convertHexButton->isEnabled());
+  ui().hexText->setText(u"ff0000"_s);
+  QTest::keyClick(ui().hexText, Qt::Key_Return);
+  QCOMPARE(ui().decimalText->text(), u"16711680"_s);
 
   // A disabled default button does not react.
   w().fields().disableConvertButtons();
-  w().hexText->setText(u"00ff00"_s);
-  QTest::keyClick(w().hexText, Qt::Key_Return);
-  QCOMPARE(w().decimalText->text(), u"16711680"_s);
+  ui().hexText->setText(u"00ff00"_s);
+  QTest::keyClick(ui().hexText, Qt::Key_Return);
+  QCOMPARE(ui().decimalText->text(), u"16711680"_s);
 }
 
 void TestColorCommands::webSafeList_data() {
@@ -160,57 +161,57 @@ void TestColorCommands::webSafeList() {
   QFETCH(QStringList, components);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  QCOMPARE(w().webSafeColors->count(), 216);
-  QCOMPARE(w().webSafeColors->currentText(), u"网页安全色"_s);
+  QCOMPARE(ui().webSafeColors->count(), 216);
+  QCOMPARE(ui().webSafeColors->currentText(), u"网页安全色"_s);
   // From black: a field whose scroll bar already stands at its value keeps the three digits.
   w().fields().fillFromColorCode(ColorCode(0));
-  w().convertDecimalButton->setEnabled(true);
-  w().webSafeColors->setCurrentIndex(entry);
-  Q_EMIT w().webSafeColors->activated(entry);
+  ui().convertDecimalButton->setEnabled(true);
+  ui().webSafeColors->setCurrentIndex(entry);
+  Q_EMIT ui().webSafeColors->activated(entry);
   QCOMPARE(shownComponents(), components);
-  QCOMPARE(w().decimalText->text(), decimal);
-  QCOMPARE(w().hexText->text(), hex);
-  QVERIFY(w().convertDecimalButton->isEnabled());  // the list leaves the buttons alone
+  QCOMPARE(ui().decimalText->text(), decimal);
+  QCOMPARE(ui().hexText->text(), hex);
+  QVERIFY(ui().convertDecimalButton->isEnabled());  // the list leaves the buttons alone
 }
 
 void TestColorCommands::inversionAndGreyValue() {
-  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()),
+  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()),
            colorValueOf(224, 224, 224));  // unseen until checked
 
   w().fields().fillFromColorCode(ColorCode(0xFF0000));
-  QTRY_COMPARE(w().greyValue->text(), u"181.05"_s);
+  QTRY_COMPARE(ui().greyValue->text(), u"181.05"_s);
   w().fields().fillFromColorCode(ColorCode(0x00FFFF));
-  QTRY_COMPARE(w().greyValue->text(), u"73.95"_s);
-  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(224, 224, 224));
+  QTRY_COMPARE(ui().greyValue->text(), u"73.95"_s);
+  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(224, 224, 224));
 
-  w().invertCheck->setValue(1);
+  ui().invertCheck->setValue(1);
   w().fields().fillFromColorCode(colorCodeOf(10, 20, 30));
-  QTRY_COMPARE(w().greyValue->text(), u"236.8"_s);
-  QTRY_COMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
+  QTRY_COMPARE(ui().greyValue->text(), u"236.8"_s);
+  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
 
   // Cleared, the box keeps its last colour.
-  w().invertCheck->setValue(0);
+  ui().invertCheck->setValue(0);
   w().fields().fillFromColorCode(ColorCode(0xFFFFFF));
-  QTRY_COMPARE(w().greyValue->text(), u"0"_s);
-  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
+  QTRY_COMPARE(ui().greyValue->text(), u"0"_s);
+  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
 
   // Texts far outside the range invert to the ends of the box's range.
-  w().invertCheck->setValue(1);
-  w().componentTexts[0]->setText(u"-1e9"_s);
-  w().componentTexts[1]->setText(u"255.6"_s);
-  w().componentTexts[2]->setText(u"abc"_s);
-  QTRY_COMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
-  QTRY_COMPARE(w().greyValue->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
+  ui().invertCheck->setValue(1);
+  ui().componentTexts[0]->setText(u"-1e9"_s);
+  ui().componentTexts[1]->setText(u"255.6"_s);
+  ui().componentTexts[2]->setText(u"abc"_s);
+  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
+  QTRY_COMPARE(ui().greyValue->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
 
   // The greyed third state shows no inversion.
-  w().invertCheck->setValue(2);
+  ui().invertCheck->setValue(2);
   w().fields().fillFromColorCode(ColorCode(0));
-  QTRY_COMPARE(w().greyValue->text(), u"255"_s);
-  QCOMPARE(colorValueOf(w().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
+  QTRY_COMPARE(ui().greyValue->text(), u"255"_s);
+  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
 }
 
 void TestColorCommands::randomColour() {
-  w().convertHexButton->setEnabled(true);
+  ui().convertHexButton->setEnabled(true);
   QSet<QString> colours;
   for (int i = 0; i < 20; ++i) {
     w().randomColor->trigger();
@@ -219,10 +220,10 @@ void TestColorCommands::randomColour() {
       const int v = c.toInt(&number);
       QVERIFY2(number && v >= 0 && v <= 255, qPrintable(c));
     }
-    colours.insert(w().hexText->text());
+    colours.insert(ui().hexText->text());
   }
   QVERIFY(colours.size() > 15);
-  QVERIFY(w().convertHexButton->isEnabled());  // the buttons stay as they were
+  QVERIFY(ui().convertHexButton->isEnabled());  // the buttons stay as they were
 }
 
 void TestColorCommands::colourDialog() {
@@ -232,17 +233,17 @@ void TestColorCommands::colourDialog() {
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));
   QCOMPARE(f->dialogs.colorRequests.last().second, u"Tintora"_s);
   QCOMPARE(shownComponents(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
-  QCOMPARE(w().decimalText->text(), u"14737632"_s);
-  QCOMPARE(w().hexText->text(), u"E0E0E0"_s);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), colorValueOf(224, 224, 224));
-  QVERIFY(!w().convertDecimalButton->isEnabled() && !w().convertHexButton->isEnabled());
+  QCOMPARE(ui().decimalText->text(), u"14737632"_s);
+  QCOMPARE(ui().hexText->text(), u"E0E0E0"_s);
+  QCOMPARE(colorValueOf(ui().swatch->backColor()), colorValueOf(224, 224, 224));
+  QVERIFY(!ui().convertDecimalButton->isEnabled() && !ui().convertHexButton->isEnabled());
 
   f->dialogs.colors.enqueue(QColor(255, 0, 0));
   w().colorDialog->trigger();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));  // not the current one
   QCOMPARE(shownComponents(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
-  QCOMPARE(w().decimalText->text(), u"16711680"_s);
-  QCOMPARE(w().hexText->text(), u"FF0000"_s);
+  QCOMPARE(ui().decimalText->text(), u"16711680"_s);
+  QCOMPARE(ui().hexText->text(), u"FF0000"_s);
 }
 
 QTEST_MAIN(TestColorCommands)

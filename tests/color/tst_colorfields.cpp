@@ -30,6 +30,7 @@ class TestColorFields : public QObject {
 
  private:
   MainWindow& w() { return *f->form; }
+  const MainWindowControls& ui() { return f->ui; }
   // Replaces the whole text as a paste does: one user edit.
   static void paste(TextBox* box, const QString& text) {
     box->selectAll();
@@ -72,19 +73,19 @@ void TestColorFields::fillRoutines() {
   else
     w().fields().fillFromColorCode(ColorCode(color));
   for (int i = 0; i < 3; ++i) {
-    QCOMPARE(w().componentTexts[i]->text(), components[i]);
-    QCOMPARE(w().componentBars[i]->value(), components[i].toInt());
+    QCOMPARE(ui().componentTexts[i]->text(), components[i]);
+    QCOMPARE(ui().componentBars[i]->value(), components[i].toInt());
   }
-  QCOMPARE(w().decimalText->text(), decimal);
-  QCOMPARE(w().hexText->text(), hex);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), ColorValue(swatch));
+  QCOMPARE(ui().decimalText->text(), decimal);
+  QCOMPARE(ui().hexText->text(), hex);
+  QCOMPARE(colorValueOf(ui().swatch->backColor()), ColorValue(swatch));
 }
 
 void TestColorFields::fillIgnoresNegative() {
   w().fields().fillFromColorCode(ColorCode(0x102030));
   w().fields().fillFromColorCode(ColorCode::none());
   w().fields().fillFromColorValue(ColorValue::none());
-  QCOMPARE(w().hexText->text(), u"102030"_s);
+  QCOMPARE(ui().hexText->text(), u"102030"_s);
 }
 
 // Each row starts from the colour (100, 100, 100) and changes one component's text at once.
@@ -120,32 +121,32 @@ void TestColorFields::componentText() {
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
   w().fields().fillFromColorCode(ColorCode(0x646464));
-  paste(w().componentTexts[index], text);
-  QCOMPARE(w().componentTexts[index]->text(), shown);
-  QCOMPARE(w().componentBars[index]->value(), position);
+  paste(ui().componentTexts[index], text);
+  QCOMPARE(ui().componentTexts[index]->text(), shown);
+  QCOMPARE(ui().componentBars[index]->value(), position);
 
   // A text that leaves its scroll bar alone counts once something recomputes the codes.
-  HScrollBar* other = w().componentBars[index == 0 ? 1 : 0];
+  HScrollBar* other = ui().componentBars[index == 0 ? 1 : 0];
   other->setValue(101);
   other->setValue(100);
-  if (!decimal.isNull()) QCOMPARE(w().decimalText->text(), decimal);
-  QCOMPARE(w().hexText->text(), hex);
+  if (!decimal.isNull()) QCOMPARE(ui().decimalText->text(), decimal);
+  QCOMPARE(ui().hexText->text(), hex);
 }
 
 void TestColorFields::typedComponentKeyByKey() {
   // abc typed where the scroll bar already stands at 0 keeps its text; a lone minus reads as 0.
   w().fields().fillFromColorCode(ColorCode(0));
-  paste(w().componentTexts[0], u"abc"_s);
-  QCOMPARE(w().componentTexts[0]->text(), u"abc"_s);
+  paste(ui().componentTexts[0], u"abc"_s);
+  QCOMPARE(ui().componentTexts[0]->text(), u"abc"_s);
 
   w().fields().fillFromColorCode(ColorCode(0x050000));
-  w().componentTexts[0]->clear();
-  QCOMPARE(w().componentTexts[0]->text(),
+  ui().componentTexts[0]->clear();
+  QCOMPARE(ui().componentTexts[0]->text(),
            u"0"_s);  // emptied: the bar moves to 0 and writes it back
-  w().componentTexts[0]->selectAll();
-  QTest::keyClicks(w().componentTexts[0], u"-7"_s);
-  QCOMPARE(w().componentTexts[0]->text(), u"-7"_s);
-  QCOMPARE(w().componentBars[0]->value(), 0);
+  ui().componentTexts[0]->selectAll();
+  QTest::keyClicks(ui().componentTexts[0], u"-7"_s);
+  QCOMPARE(ui().componentTexts[0]->text(), u"-7"_s);
+  QCOMPARE(ui().componentBars[0]->value(), 0);
 }
 
 void TestColorFields::decimalFieldRefreshesHex_data() {
@@ -162,61 +163,61 @@ void TestColorFields::decimalFieldRefreshesHex() {
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
   w().fields().fillFromColorCode(ColorCode(0x0A141E));
-  paste(w().decimalText, decimal);
-  QCOMPARE(w().hexText->text(), hex);
-  QCOMPARE(w().componentTexts[0]->text(), u"10"_s);  // the decimal field changes no component
+  paste(ui().decimalText, decimal);
+  QCOMPARE(ui().hexText->text(), hex);
+  QCOMPARE(ui().componentTexts[0]->text(), u"10"_s);  // the decimal field changes no component
 }
 
 void TestColorFields::emptyHexDisablesCommand2() {
-  w().convertHexButton->setEnabled(true);
-  w().hexText->clear();
-  QVERIFY(!w().convertHexButton->isEnabled());
+  ui().convertHexButton->setEnabled(true);
+  ui().hexText->clear();
+  QVERIFY(!ui().convertHexButton->isEnabled());
 
   // A component change that leaves the codes alone checks it again.
-  w().convertHexButton->setEnabled(true);
-  w().componentTexts[0]->setText(u"abc"_s);
-  QCOMPARE(w().componentBars[0]->value(), 0);
-  QVERIFY(!w().convertHexButton->isEnabled());
+  ui().convertHexButton->setEnabled(true);
+  ui().componentTexts[0]->setText(u"abc"_s);
+  QCOMPARE(ui().componentBars[0]->value(), 0);
+  QVERIFY(!ui().convertHexButton->isEnabled());
 }
 
 void TestColorFields::typedLimitHoldsForTypingOnly() {
-  w().decimalText->clear();
-  QTest::keyClicks(w().decimalText, u"123456789"_s);
-  QCOMPARE(w().decimalText->text(), u"12345678"_s);
-  paste(w().hexText, u"ABCDEF12"_s);
-  QCOMPARE(w().hexText->text().size(), 6);
+  ui().decimalText->clear();
+  QTest::keyClicks(ui().decimalText, u"123456789"_s);
+  QCOMPARE(ui().decimalText->text(), u"12345678"_s);
+  paste(ui().hexText, u"ABCDEF12"_s);
+  QCOMPARE(ui().hexText->text().size(), 6);
 
   // The program may set longer texts; the user may shorten them but not grow them.
-  w().decimalText->setText(u"-1"_s);
-  QCOMPARE(w().hexText->text(), u"FFFFFFFF"_s);
-  w().hexText->end(false);
-  QTest::keyClick(w().hexText, Qt::Key_Backspace);
-  QCOMPARE(w().hexText->text(), u"FFFFFFF"_s);
-  QTest::keyClicks(w().hexText, u"AB"_s);
-  QCOMPARE(w().hexText->text(), u"FFFFFFF"_s);
+  ui().decimalText->setText(u"-1"_s);
+  QCOMPARE(ui().hexText->text(), u"FFFFFFFF"_s);
+  ui().hexText->end(false);
+  QTest::keyClick(ui().hexText, Qt::Key_Backspace);
+  QCOMPARE(ui().hexText->text(), u"FFFFFFF"_s);
+  QTest::keyClicks(ui().hexText, u"AB"_s);
+  QCOMPARE(ui().hexText->text(), u"FFFFFFF"_s);
 }
 
 void TestColorFields::scrollBarDragCountsOnRelease() {
   w().fields().fillFromColorCode(ColorCode(0));
-  HScrollBar* red = w().componentBars[0];
+  HScrollBar* red = ui().componentBars[0];
   red->setSliderDown(true);
   red->setSliderPosition(100);
-  QCOMPARE(w().componentTexts[0]->text(), u"0"_s);  // nothing follows the thumb while dragged
+  QCOMPARE(ui().componentTexts[0]->text(), u"0"_s);  // nothing follows the thumb while dragged
   red->setSliderDown(false);
-  QCOMPARE(w().componentTexts[0]->text(), u"100"_s);
-  QCOMPARE(w().decimalText->text(), u"6553600"_s);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), ColorValue(100));
+  QCOMPARE(ui().componentTexts[0]->text(), u"100"_s);
+  QCOMPARE(ui().decimalText->text(), u"6553600"_s);
+  QCOMPARE(colorValueOf(ui().swatch->backColor()), ColorValue(100));
 }
 
 void TestColorFields::scrollBarKeysMoveTheRightWay() {
   w().fields().fillFromColorCode(ColorCode(0x640000));
-  QTest::keyClick(w().componentBars[0], Qt::Key_Right);
-  QCOMPARE(w().componentTexts[0]->text(), u"101"_s);
-  QTest::keyClick(w().componentBars[0], Qt::Key_Left);
-  QTest::keyClick(w().componentBars[0], Qt::Key_Left);
-  QCOMPARE(w().componentTexts[0]->text(), u"99"_s);
-  QTest::keyClick(w().componentBars[0], Qt::Key_PageUp);
-  QCOMPARE(w().componentTexts[0]->text(), u"94"_s);
+  QTest::keyClick(ui().componentBars[0], Qt::Key_Right);
+  QCOMPARE(ui().componentTexts[0]->text(), u"101"_s);
+  QTest::keyClick(ui().componentBars[0], Qt::Key_Left);
+  QTest::keyClick(ui().componentBars[0], Qt::Key_Left);
+  QCOMPARE(ui().componentTexts[0]->text(), u"99"_s);
+  QTest::keyClick(ui().componentBars[0], Qt::Key_PageUp);
+  QCOMPARE(ui().componentTexts[0]->text(), u"94"_s);
 }
 
 QTEST_MAIN(TestColorFields)

@@ -16,8 +16,8 @@ int runOnPrivateDesktop(int argc, char* argv[], bool withTray = false) {
     return 1;
   }
   QApplication app(argc, argv);
-  if (!x.startWindowManager() || (withTray && !x.startTray())) {
-    qCritical("the window manager or the tray did not start");
+  if (const QString problem = x.startDesktop(withTray); !problem.isEmpty()) {
+    qCritical("%s", qPrintable(problem));
     return 1;
   }
   Test test;

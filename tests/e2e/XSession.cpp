@@ -80,6 +80,12 @@ bool XSession::startTray() {
   return false;
 }
 
+QString XSession::startDesktop(bool withTray) {
+  if (!startWindowManager()) return u"the window manager did not start"_s;
+  if (withTray && !startTray()) return u"the tray did not start"_s;
+  return {};
+}
+
 void XSession::stop() {
   for (QProcess* p : {&m_tray, &m_windowManager}) {
     if (p->state() != QProcess::NotRunning) {

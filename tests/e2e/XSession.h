@@ -1,6 +1,7 @@
 #pragma once
-// A private X session for end-to-end tests: an Xvfb server on a free display with a window
-// manager, started before the test's own QApplication connects to it and stopped at exit.
+// A private X session for end-to-end tests and benchmarks: an Xvfb server on a free display with a
+// window manager and, where asked, a system tray, started before the process's own QApplication
+// connects to it and stopped at exit.
 
 #include <sys/types.h>
 #include <QProcess>
@@ -19,6 +20,10 @@ class XSession {
   bool startWindowManager();
   // Starts a system tray on the display.
   bool startTray();
+  // The private desktop on the server: its window manager and, where asked, a system tray. Call
+  // once the server is this process's display and the QCoreApplication exists. Returns what did
+  // not start, or an empty text.
+  QString startDesktop(bool withTray);
   void stop();
   ~XSession() { stop(); }
 

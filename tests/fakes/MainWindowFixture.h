@@ -1,5 +1,6 @@
 #pragma once
-// A main window over fake services, with its settings file in a fresh temporary folder.
+// A main window over fake services, with its settings file in a fresh temporary folder, and its
+// controls found by name.
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,19 +10,13 @@
 #include "FakeScreen.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
+#include "NamedControls.h"
 #include "app/MainWindow.h"
 
 struct MainWindowFixture {
   // settings: the content of setting.ini before start-up; no file at all when null.
-  explicit MainWindowFixture(const QByteArray& settings = {}) {
-    if (!settings.isNull()) {
-      QFile file(settingsFile);
-      if (file.open(QIODevice::WriteOnly)) file.write(settings);
-    }
-    form = std::make_unique<MainWindow>(
-        Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen, nullptr},
-        settingsFile);
-  }
+  explicit MainWindowFixture(const QByteArray& settings = {})
+      : form(startWith(settings)), ui(*form) {}
 
   [[nodiscard]] QByteArray settingsBytes() const {
     QFile file(settingsFile);
@@ -38,4 +33,16 @@ struct MainWindowFixture {
   FakeDialogRunner dialogs;
   FakeScreen screen;
   std::unique_ptr<MainWindow> form;
+  MainWindowControls ui;
+
+ private:
+  std::unique_ptr<MainWindow> startWith(const QByteArray& settings) {
+    if (!settings.isNull()) {
+      QFile file(settingsFile);
+      if (file.open(QIODevice::WriteOnly)) file.write(settings);
+    }
+    return std::make_unique<MainWindow>(
+        Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen, nullptr},
+        settingsFile);
+  }
 };

@@ -71,14 +71,14 @@ void TestPicturePicker::init() {
 
 void TestPicturePicker::opensBesideTheMainWindow() {
   const QString path = stripes();
-  f->form->convertDecimalButton->setEnabled(true);
+  f->ui.convertDecimalButton->setEnabled(true);
   open(path);
   const FileDialogRequest& request = f->dialogs.fileRequests.last();
   QCOMPARE(request.title, u"图片取色"_s);
   QCOMPARE(request.directory, u"无相关项"_s);
   QCOMPARE(request.filters,
            (QStringList{u"JPG图片 (*.JPG)"_s, u"GIF图片 (*.gif)"_s, u"所有图片 (*.*)"_s}));
-  QVERIFY(!f->form->convertDecimalButton->isEnabled());
+  QVERIFY(!f->ui.convertDecimalButton->isEnabled());
 
   PicturePicker* picker = shownPicker();
   QVERIFY(picker);
@@ -88,7 +88,7 @@ void TestPicturePicker::opensBesideTheMainWindow() {
   QCOMPARE(picker->frameGeometry().topLeft(), QPoint(467, 150));
   // 30 × 10 pixels are 794 × 265 HIMETRIC, shown as twips: 53 × 18 pixels, the whole client area.
   QCOMPARE(picker->size(), QSize(53, 18));
-  QCOMPARE(picker->pictureBox->geometry(), QRect(0, 0, 53, 18));
+  QCOMPARE(pictureBoxOf(*picker)->geometry(), QRect(0, 0, 53, 18));
   QCOMPARE(pathing(), path);
 
   // The stored path, Chinese folder and all, is where the next dialog starts.
@@ -119,11 +119,11 @@ void TestPicturePicker::clicksPickDisplayedColours() {
   PicturePicker* picker = shownPicker();
   QVERIFY(picker);
   for (int click = 0; click < 2; ++click) {  // twice on one pixel changes nothing more
-    QTest::mouseClick(picker->pictureBox, click ? Qt::RightButton : Qt::LeftButton, {},
+    QTest::mouseClick(pictureBoxOf(*picker), click ? Qt::RightButton : Qt::LeftButton, {},
                       QPoint(x, 9));
-    for (int i = 0; i < 3; ++i) QCOMPARE(f->form->componentTexts[i]->text(), components[i]);
-    QCOMPARE(f->form->decimalText->text(), decimal);
-    QCOMPARE(f->form->hexText->text(), hex);
+    for (int i = 0; i < 3; ++i) QCOMPARE(f->ui.componentTexts[i]->text(), components[i]);
+    QCOMPARE(f->ui.decimalText->text(), decimal);
+    QCOMPARE(f->ui.hexText->text(), hex);
   }
 }
 
@@ -138,10 +138,11 @@ void TestPicturePicker::largePictureKeepsItsAspect() {
   QVERIFY(picker);
   QCOMPARE(picker->size(), QSize(800, 400));
   // Stretched without smoothing: the corner pixel is a sharp block of pure red.
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(799, 399))), ColorValue(255));
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(798, 398))), ColorValue(255));
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(797, 397))), colorValueOf(0, 128, 0));
-  QCOMPARE(colorValueOf(picker->pictureBox->colorAt(QPoint(800, 0))), ColorValue::none());
+  const ImageBox* box = pictureBoxOf(*picker);
+  QCOMPARE(colorValueOf(box->colorAt(QPoint(799, 399))), ColorValue(255));
+  QCOMPARE(colorValueOf(box->colorAt(QPoint(798, 398))), ColorValue(255));
+  QCOMPARE(colorValueOf(box->colorAt(QPoint(797, 397))), colorValueOf(0, 128, 0));
+  QCOMPARE(colorValueOf(box->colorAt(QPoint(800, 0))), ColorValue::none());
 }
 
 void TestPicturePicker::cancelAfterAnEarlierUse() {
@@ -149,11 +150,11 @@ void TestPicturePicker::cancelAfterAnEarlierUse() {
   PicturePicker* picker = shownPicker();
   QVERIFY(picker);
   f->form->move(300, 100);
-  f->form->convertHexButton->setEnabled(true);
+  f->ui.convertHexButton->setEnabled(true);
   open(QString());  // cancelled
   QCOMPARE(f->form->frameGeometry().topLeft(), QPoint(300, 100));
   QCOMPARE(shownPicker(), picker);
-  QVERIFY(!f->form->convertHexButton->isEnabled());
+  QVERIFY(!f->ui.convertHexButton->isEnabled());
   QVERIFY(f->form->picturePath.isEmpty());
 }
 
@@ -162,8 +163,8 @@ void TestPicturePicker::animatedGifShowsItsFirstFrame() {
   open(write(u"moving.gif"_s, test_pictures::gifFrames(20, 10, {Qt::red, Qt::blue}, {red, blue})));
   PicturePicker* picker = shownPicker();
   QVERIFY(picker);
-  QTest::mouseClick(picker->pictureBox, Qt::LeftButton, {}, QPoint(5, 5));
-  QCOMPARE(f->form->hexText->text(), u"FF0000"_s);
+  QTest::mouseClick(pictureBoxOf(*picker), Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(f->ui.hexText->text(), u"FF0000"_s);
 }
 
 void TestPicturePicker::unreadableFiles_data() {
@@ -204,7 +205,7 @@ void TestPicturePicker::unreadableFiles() {
   QCOMPARE(f->form->picturePath, path);
   QVERIFY(f->form->isVisible());
   f->form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
-  QCOMPARE(f->form->hexText->text(), u"123456"_s);
+  QCOMPARE(f->ui.hexText->text(), u"123456"_s);
 }
 
 QTEST_MAIN(TestPicturePicker)

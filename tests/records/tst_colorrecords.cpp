@@ -34,6 +34,7 @@ class TestColorRecords : public QObject {
 
  private:
   MainWindow& w() { return *f->form; }
+  const MainWindowControls& ui() { return f->ui; }
   static QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -69,7 +70,7 @@ void TestColorRecords::copies() {
   QFETCH(QString, hex);
   QFETCH(QString, clipboard);
   QFETCH(QString, message);
-  w().hexText->setText(hex);
+  ui().hexText->setText(hex);
   (web ? w().copyWebHex : w().copyPlainHex)->trigger();
   QCOMPARE(f->clipboard.calls, (QStringList{u"clear"_s, u"set"_s}));
   QCOMPARE(f->clipboard.text, clipboard);
@@ -88,8 +89,8 @@ void TestColorRecords::saveWritesOneLine() {
   QFETCH(int, code);
   QFETCH(QByteArray, line);
   if (code < 0) {
-    for (TextBox* box : {w().decimalText, w().componentTexts[0], w().componentTexts[1],
-                         w().componentTexts[2], w().hexText})
+    for (TextBox* box : {ui().decimalText, ui().componentTexts[0], ui().componentTexts[1],
+                         ui().componentTexts[2], ui().hexText})
       box->setText(QString());
   } else {
     w().fields().fillFromColorCode(ColorCode(code));
@@ -132,7 +133,7 @@ void TestColorRecords::saveFailureIsReported() {
   QVERIFY(QFileInfo(folder).isDir());
   QVERIFY(!QFileInfo::exists(missingFolder));
   w().fields().fillFromColorCode(ColorCode(0x123456));  // the window goes on working
-  QCOMPARE(w().hexText->text(), u"123456"_s);
+  QCOMPARE(ui().hexText->text(), u"123456"_s);
 }
 
 void TestColorRecords::fullDiskKeepsTheEarlierFile() {
@@ -178,13 +179,13 @@ void TestColorRecords::readOnlyFileIsKept() {
 void TestColorRecords::cleaningRed() {
   w().fields().fillFromColorCode(ColorCode(0xFF0000));
   w().clearColor->trigger();
-  QCOMPARE(w().componentTexts[0]->text(), u"0"_s);
-  QCOMPARE(w().componentTexts[1]->text(), QString());
-  QCOMPARE(w().componentTexts[2]->text(), QString());
-  QCOMPARE(w().hexText->text(), u"000000"_s);
-  QCOMPARE(w().decimalText->text(), QString());
-  for (HScrollBar* bar : w().componentBars) QCOMPARE(bar->value(), 0);
-  QCOMPARE(colorValueOf(w().swatch->backColor()), ColorValue(16777215));
+  QCOMPARE(ui().componentTexts[0]->text(), u"0"_s);
+  QCOMPARE(ui().componentTexts[1]->text(), QString());
+  QCOMPARE(ui().componentTexts[2]->text(), QString());
+  QCOMPARE(ui().hexText->text(), u"000000"_s);
+  QCOMPARE(ui().decimalText->text(), QString());
+  for (HScrollBar* bar : ui().componentBars) QCOMPARE(bar->value(), 0);
+  QCOMPARE(colorValueOf(ui().swatch->backColor()), ColorValue(16777215));
 
   const QString path = f->dir.filePath(u"cleared.txt"_s);
   f->dialogs.files.enqueue(path);

@@ -35,7 +35,7 @@ class TestScreenPicker : public QObject {
   ScreenPicker* open() {
     f->form->pickFromScreen->trigger();
     ScreenPicker* picker = shownPicker();
-    if (picker) picker->pollTimer->stop();  // the test polls by hand
+    if (picker) ui(picker).pollTimer->stop();  // the test polls by hand
     return picker;
   }
   QList<ScreenPicker*> shownPickers() {
@@ -45,6 +45,7 @@ class TestScreenPicker : public QObject {
     return open;
   }
   ScreenPicker* shownPicker() { return shownPickers().value(0); }
+  static ScreenPickerControls ui(ScreenPicker* picker) { return ScreenPickerControls(*picker); }
   std::unique_ptr<MainWindowFixture> f;
 };
 
@@ -61,14 +62,14 @@ void TestScreenPicker::opensAndPolls() {
   QVERIFY(picker);
   QVERIFY(!f->form->isVisible());
   QCOMPARE(picker->windowTitle(), u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s);
-  QVERIFY(picker->pollTimer->isActive());
-  QCOMPARE(picker->pollTimer->interval(), 100);
+  QVERIFY(ui(picker).pollTimer->isActive());
+  QCOMPARE(ui(picker).pollTimer->interval(), 100);
   QCOMPARE(f->layer.requests, QList<bool>{true});
-  QCOMPARE(picker->grabList->currentText(), u"抓取信息"_s);
-  QCOMPARE(picker->zoom->value(), 1);
+  QCOMPARE(ui(picker).grabList->currentText(), u"抓取信息"_s);
+  QCOMPARE(ui(picker).zoom->value(), 1);
 
   f->screen.pointer = {100, 200};
-  QTRY_COMPARE(picker->decText->text(), u" 255"_s);  // the timer polls by itself
+  QTRY_COMPARE(ui(picker).decText->text(), u" 255"_s);  // the timer polls by itself
 
   // The main window's close closes the picker, which then shows no window.
   f->form->close();
@@ -101,12 +102,13 @@ void TestScreenPicker::pollFields() {
   QVERIFY(picker);
   f->screen.pointer = pointer;
   picker->poll();
-  const TextBox* shown[] = {picker->decText, picker->hexText,   picker->xText,   picker->yText,
-                            picker->redText, picker->greenText, picker->blueText};
+  const ScreenPickerControls c = ui(picker);
+  const TextBox* shown[] = {c.decText, c.hexText,   c.xText,   c.yText,
+                            c.redText, c.greenText, c.blueText};
   for (int i = 0; i < 7; ++i) QCOMPARE(shown[i]->text(), fields[i]);
-  for (int i = 0; i < 3; ++i) QCOMPARE(f->form->componentTexts[i]->text(), main[i]);
+  for (int i = 0; i < 3; ++i) QCOMPARE(f->ui.componentTexts[i]->text(), main[i]);
   const QRgb rgb = f->screen.image.pixel(pointer);
-  QCOMPARE(colorValueOf(picker->swatch->backColor()),
+  QCOMPARE(colorValueOf(ui(picker).swatch->backColor()),
            colorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb)));
 }
 
@@ -118,20 +120,20 @@ void TestScreenPicker::unreadablePixelChangesNothing() {
   f->screen.unreadable = true;
   f->screen.pointer = {7, 8};
   picker->poll();
-  QCOMPARE(picker->decText->text(), u"-1"_s);
-  QCOMPARE(picker->redText->text(), u"255"_s);
-  QCOMPARE(colorValueOf(picker->swatch->backColor()), ColorValue(255));
-  QCOMPARE(f->form->componentTexts[0]->text(), u"255"_s);
-  QCOMPARE(f->form->hexText->text(), u"FF0000"_s);
+  QCOMPARE(ui(picker).decText->text(), u"-1"_s);
+  QCOMPARE(ui(picker).redText->text(), u"255"_s);
+  QCOMPARE(colorValueOf(ui(picker).swatch->backColor()), ColorValue(255));
+  QCOMPARE(f->ui.componentTexts[0]->text(), u"255"_s);
+  QCOMPARE(f->ui.hexText->text(), u"FF0000"_s);
 }
 
 void TestScreenPicker::typedDecHandsOver() {
   ScreenPicker* picker = open();
   QVERIFY(picker);
-  picker->decText->selectAll();
-  QTest::keyClicks(picker->decText, u"65280"_s);
-  QCOMPARE(f->form->componentTexts[1]->text(), u"255"_s);
-  QCOMPARE(f->form->hexText->text(), u"00FF00"_s);
+  ui(picker).decText->selectAll();
+  QTest::keyClicks(ui(picker).decText, u"65280"_s);
+  QCOMPARE(f->ui.componentTexts[1]->text(), u"255"_s);
+  QCOMPARE(f->ui.hexText->text(), u"00FF00"_s);
 }
 
 void TestScreenPicker::grabAndEscape() {
@@ -141,14 +143,14 @@ void TestScreenPicker::grabAndEscape() {
   f->screen.held = {Qt::Key_F2};
   for (int i = 0; i < 5; ++i) picker->poll();
   const QString entry = u"X:100;Y:200;Dec: 255;Hex:FF;R:255;G:0;B:0"_s;
-  QCOMPARE(picker->grabList->count(), 5);
-  for (int i = 0; i < 5; ++i) QCOMPARE(picker->grabList->itemText(i), entry);
-  QCOMPARE(picker->grabList->currentText(), entry);
+  QCOMPARE(ui(picker).grabList->count(), 5);
+  for (int i = 0; i < 5; ++i) QCOMPARE(ui(picker).grabList->itemText(i), entry);
+  QCOMPARE(ui(picker).grabList->currentText(), entry);
 
   // F2 and Esc together keep grabbing; Esc alone closes.
   f->screen.held = {Qt::Key_F2, Qt::Key_Escape};
   picker->poll();
-  QCOMPARE(picker->grabList->count(), 6);
+  QCOMPARE(ui(picker).grabList->count(), 6);
   QVERIFY(picker->isVisible());
   f->screen.held = {Qt::Key_Escape};
   f->screen.pointer = {7, 8};
@@ -156,7 +158,7 @@ void TestScreenPicker::grabAndEscape() {
   QTRY_VERIFY(shownPickers().isEmpty());
   QVERIFY(f->form->isVisible());
   // The main window holds the last colour hovered, grabbed or not.
-  QCOMPARE(f->form->hexText->text(), u"0A141E"_s);
+  QCOMPARE(f->ui.hexText->text(), u"0A141E"_s);
 }
 
 void TestScreenPicker::magnifier_data() {
@@ -171,7 +173,7 @@ void TestScreenPicker::magnifier() {
   QFETCH(QRect, grab);
   ScreenPicker* picker = open();
   QVERIFY(picker);
-  picker->zoom->setValue(zoom);
+  ui(picker).zoom->setValue(zoom);
   f->screen.pointer = {100, 200};
   f->screen.grabs.clear();
   picker->poll();
@@ -180,11 +182,11 @@ void TestScreenPicker::magnifier() {
   // Each screen pixel is a sharp block of the magnifier: the red pixel covers whole cells.
   const int cell = 100 / grab.width();
   const QPoint red = (QPoint(100, 200) - grab.topLeft()) * cell;
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red)), ColorValue(255));
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell - 1, cell - 1))),
+  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red)), ColorValue(255));
+  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red + QPoint(cell - 1, cell - 1))),
            ColorValue(255));
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red - QPoint(1, 0))), ColorValue(0));
-  QCOMPARE(colorValueOf(picker->magnifier->colorAt(red + QPoint(cell, 0))), ColorValue(0));
+  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red - QPoint(1, 0))), ColorValue(0));
+  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red + QPoint(cell, 0))), ColorValue(0));
 }
 
 void TestScreenPicker::saveGrabList() {
@@ -231,7 +233,7 @@ void TestScreenPicker::reopeningStartsAfresh() {
   QVERIFY(picker);
   f->screen.held = {Qt::Key_F2};
   picker->poll();
-  picker->zoom->setValue(3);
+  ui(picker).zoom->setValue(3);
   picker->close();
   QTRY_VERIFY(shownPickers().isEmpty());
   f->screen.held.clear();
@@ -239,9 +241,9 @@ void TestScreenPicker::reopeningStartsAfresh() {
   f->form->pickFromScreen->trigger();
   ScreenPicker* again = shownPicker();
   QVERIFY(again && again != picker);
-  QCOMPARE(again->grabList->count(), 0);
-  QCOMPARE(again->grabList->currentText(), u"抓取信息"_s);
-  QCOMPARE(again->zoom->value(), 1);
+  QCOMPARE(ui(again).grabList->count(), 0);
+  QCOMPARE(ui(again).grabList->currentText(), u"抓取信息"_s);
+  QCOMPARE(ui(again).zoom->value(), 1);
 }
 
 void TestScreenPicker::noScreen() {

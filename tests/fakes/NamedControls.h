@@ -1,0 +1,102 @@
+#pragma once
+// The controls of the program's windows, found by their object names as accessibility tools find
+// them: the windows keep their controls to themselves.
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <array>
+
+#include "platform/controls/Controls.h"
+#include "platform/controls/ImageBox.h"
+
+// The descendant of window named name; a test or benchmark that asks for one the window lacks
+// stops there, saying which.
+template <typename T>
+T* namedChild(const QObject& window, const QString& name) {
+  T* child = window.findChild<T*>(name);
+  if (!child)
+    qFatal("%s has no %s named %s", window.metaObject()->className(),
+           T::staticMetaObject.className(), qPrintable(name));
+  return child;
+}
+
+// The main window's component controls, named redText, greenText, blueText and so on for kind.
+template <typename T>
+std::array<T*, 3> namedComponents(const QObject& window, const QString& kind) {
+  return {namedChild<T>(window, QStringLiteral("red") + kind),
+          namedChild<T>(window, QStringLiteral("green") + kind),
+          namedChild<T>(window, QStringLiteral("blue") + kind)};
+}
+
+// The main window's controls. Components are indexed red, green, blue.
+struct MainWindowControls {
+  explicit MainWindowControls(const QWidget& w)
+      : componentBars(namedComponents<HScrollBar>(w, QStringLiteral("Bar"))),
+        componentTexts(namedComponents<TextBox>(w, QStringLiteral("Text"))),
+        decimalText(namedChild<TextBox>(w, QStringLiteral("decimalText"))),
+        hexText(namedChild<TextBox>(w, QStringLiteral("hexText"))),
+        convertDecimalButton(namedChild<QPushButton>(w, QStringLiteral("convertDecimalButton"))),
+        convertHexButton(namedChild<QPushButton>(w, QStringLiteral("convertHexButton"))),
+        swatch(namedChild<Label>(w, QStringLiteral("swatch"))),
+        invertCheck(namedChild<CheckBox>(w, QStringLiteral("invertCheck"))),
+        invertedSwatch(namedChild<Label>(w, QStringLiteral("invertedSwatch"))),
+        greyValue(namedChild<Label>(w, QStringLiteral("greyValue"))),
+        webSafeColors(namedChild<QComboBox>(w, QStringLiteral("webSafeColors"))),
+        toolbars{namedChild<QToolBar>(w, QStringLiteral("toolbar0")),
+                 namedChild<QToolBar>(w, QStringLiteral("toolbar1")),
+                 namedChild<QToolBar>(w, QStringLiteral("toolbar2"))},
+        trayMenu(namedChild<QMenu>(w, QStringLiteral("trayMenu"))) {}
+
+  std::array<HScrollBar*, 3> componentBars;
+  std::array<TextBox*, 3> componentTexts;
+  TextBox* decimalText;
+  TextBox* hexText;
+  QPushButton* convertDecimalButton;
+  QPushButton* convertHexButton;
+  Label* swatch;
+  CheckBox* invertCheck;
+  Label* invertedSwatch;
+  Label* greyValue;  // the grey value of the inverted colour
+  QComboBox* webSafeColors;
+  std::array<QToolBar*, 3> toolbars;  // file, colour and help buttons
+  QMenu* trayMenu;
+};
+
+// The screen picker's controls.
+struct ScreenPickerControls {
+  explicit ScreenPickerControls(const QWidget& p)
+      : decText(namedChild<TextBox>(p, QStringLiteral("decText"))),
+        hexText(namedChild<TextBox>(p, QStringLiteral("hexText"))),
+        xText(namedChild<TextBox>(p, QStringLiteral("xText"))),
+        yText(namedChild<TextBox>(p, QStringLiteral("yText"))),
+        redText(namedChild<TextBox>(p, QStringLiteral("redText"))),
+        greenText(namedChild<TextBox>(p, QStringLiteral("greenText"))),
+        blueText(namedChild<TextBox>(p, QStringLiteral("blueText"))),
+        swatch(namedChild<Label>(p, QStringLiteral("swatch"))),
+        magnifier(namedChild<ImageBox>(p, QStringLiteral("magnifier"))),
+        zoom(namedChild<QSlider>(p, QStringLiteral("zoom"))),
+        grabList(namedChild<QComboBox>(p, QStringLiteral("grabList"))),
+        pollTimer(namedChild<QTimer>(p, QStringLiteral("pollTimer"))) {}
+
+  TextBox* decText;
+  TextBox* hexText;
+  TextBox* xText;
+  TextBox* yText;
+  TextBox* redText;
+  TextBox* greenText;
+  TextBox* blueText;
+  Label* swatch;
+  ImageBox* magnifier;
+  QSlider* zoom;  // 1 to 5
+  QComboBox* grabList;
+  QTimer* pollTimer;
+};
+
+// The picture picker's one control, which shows the picture.
+inline ImageBox* pictureBoxOf(const QWidget& picker) {
+  return namedChild<ImageBox>(picker, QStringLiteral("pictureBox"));
+}
