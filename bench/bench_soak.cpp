@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
   ScreenPicker picker(*services.screen, form.fields(), services.windowLayer, services.dialogs,
                       services.messageBox);
   picker.show();
-  CheckBox* invertCheck = namedChild<CheckBox>(form, u"invertCheck"_s);
+  ThreeValueCheckBox* invertCheck = namedChild<ThreeValueCheckBox>(form, u"invertCheck"_s);
   QSlider* zoom = namedChild<QSlider>(picker, u"zoom"_s);
   XSession::run(u"xdotool"_s, {u"mousemove"_s, u"640"_s, u"512"_s});
 

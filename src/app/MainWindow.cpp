@@ -121,7 +121,7 @@ void MainWindow::setShownState(int state) {
 }
 
 void MainWindow::startUp() {
-  for (HScrollBar* bar : componentBars) bar->setValue(0);
+  for (ReleaseScrollBar* bar : componentBars) bar->setValue(0);
   lastShownState = static_cast<std::int16_t>(shownState() == Minimized ? Normal : shownState());
 
   m_tray.installTrayIcon(windowIcon(), *trayMenu, [this] { restoreFromTray(); });

@@ -60,20 +60,20 @@ class MainWindow : public QMainWindow {
   QGroupBox* rgbGroup;
   QGroupBox* swatchGroup;
   QGroupBox* toolsGroup;
-  std::array<Label*, 3> componentCaptions;
-  std::array<HScrollBar*, 3> componentBars;
-  std::array<TextBox*, 3> componentTexts;
-  Label* decimalCaption;
-  TextBox* decimalText;
-  Label* hexCaption;
-  TextBox* hexText;
+  std::array<QLabel*, 3> componentCaptions;
+  std::array<ReleaseScrollBar*, 3> componentBars;
+  std::array<TypedLimitEdit*, 3> componentTexts;
+  QLabel* decimalCaption;
+  TypedLimitEdit* decimalText;
+  QLabel* hexCaption;
+  TypedLimitEdit* hexText;
   QPushButton* convertDecimalButton;
   QPushButton* convertHexButton;
-  Label* swatch;
-  CheckBox* invertCheck;
-  Label* invertedSwatch;
-  Label* greyCaption;
-  Label* greyValue;  // the grey value of the inverted colour
+  SwatchLabel* swatch;
+  ThreeValueCheckBox* invertCheck;
+  SwatchLabel* invertedSwatch;
+  QLabel* greyCaption;
+  QLabel* greyValue;  // the grey value of the inverted colour
   QComboBox* webSafeColors;
   WindowDialogs windowDialogs;
 

@@ -55,11 +55,11 @@ void MainWindow::buildControls() {
   toolbarArea = new QWidget(client);
   place(toolbarArea, 0, 0, 6720, 450);
 
-  rgbGroup = new GroupBox(u"RGB调节"_s, client);
+  rgbGroup = new CachedGroupBox(u"RGB调节"_s, client);
   place(rgbGroup, 135, 630, 4530, 3300);
-  swatchGroup = new GroupBox(u"颜色演示"_s, client);
+  swatchGroup = new CachedGroupBox(u"颜色演示"_s, client);
   place(swatchGroup, 4770, 630, 2000, 1725);
-  toolsGroup = new GroupBox(u"颜色处理"_s, client);
+  toolsGroup = new CachedGroupBox(u"颜色处理"_s, client);
   place(toolsGroup, 4770, 2430, 1995, 1500);
 
   const QFont captionFont = songTi(9, true);
@@ -74,35 +74,35 @@ void MainWindow::buildControls() {
       {u"Blue", ColorValue(0xFF0000), 1665, 1065, 1890},
   };
   for (int i = 0; i < 3; ++i) {
-    componentCaptions[i] = new Label(QString::fromUtf16(rows[i].caption), rgbGroup);
+    componentCaptions[i] = new QLabel(QString::fromUtf16(rows[i].caption), rgbGroup);
     place(componentCaptions[i], 150, rows[i].labelTop, rows[i].labelWidth, 315);
     componentCaptions[i]->setFont(captionFont);
     QPalette p = componentCaptions[i]->palette();
     p.setColor(QPalette::WindowText, toQColor(rows[i].color));
     componentCaptions[i]->setPalette(p);
 
-    componentBars[i] = new HScrollBar(rgbGroup);
+    componentBars[i] = new ReleaseScrollBar(rgbGroup);
     place(componentBars[i], 150, rows[i].rowTop, 3285, 315);
     componentBars[i]->setRange(0, 255);
     componentBars[i]->setSingleStep(1);
     componentBars[i]->setPageStep(5);
     componentBars[i]->setValue(1);  // the designed position, before the update chain is connected
 
-    componentTexts[i] = new TextBox(rgbGroup);
+    componentTexts[i] = new TypedLimitEdit(rgbGroup);
     place(componentTexts[i], 3690, rows[i].rowTop, 615, 315);
   }
 
-  decimalCaption = new Label(u"十  进制颜色代码："_s, rgbGroup);
+  decimalCaption = new QLabel(u"十  进制颜色代码："_s, rgbGroup);
   place(decimalCaption, 135, 2385, 1620, 240);
-  decimalText = new TextBox(rgbGroup);
+  decimalText = new TypedLimitEdit(rgbGroup);
   place(decimalText, 1845, 2340, 1050, 315);
   decimalText->setTypedLimit(8);
   convertDecimalButton = new QPushButton(u"转换(&D)"_s, rgbGroup);
   place(convertDecimalButton, 3105, 2340, 765, 315);
 
-  hexCaption = new Label(u"十六进制颜色代码："_s, rgbGroup);
+  hexCaption = new QLabel(u"十六进制颜色代码："_s, rgbGroup);
   place(hexCaption, 135, 2790, 1650, 240);
-  hexText = new TextBox(rgbGroup);
+  hexText = new TypedLimitEdit(rgbGroup);
   place(hexText, 1845, 2745, 1035, 315);
   hexText->setTypedLimit(6);
   convertHexButton = new QPushButton(u"转换(&H)"_s, rgbGroup);
@@ -110,7 +110,7 @@ void MainWindow::buildControls() {
   convertDecimalButton->setEnabled(false);
   convertHexButton->setEnabled(false);
 
-  for (TextBox* box :
+  for (TypedLimitEdit* box :
        {componentTexts[0], componentTexts[1], componentTexts[2], hexText, decimalText}) {
     box->setFont(textFont);
     QPalette p = box->palette();
@@ -118,18 +118,18 @@ void MainWindow::buildControls() {
     box->setPalette(p);
   }
 
-  swatch = new Label({}, swatchGroup);
+  swatch = new SwatchLabel({}, swatchGroup);
   place(swatch, 75, 270, 1815, 1275);
   swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  invertCheck = new CheckBox(u"反转效果"_s, toolsGroup);
+  invertCheck = new ThreeValueCheckBox(u"反转效果"_s, toolsGroup);
   place(invertCheck, 225, 315, 1050, 330);
-  invertedSwatch = new Label({}, toolsGroup);
+  invertedSwatch = new SwatchLabel({}, toolsGroup);
   place(invertedSwatch, 1305, 315, 555, 285);
-  invertedSwatch->setBackColor(toQColor(ColorValue(0xE0E0E0)));
-  greyCaption = new Label(u" 灰度值："_s, toolsGroup);
+  invertedSwatch->setFillColor(toQColor(ColorValue(0xE0E0E0)));
+  greyCaption = new QLabel(u" 灰度值："_s, toolsGroup);
   place(greyCaption, 135, 765, 810, 180);
-  greyValue = new Label({}, toolsGroup);
+  greyValue = new QLabel(toolsGroup);
   place(greyValue, 990, 765, 90, 180);
   webSafeColors = new QComboBox(toolsGroup);
   place(webSafeColors, 225, 1080, 1635, 300);

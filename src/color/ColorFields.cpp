@@ -8,12 +8,13 @@ using namespace Qt::StringLiterals;
 ColorFields::ColorFields(const Controls& controls, QObject* parent)
     : QObject(parent), m_c(controls) {
   for (int i = 0; i < 3; ++i)
-    connect(m_c.componentTexts[i], &TextBox::changed, this, [this, i] { onComponentText(i); });
-  connect(m_c.hexText, &TextBox::changed, this, &ColorFields::disableHexButtonIfEmpty);
+    connect(m_c.componentTexts[i], &QLineEdit::textChanged, this,
+            [this, i] { onComponentText(i); });
+  connect(m_c.hexText, &QLineEdit::textChanged, this, &ColorFields::disableHexButtonIfEmpty);
   for (int i = 0; i < 3; ++i)
-    connect(m_c.componentBars[i], &HScrollBar::changed, this,
+    connect(m_c.componentBars[i], &QAbstractSlider::valueChanged, this,
             [this, i] { componentBarChanged(i); });
-  connect(m_c.decimalText, &TextBox::changed, this, &ColorFields::decimalTextChanged);
+  connect(m_c.decimalText, &QLineEdit::textChanged, this, &ColorFields::decimalTextChanged);
 }
 
 void ColorFields::onComponentText(int index) {
@@ -34,7 +35,7 @@ void ColorFields::disableHexButtonIfEmpty() {
 
 void ColorFields::componentBarChanged(int index) {
   m_c.componentTexts[index]->setText(componentText(m_c.componentBars[index]->value()));
-  m_c.swatch->setBackColor(QColor(m_c.componentBars[0]->value(), m_c.componentBars[1]->value(),
+  m_c.swatch->setFillColor(QColor(m_c.componentBars[0]->value(), m_c.componentBars[1]->value(),
                                   m_c.componentBars[2]->value()));
   // The code comes from the component texts, not from the scroll bars.
   const double red = leadingNumber(m_c.componentTexts[0]->text());
@@ -94,13 +95,13 @@ QString ColorFields::hexText() const {
 }
 
 void ColorFields::paintSwatch(const QColor& color) {
-  m_c.swatch->setBackColor(color);
+  m_c.swatch->setFillColor(color);
 }
 
 void ColorFields::clear() {
-  for (TextBox* text : m_c.componentTexts) text->setText(QString());
+  for (TypedLimitEdit* text : m_c.componentTexts) text->setText(QString());
   m_c.hexText->setText(QString());
   m_c.decimalText->setText(QString());
   // Last, so that the swatch is white whatever the update chain painted on the way.
-  m_c.swatch->setBackColor(QColor(Qt::white));
+  m_c.swatch->setFillColor(QColor(Qt::white));
 }

@@ -24,11 +24,11 @@ class ColorFields : public QObject {
   Q_OBJECT
  public:
   struct Controls {
-    std::array<TextBox*, 3> componentTexts;  // red, green, blue
-    std::array<HScrollBar*, 3> componentBars;
-    TextBox* decimalText;  // the colour code in decimal, "000000" to "16777215"
-    TextBox* hexText;      // the colour code in hexadecimal, RRGGBB
-    Label* swatch;
+    std::array<TypedLimitEdit*, 3> componentTexts;  // red, green, blue
+    std::array<ReleaseScrollBar*, 3> componentBars;
+    TypedLimitEdit* decimalText;  // the colour code in decimal, "000000" to "16777215"
+    TypedLimitEdit* hexText;      // the colour code in hexadecimal, RRGGBB
+    SwatchLabel* swatch;
     QPushButton* convertDecimalButton;
     QPushButton* convertHexButton;
   };

@@ -51,7 +51,7 @@ void ColorTools::refreshInversion() {
   if (m_c.invertCheck->value() == 1) {
     // A component beyond 0 to 255 shows as the nearest end.
     const auto part = [](std::int16_t v) { return std::clamp<int>(v, 0, 255); };
-    m_c.invertedSwatch->setBackColor(QColor(part(inv[0]), part(inv[1]), part(inv[2])));
+    m_c.invertedSwatch->setFillColor(QColor(part(inv[0]), part(inv[1]), part(inv[2])));
   }
   m_c.greyValue->setText(greyText(0.29 * inv[0] + 0.6 * inv[1] + 0.11 * inv[2]));
   m_c.greyValue->adjustSize();

@@ -9,19 +9,20 @@
 
 #include "color/ColorToolMath.h"
 
-class CheckBox;
+class ThreeValueCheckBox;
 class ColorFields;
 class WindowDialogs;
-class Label;
+class QLabel;
+class SwatchLabel;
 class QComboBox;
 
 class ColorTools : public QObject {
   Q_OBJECT
  public:
   struct Controls {
-    CheckBox* invertCheck;  // show the inverted colour
-    Label* invertedSwatch;  // the inverted colour
-    Label* greyValue;       // the grey value of the inverted colour
+    ThreeValueCheckBox* invertCheck;  // show the inverted colour
+    SwatchLabel* invertedSwatch;      // the inverted colour
+    QLabel* greyValue;                // the grey value of the inverted colour
     QComboBox* webSafeColors;
   };
   using Clock = std::function<std::uint64_t()>;

@@ -34,7 +34,7 @@ ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer&
       m_layer(layer),
       m_messageBox(messageBox) {
   buildControls();
-  connect(decText, &TextBox::changed, this, &ScreenPicker::decTextChanged);
+  connect(decText, &QLineEdit::textChanged, this, &ScreenPicker::decTextChanged);
   connect(pollTimer, &QTimer::timeout, this, &ScreenPicker::poll);
   connect(saveButton, &QPushButton::clicked, this, &ScreenPicker::saveGrabList);
   m_layer.setTopmost(*this, true);
@@ -50,10 +50,10 @@ void ScreenPicker::buildControls() {
   setPalette(back);
   setAutoFillBackground(true);
 
-  infoGroup = new GroupBox(u"即时信息"_s, this);
+  infoGroup = new CachedGroupBox(u"即时信息"_s, this);
   place(infoGroup, 135, 135, 2670, 1635);
   const struct {
-    TextBox*& field;
+    TypedLimitEdit*& field;
     const char16_t* name;
     const char16_t* caption;
     int left, top, width, captionWidth;
@@ -69,17 +69,17 @@ void ScreenPicker::buildControls() {
   for (const auto& f : fields) {
     // The captions sit in the gaps before their fields, which leave room for a small font. A
     // caption reaching over the field before it would be repainted with that field at every poll.
-    auto* caption = new Label(QString::fromUtf16(f.caption), infoGroup);
+    auto* caption = new QLabel(QString::fromUtf16(f.caption), infoGroup);
     place(caption, f.left - 15 - f.captionWidth, f.top, f.captionWidth, 270);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = caption->font();
     font.setPixelSize(11);
     caption->setFont(font);
-    f.field = new TextBox(infoGroup);
+    f.field = new TypedLimitEdit(infoGroup);
     place(f.field, f.left, f.top, f.width, 270);
     f.field->setObjectName(QString::fromUtf16(f.name));
   }
-  swatch = new Label({}, infoGroup);
+  swatch = new SwatchLabel({}, infoGroup);
   place(swatch, 1710, 1080, 750, 270);
   swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   swatch->setObjectName(u"swatch"_s);
@@ -98,9 +98,9 @@ void ScreenPicker::buildControls() {
   zoom->setObjectName(u"zoom"_s);
   const int scaleTops[] = {270, 585, 900, 1215, 1530};
   for (int i = 0; i < 5; ++i) {
-    auto* mark = new Label(u"%1X"_s.arg(i + 1), this);
+    auto* mark = new SwatchLabel(u"%1X"_s.arg(i + 1), this);
     place(mark, 5130, scaleTops[i], 180 + 90, 180);
-    mark->setBackColor(QColor(Qt::white));
+    mark->setFillColor(QColor(Qt::white));
     QFont small = mark->font();
     small.setPixelSize(10);
     mark->setFont(small);
@@ -141,7 +141,7 @@ void ScreenPicker::poll() {
   if (!square.isNull() && QRect(QPoint(0, 0), screen).contains(at))
     pixel = colorValueOf(QColor(square.pixel(at - clip.origin)));
 
-  if (pixel.isValid()) swatch->setBackColor(toQColor(pixel));
+  if (pixel.isValid()) swatch->setFillColor(toQColor(pixel));
   decText->setText(pickerDecText(pixel));
   const double dec = leadingNumber(decText->text());
   hexText->setText(pickerHexText(dec));

@@ -43,14 +43,14 @@ class ScreenPicker : public QWidget {
   void saveGrabList();
 
   QGroupBox* infoGroup;
-  TextBox* decText;
-  TextBox* hexText;
-  TextBox* xText;
-  TextBox* yText;
-  TextBox* redText;
-  TextBox* greenText;
-  TextBox* blueText;
-  Label* swatch;
+  TypedLimitEdit* decText;
+  TypedLimitEdit* hexText;
+  TypedLimitEdit* xText;
+  TypedLimitEdit* yText;
+  TypedLimitEdit* redText;
+  TypedLimitEdit* greenText;
+  TypedLimitEdit* blueText;
+  SwatchLabel* swatch;
   ImageBox* magnifier;
   QSlider* zoom;  // 1 to 5
   QComboBox* grabList;

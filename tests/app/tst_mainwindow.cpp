@@ -49,7 +49,7 @@ void TestMainWindow::firstStart() {
   }
   QCOMPARE(f.ui.decimalText->text(), u"000000"_s);
   QCOMPARE(f.ui.hexText->text(), u"000000"_s);
-  QCOMPARE(colorValueOf(f.ui.swatch->backColor()), ColorValue(0));
+  QCOMPARE(colorValueOf(f.ui.swatch->fillColor()), ColorValue(0));
   QCOMPARE(f.ui.invertCheck->value(), 0);
   QCOMPARE(w.alwaysOnTop->text(), u"屏幕最上层"_s);
   QVERIFY(!f.layer.topmost());
@@ -63,7 +63,7 @@ void TestMainWindow::writtenTextsShowFromTheirStart() {
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   // Three characters wide: a field scrolled to its caret shows the start and cuts the end.
-  for (TextBox* field : f.ui.componentTexts) QCOMPARE(field->cursorPosition(), 0);
+  for (TypedLimitEdit* field : f.ui.componentTexts) QCOMPARE(field->cursorPosition(), 0);
 
   // The field being typed into keeps its caret after what the program wrote there.
   w.fields().fillFromColorCode(ColorCode(0xFF0000));

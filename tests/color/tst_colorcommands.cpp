@@ -175,39 +175,39 @@ void TestColorCommands::webSafeList() {
 }
 
 void TestColorCommands::inversionAndGreyValue() {
-  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()),
+  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()),
            colorValueOf(224, 224, 224));  // unseen until checked
 
   w().fields().fillFromColorCode(ColorCode(0xFF0000));
   QTRY_COMPARE(ui().greyValue->text(), u"181.05"_s);
   w().fields().fillFromColorCode(ColorCode(0x00FFFF));
   QTRY_COMPARE(ui().greyValue->text(), u"73.95"_s);
-  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(224, 224, 224));
+  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(224, 224, 224));
 
   ui().invertCheck->setValue(1);
   w().fields().fillFromColorCode(colorCodeOf(10, 20, 30));
   QTRY_COMPARE(ui().greyValue->text(), u"236.8"_s);
-  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
+  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
 
   // Cleared, the box keeps its last colour.
   ui().invertCheck->setValue(0);
   w().fields().fillFromColorCode(ColorCode(0xFFFFFF));
   QTRY_COMPARE(ui().greyValue->text(), u"0"_s);
-  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(245, 235, 225));
+  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
 
   // Texts far outside the range invert to the ends of the box's range.
   ui().invertCheck->setValue(1);
   ui().componentTexts[0]->setText(u"-1e9"_s);
   ui().componentTexts[1]->setText(u"255.6"_s);
   ui().componentTexts[2]->setText(u"abc"_s);
-  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
+  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
   QTRY_COMPARE(ui().greyValue->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
 
   // The greyed third state shows no inversion.
   ui().invertCheck->setValue(2);
   w().fields().fillFromColorCode(ColorCode(0));
   QTRY_COMPARE(ui().greyValue->text(), u"255"_s);
-  QCOMPARE(colorValueOf(ui().invertedSwatch->backColor()), colorValueOf(255, 0, 255));
+  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
 }
 
 void TestColorCommands::randomColour() {
@@ -235,7 +235,7 @@ void TestColorCommands::colourDialog() {
   QCOMPARE(shownComponents(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
   QCOMPARE(ui().decimalText->text(), u"14737632"_s);
   QCOMPARE(ui().hexText->text(), u"E0E0E0"_s);
-  QCOMPARE(colorValueOf(ui().swatch->backColor()), colorValueOf(224, 224, 224));
+  QCOMPARE(colorValueOf(ui().swatch->fillColor()), colorValueOf(224, 224, 224));
   QVERIFY(!ui().convertDecimalButton->isEnabled() && !ui().convertHexButton->isEnabled());
 
   f->dialogs.colors.enqueue(QColor(255, 0, 0));

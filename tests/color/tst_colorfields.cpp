@@ -32,7 +32,7 @@ class TestColorFields : public QObject {
   MainWindow& w() { return *f->form; }
   const MainWindowControls& ui() { return f->ui; }
   // Replaces the whole text as a paste does: one user edit.
-  static void paste(TextBox* box, const QString& text) {
+  static void paste(TypedLimitEdit* box, const QString& text) {
     box->selectAll();
     box->insert(text);
   }
@@ -78,7 +78,7 @@ void TestColorFields::fillRoutines() {
   }
   QCOMPARE(ui().decimalText->text(), decimal);
   QCOMPARE(ui().hexText->text(), hex);
-  QCOMPARE(colorValueOf(ui().swatch->backColor()), ColorValue(swatch));
+  QCOMPARE(colorValueOf(ui().swatch->fillColor()), ColorValue(swatch));
 }
 
 void TestColorFields::fillIgnoresNegative() {
@@ -126,7 +126,7 @@ void TestColorFields::componentText() {
   QCOMPARE(ui().componentBars[index]->value(), position);
 
   // A text that leaves its scroll bar alone counts once something recomputes the codes.
-  HScrollBar* other = ui().componentBars[index == 0 ? 1 : 0];
+  ReleaseScrollBar* other = ui().componentBars[index == 0 ? 1 : 0];
   other->setValue(101);
   other->setValue(100);
   if (!decimal.isNull()) QCOMPARE(ui().decimalText->text(), decimal);
@@ -199,14 +199,14 @@ void TestColorFields::typedLimitHoldsForTypingOnly() {
 
 void TestColorFields::scrollBarDragCountsOnRelease() {
   w().fields().fillFromColorCode(ColorCode(0));
-  HScrollBar* red = ui().componentBars[0];
+  ReleaseScrollBar* red = ui().componentBars[0];
   red->setSliderDown(true);
   red->setSliderPosition(100);
   QCOMPARE(ui().componentTexts[0]->text(), u"0"_s);  // nothing follows the thumb while dragged
   red->setSliderDown(false);
   QCOMPARE(ui().componentTexts[0]->text(), u"100"_s);
   QCOMPARE(ui().decimalText->text(), u"6553600"_s);
-  QCOMPARE(colorValueOf(ui().swatch->backColor()), ColorValue(100));
+  QCOMPARE(colorValueOf(ui().swatch->fillColor()), ColorValue(100));
 }
 
 void TestColorFields::scrollBarKeysMoveTheRightWay() {

@@ -10,13 +10,13 @@
 struct ColorFieldsFixture {
   ColorFieldsFixture() {
     for (int i = 0; i < 3; ++i) {
-      controls.componentTexts[i] = new TextBox(&window);
-      controls.componentBars[i] = new HScrollBar(&window);
+      controls.componentTexts[i] = new TypedLimitEdit(&window);
+      controls.componentBars[i] = new ReleaseScrollBar(&window);
       controls.componentBars[i]->setRange(0, 255);
     }
-    controls.decimalText = new TextBox(&window);
-    controls.hexText = new TextBox(&window);
-    controls.swatch = new Label({}, &window);
+    controls.decimalText = new TypedLimitEdit(&window);
+    controls.hexText = new TypedLimitEdit(&window);
+    controls.swatch = new SwatchLabel({}, &window);
     controls.convertDecimalButton = new QPushButton(&window);
     controls.convertHexButton = new QPushButton(&window);
     fields = new ColorFields(controls, &window);

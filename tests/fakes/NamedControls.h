@@ -35,32 +35,32 @@ std::array<T*, 3> namedComponents(const QObject& window, const QString& kind) {
 // The main window's controls. Components are indexed red, green, blue.
 struct MainWindowControls {
   explicit MainWindowControls(const QWidget& w)
-      : componentBars(namedComponents<HScrollBar>(w, QStringLiteral("Bar"))),
-        componentTexts(namedComponents<TextBox>(w, QStringLiteral("Text"))),
-        decimalText(namedChild<TextBox>(w, QStringLiteral("decimalText"))),
-        hexText(namedChild<TextBox>(w, QStringLiteral("hexText"))),
+      : componentBars(namedComponents<ReleaseScrollBar>(w, QStringLiteral("Bar"))),
+        componentTexts(namedComponents<TypedLimitEdit>(w, QStringLiteral("Text"))),
+        decimalText(namedChild<TypedLimitEdit>(w, QStringLiteral("decimalText"))),
+        hexText(namedChild<TypedLimitEdit>(w, QStringLiteral("hexText"))),
         convertDecimalButton(namedChild<QPushButton>(w, QStringLiteral("convertDecimalButton"))),
         convertHexButton(namedChild<QPushButton>(w, QStringLiteral("convertHexButton"))),
-        swatch(namedChild<Label>(w, QStringLiteral("swatch"))),
-        invertCheck(namedChild<CheckBox>(w, QStringLiteral("invertCheck"))),
-        invertedSwatch(namedChild<Label>(w, QStringLiteral("invertedSwatch"))),
-        greyValue(namedChild<Label>(w, QStringLiteral("greyValue"))),
+        swatch(namedChild<SwatchLabel>(w, QStringLiteral("swatch"))),
+        invertCheck(namedChild<ThreeValueCheckBox>(w, QStringLiteral("invertCheck"))),
+        invertedSwatch(namedChild<SwatchLabel>(w, QStringLiteral("invertedSwatch"))),
+        greyValue(namedChild<QLabel>(w, QStringLiteral("greyValue"))),
         webSafeColors(namedChild<QComboBox>(w, QStringLiteral("webSafeColors"))),
         toolbars{namedChild<QToolBar>(w, QStringLiteral("toolbar0")),
                  namedChild<QToolBar>(w, QStringLiteral("toolbar1")),
                  namedChild<QToolBar>(w, QStringLiteral("toolbar2"))},
         trayMenu(namedChild<QMenu>(w, QStringLiteral("trayMenu"))) {}
 
-  std::array<HScrollBar*, 3> componentBars;
-  std::array<TextBox*, 3> componentTexts;
-  TextBox* decimalText;
-  TextBox* hexText;
+  std::array<ReleaseScrollBar*, 3> componentBars;
+  std::array<TypedLimitEdit*, 3> componentTexts;
+  TypedLimitEdit* decimalText;
+  TypedLimitEdit* hexText;
   QPushButton* convertDecimalButton;
   QPushButton* convertHexButton;
-  Label* swatch;
-  CheckBox* invertCheck;
-  Label* invertedSwatch;
-  Label* greyValue;  // the grey value of the inverted colour
+  SwatchLabel* swatch;
+  ThreeValueCheckBox* invertCheck;
+  SwatchLabel* invertedSwatch;
+  QLabel* greyValue;  // the grey value of the inverted colour
   QComboBox* webSafeColors;
   std::array<QToolBar*, 3> toolbars;  // file, colour and help buttons
   QMenu* trayMenu;
@@ -69,27 +69,27 @@ struct MainWindowControls {
 // The screen picker's controls.
 struct ScreenPickerControls {
   explicit ScreenPickerControls(const QWidget& p)
-      : decText(namedChild<TextBox>(p, QStringLiteral("decText"))),
-        hexText(namedChild<TextBox>(p, QStringLiteral("hexText"))),
-        xText(namedChild<TextBox>(p, QStringLiteral("xText"))),
-        yText(namedChild<TextBox>(p, QStringLiteral("yText"))),
-        redText(namedChild<TextBox>(p, QStringLiteral("redText"))),
-        greenText(namedChild<TextBox>(p, QStringLiteral("greenText"))),
-        blueText(namedChild<TextBox>(p, QStringLiteral("blueText"))),
-        swatch(namedChild<Label>(p, QStringLiteral("swatch"))),
+      : decText(namedChild<TypedLimitEdit>(p, QStringLiteral("decText"))),
+        hexText(namedChild<TypedLimitEdit>(p, QStringLiteral("hexText"))),
+        xText(namedChild<TypedLimitEdit>(p, QStringLiteral("xText"))),
+        yText(namedChild<TypedLimitEdit>(p, QStringLiteral("yText"))),
+        redText(namedChild<TypedLimitEdit>(p, QStringLiteral("redText"))),
+        greenText(namedChild<TypedLimitEdit>(p, QStringLiteral("greenText"))),
+        blueText(namedChild<TypedLimitEdit>(p, QStringLiteral("blueText"))),
+        swatch(namedChild<SwatchLabel>(p, QStringLiteral("swatch"))),
         magnifier(namedChild<ImageBox>(p, QStringLiteral("magnifier"))),
         zoom(namedChild<QSlider>(p, QStringLiteral("zoom"))),
         grabList(namedChild<QComboBox>(p, QStringLiteral("grabList"))),
         pollTimer(namedChild<QTimer>(p, QStringLiteral("pollTimer"))) {}
 
-  TextBox* decText;
-  TextBox* hexText;
-  TextBox* xText;
-  TextBox* yText;
-  TextBox* redText;
-  TextBox* greenText;
-  TextBox* blueText;
-  Label* swatch;
+  TypedLimitEdit* decText;
+  TypedLimitEdit* hexText;
+  TypedLimitEdit* xText;
+  TypedLimitEdit* yText;
+  TypedLimitEdit* redText;
+  TypedLimitEdit* greenText;
+  TypedLimitEdit* blueText;
+  SwatchLabel* swatch;
   ImageBox* magnifier;
   QSlider* zoom;  // 1 to 5
   QComboBox* grabList;

@@ -43,7 +43,7 @@ void TestGroupBox::paintsAsQtsOwn() {
   window.resize(420, 140);
   const QRect left(10, 10, 190, 110), right(220, 10, 190, 110);
   QGroupBox plain(u"即时信息"_s, &window);
-  GroupBox kept(u"即时信息"_s, &window);
+  CachedGroupBox kept(u"即时信息"_s, &window);
   plain.setGeometry(left);
   kept.setGeometry(right);
   window.show();

@@ -89,8 +89,8 @@ void TestColorRecords::saveWritesOneLine() {
   QFETCH(int, code);
   QFETCH(QByteArray, line);
   if (code < 0) {
-    for (TextBox* box : {ui().decimalText, ui().componentTexts[0], ui().componentTexts[1],
-                         ui().componentTexts[2], ui().hexText})
+    for (TypedLimitEdit* box : {ui().decimalText, ui().componentTexts[0], ui().componentTexts[1],
+                                ui().componentTexts[2], ui().hexText})
       box->setText(QString());
   } else {
     w().fields().fillFromColorCode(ColorCode(code));
@@ -184,8 +184,8 @@ void TestColorRecords::cleaningRed() {
   QCOMPARE(ui().componentTexts[2]->text(), QString());
   QCOMPARE(ui().hexText->text(), u"000000"_s);
   QCOMPARE(ui().decimalText->text(), QString());
-  for (HScrollBar* bar : ui().componentBars) QCOMPARE(bar->value(), 0);
-  QCOMPARE(colorValueOf(ui().swatch->backColor()), ColorValue(16777215));
+  for (ReleaseScrollBar* bar : ui().componentBars) QCOMPARE(bar->value(), 0);
+  QCOMPARE(colorValueOf(ui().swatch->fillColor()), ColorValue(16777215));
 
   const QString path = f->dir.filePath(u"cleared.txt"_s);
   f->dialogs.files.enqueue(path);

@@ -103,12 +103,12 @@ void TestScreenPicker::pollFields() {
   f->screen.pointer = pointer;
   picker->poll();
   const ScreenPickerControls c = ui(picker);
-  const TextBox* shown[] = {c.decText, c.hexText,   c.xText,   c.yText,
-                            c.redText, c.greenText, c.blueText};
+  const TypedLimitEdit* shown[] = {c.decText, c.hexText,   c.xText,   c.yText,
+                                   c.redText, c.greenText, c.blueText};
   for (int i = 0; i < 7; ++i) QCOMPARE(shown[i]->text(), fields[i]);
   for (int i = 0; i < 3; ++i) QCOMPARE(f->ui.componentTexts[i]->text(), main[i]);
   const QRgb rgb = f->screen.image.pixel(pointer);
-  QCOMPARE(colorValueOf(ui(picker).swatch->backColor()),
+  QCOMPARE(colorValueOf(ui(picker).swatch->fillColor()),
            colorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb)));
 }
 
@@ -122,7 +122,7 @@ void TestScreenPicker::unreadablePixelChangesNothing() {
   picker->poll();
   QCOMPARE(ui(picker).decText->text(), u"-1"_s);
   QCOMPARE(ui(picker).redText->text(), u"255"_s);
-  QCOMPARE(colorValueOf(ui(picker).swatch->backColor()), ColorValue(255));
+  QCOMPARE(colorValueOf(ui(picker).swatch->fillColor()), ColorValue(255));
   QCOMPARE(f->ui.componentTexts[0]->text(), u"255"_s);
   QCOMPARE(f->ui.hexText->text(), u"FF0000"_s);
 }

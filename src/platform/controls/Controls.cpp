@@ -12,7 +12,7 @@
 // when the program has set a longer text) loses the excess of what was inserted.
 class TypedLimit : public QValidator {
  public:
-  explicit TypedLimit(TextBox* box) : QValidator(box), m_box(box) {}
+  explicit TypedLimit(TypedLimitEdit* box) : QValidator(box), m_box(box) {}
 
   State validate(QString& input, int& pos) const override {
     if (m_box->m_programWrite || m_box->m_typedLimit <= 0) return Acceptable;
@@ -27,22 +27,20 @@ class TypedLimit : public QValidator {
   }
 
  private:
-  TextBox* m_box;
+  TypedLimitEdit* m_box;
 };
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    m_lastText = text;
-    Q_EMIT changed();
-  });
+TypedLimitEdit::TypedLimitEdit(QWidget* parent) : QLineEdit(parent) {
+  // First of all the connections, so that the limit knows the text before anyone reacts to it.
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
 }
 
-void TextBox::setTypedLimit(int characters) {
+void TypedLimitEdit::setTypedLimit(int characters) {
   m_typedLimit = characters;
   if (!validator()) setValidator(new TypedLimit(this));
 }
 
-void TextBox::setText(const QString& text) {
+void TypedLimitEdit::setText(const QString& text) {
   // An unchanged text keeps the caret where the user typed.
   if (text == this->text()) return;
   const bool outer = !m_programWrite;
@@ -55,13 +53,12 @@ void TextBox::setText(const QString& text) {
   if (outer) m_programWrite = false;
 }
 
-HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+ReleaseScrollBar::ReleaseScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   setTracking(false);
   setFocusPolicy(Qt::StrongFocus);
-  connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::changed);
 }
 
-void HScrollBar::keyPressEvent(QKeyEvent* event) {
+void ReleaseScrollBar::keyPressEvent(QKeyEvent* event) {
   // QScrollBar inverts its controls for the sake of vertical bars, which turns Left and Right
   // around on a horizontal one.
   if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
@@ -73,25 +70,26 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
   QScrollBar::keyPressEvent(event);
 }
 
-Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
+SwatchLabel::SwatchLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
-void Label::setBackColor(const QColor& color) {
-  if (color == m_backColor) return;  // an unchanged colour costs no repaint
-  m_backColor = color;
+void SwatchLabel::setFillColor(const QColor& color) {
+  if (color == m_fillColor) return;  // an unchanged colour costs no repaint
+  m_fillColor = color;
   QPalette p = palette();
   p.setColor(QPalette::Window, color);
   setPalette(p);
   setAutoFillBackground(true);
 }
 
-CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+ThreeValueCheckBox::ThreeValueCheckBox(const QString& caption, QWidget* parent)
+    : QCheckBox(caption, parent) {}
 
-void CheckBox::setValue(int value) {
+void ThreeValueCheckBox::setValue(int value) {
   static constexpr Qt::CheckState kStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
   setCheckState(kStates[std::clamp(value, 0, 2)]);
 }
 
-int CheckBox::value() const {
+int ThreeValueCheckBox::value() const {
   switch (checkState()) {
     case Qt::Checked:
       return 1;
@@ -102,13 +100,13 @@ int CheckBox::value() const {
   }
 }
 
-void CheckBox::nextCheckState() {
+void ThreeValueCheckBox::nextCheckState() {
   setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+CachedGroupBox::CachedGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
 
-void GroupBox::paintEvent(QPaintEvent* event) {
+void CachedGroupBox::paintEvent(QPaintEvent* event) {
   QStyleOptionGroupBox option;
   initStyleOption(&option);
   const Look look{style(), option.state, size(), devicePixelRatio(), option.palette.cacheKey(),

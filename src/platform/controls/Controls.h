@@ -1,11 +1,11 @@
 #pragma once
-// The standard controls of Tintora's windows. The colour fields keep each other in step through
-// change notifications with exact rules: a notification is raised synchronously inside the
-// assignment that causes it, for the program's changes and the user's alike, and only when the
-// text or position really changes. Qt's own signals already behave so; these classes add what
-// differs: a length limit that holds for typing only, scroll bars that count a drag once, on
-// release, and that move the right way on Left and Right, labels that show a background colour,
-// and group boxes that keep their painting.
+// What Tintora's windows add to Qt's controls. The colour fields keep each other in step through
+// Qt's own change signals (textChanged, valueChanged), which are raised synchronously inside the
+// assignment that causes them, for the program's changes and the user's alike, and only when the
+// text or position really changes. These classes add what differs: a length limit that holds for
+// typing only, a scroll bar that counts a drag once, on release, and moves the right way on Left
+// and Right, a label filled with a colour, a check box with a greyed value that only the program
+// sets, and a group box that keeps its painting.
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,10 +15,11 @@
 #include <QScrollBar>
 #include <QStyle>
 
-class TextBox : public QLineEdit {
+// A line edit whose length limit binds typing, pasting and dropping only.
+class TypedLimitEdit : public QLineEdit {
   Q_OBJECT
  public:
-  explicit TextBox(QWidget* parent = nullptr);
+  explicit TypedLimitEdit(QWidget* parent = nullptr);
 
   // Limits the length that typing, pasting or dropping can give the text. The program may set
   // longer texts, and the user may then shorten them.
@@ -28,9 +29,6 @@ class TextBox : public QLineEdit {
   // the focused field, a written text shows from its start.
   void setText(const QString& text);
 
- Q_SIGNALS:
-  void changed();
-
  private:
   friend class TypedLimit;
   int m_typedLimit = 0;
@@ -38,41 +36,38 @@ class TextBox : public QLineEdit {
   QString m_lastText;
 };
 
-// A horizontal scroll bar. Tracking is off, so a drag of the thumb changes the value once, when it
-// is released; arrows, track clicks and keys change it at once.
-class HScrollBar : public QScrollBar {
+// A horizontal scroll bar whose value changes once a drag of the thumb is released (tracking is
+// off); arrows, track clicks and keys change it at once.
+class ReleaseScrollBar : public QScrollBar {
   Q_OBJECT
  public:
-  explicit HScrollBar(QWidget* parent = nullptr);
-
- Q_SIGNALS:
-  void changed();
+  explicit ReleaseScrollBar(QWidget* parent = nullptr);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A label with a background colour, as the colour swatches are; none until one is set.
-class Label : public QLabel {
+// A label filled with a colour, as the colour swatches are; no fill until a colour is set.
+class SwatchLabel : public QLabel {
   Q_OBJECT
  public:
-  explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
+  explicit SwatchLabel(const QString& caption = {}, QWidget* parent = nullptr);
 
-  void setBackColor(const QColor& color);
+  void setFillColor(const QColor& color);
   // Integer colours have two byte orders in this program; a QColor has one.
-  void setBackColor(QRgb) = delete;
-  [[nodiscard]] QColor backColor() const { return m_backColor; }
+  void setFillColor(QRgb) = delete;
+  [[nodiscard]] QColor fillColor() const { return m_fillColor; }
 
  private:
-  QColor m_backColor;
+  QColor m_fillColor;
 };
 
 // A check box with the values 0 (unchecked), 1 (checked) and 2 (greyed). Only the program sets
-// the greyed state; a click toggles between checked and unchecked.
-class CheckBox : public QCheckBox {
+// the greyed value; a click toggles between checked and unchecked.
+class ThreeValueCheckBox : public QCheckBox {
   Q_OBJECT
  public:
-  explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
+  explicit ThreeValueCheckBox(const QString& caption, QWidget* parent = nullptr);
 
   void setValue(int value);
   [[nodiscard]] int value() const;
@@ -84,10 +79,10 @@ class CheckBox : public QCheckBox {
 // A group box that keeps its painted frame and title and copies them when asked to paint again.
 // The caret blinking in a field on it repaints the group box beneath the caret twice a second,
 // and drawing the frame and title anew each time costs more than painting the caret.
-class GroupBox : public QGroupBox {
+class CachedGroupBox : public QGroupBox {
   Q_OBJECT
  public:
-  explicit GroupBox(const QString& title, QWidget* parent = nullptr);
+  explicit CachedGroupBox(const QString& title, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
