@@ -31,7 +31,7 @@ const QString kTopOn = u"√屏幕最上层"_s;
 
 MainWindow::MainWindow(Services services, QString settingsFile, QWidget* parent)
     : QMainWindow(parent),
-      windowDialogs(services.dialogs, this),
+      m_windowDialogs(services.dialogs, this),
       m_services(services),
       m_settingsFile(std::move(settingsFile)),
       m_tray(services.tray) {
@@ -43,42 +43,43 @@ MainWindow::MainWindow(Services services, QString settingsFile, QWidget* parent)
 }
 
 void MainWindow::connectCommands() {
-  m_fields = new ColorFields({componentTexts, componentBars, decimalText, hexText, swatch,
-                              convertDecimalButton, convertHexButton},
+  m_fields = new ColorFields({m_componentTexts, m_componentBars, m_decimalText, m_hexText, m_swatch,
+                              m_convertDecimalButton, m_convertHexButton},
                              this);
   new ShortcutYield(*this);
   m_defaultButton = new DefaultButton(*this);
   m_entry = new ColorEntry(*m_fields, *m_defaultButton, m_services.messageBox, this);
-  m_tools = new ColorTools(*m_fields, {invertCheck, invertedSwatch, greyValue, webSafeColors},
-                           windowDialogs, this);
-  m_records =
-      new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox, windowDialogs, this);
+  m_tools =
+      new ColorTools(*m_fields, {m_invertCheck, m_invertedSwatch, m_greyValue, m_webSafeColors},
+                     m_windowDialogs, this);
+  m_records = new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox,
+                               m_windowDialogs, this);
   m_help = new HelpCommands(m_services.shell, m_services.messageBox,
                             QStringLiteral(TINTORA_HELP_DIR), this);
   m_screenPick = new ScreenPick(m_services, *m_fields, *this);
   // The main window shows again after a pick, unless it is closing.
   connect(m_screenPick, &ScreenPick::ended, this, [this] {
-    if (!m_closed) setShownState(lastShownState);
+    if (!m_closed) setShownState(m_lastShownState);
   });
 
   const auto on = [this](QAction* item, auto* target, auto command) {
     connect(item, &QAction::triggered, target, command);
   };
-  on(copyWebHex, m_records, &ColorRecords::copyWebHex);
-  on(copyPlainHex, m_records, &ColorRecords::copyPlainHex);
-  on(saveRecord, m_records, &ColorRecords::saveRecord);
-  on(clearColor, m_records, &ColorRecords::clearColor);
-  on(enterDecimal, m_entry, &ColorEntry::enterDecimal);
-  on(enterHex, m_entry, &ColorEntry::enterHex);
-  on(randomColor, m_tools, &ColorTools::randomColor);
-  on(colorDialog, m_tools, &ColorTools::colorDialog);
-  on(alwaysOnTop, this, &MainWindow::toggleAlwaysOnTop);
-  on(pickFromScreen, m_screenPick, &ScreenPick::start);
-  on(pickFromPicture, this, &MainWindow::openPicturePicker);
-  on(openHelp, m_help, &HelpCommands::openHelp);
-  on(showAbout, m_help, &HelpCommands::showAbout);
-  on(openUpdateNotes, m_help, &HelpCommands::openUpdateNotes);
-  on(openSupport, m_help, &HelpCommands::openSupport);
+  on(m_copyWebHex, m_records, &ColorRecords::copyWebHex);
+  on(m_copyPlainHex, m_records, &ColorRecords::copyPlainHex);
+  on(m_saveRecord, m_records, &ColorRecords::saveRecord);
+  on(m_clearColor, m_records, &ColorRecords::clearColor);
+  on(m_enterDecimal, m_entry, &ColorEntry::enterDecimal);
+  on(m_enterHex, m_entry, &ColorEntry::enterHex);
+  on(m_randomColor, m_tools, &ColorTools::randomColor);
+  on(m_colorDialog, m_tools, &ColorTools::colorDialog);
+  on(m_alwaysOnTop, this, &MainWindow::toggleAlwaysOnTop);
+  on(m_pickFromScreen, m_screenPick, &ScreenPick::start);
+  on(m_pickFromPicture, this, &MainWindow::openPicturePicker);
+  on(m_openHelp, m_help, &HelpCommands::openHelp);
+  on(m_showAbout, m_help, &HelpCommands::showAbout);
+  on(m_openUpdateNotes, m_help, &HelpCommands::openUpdateNotes);
+  on(m_openSupport, m_help, &HelpCommands::openSupport);
 
   for (const ToolbarButton& b : toolbarButtons()) {
     auto* button = findChild<QAction*>(QString::fromUtf16(b.key));
@@ -87,11 +88,11 @@ void MainWindow::connectCommands() {
     connect(button, &QAction::triggered, item, &QAction::trigger);
   }
 
-  on(trayRestore, this, &MainWindow::restoreFromTray);
-  on(trayAbout, showAbout, &QAction::trigger);
-  on(trayHelp, openHelp, &QAction::trigger);
-  on(traySupport, openSupport, &QAction::trigger);
-  on(trayExit, this, &MainWindow::exitFromTray);
+  on(m_trayRestore, this, &MainWindow::restoreFromTray);
+  on(m_trayAbout, m_showAbout, &QAction::trigger);
+  on(m_trayHelp, m_openHelp, &QAction::trigger);
+  on(m_traySupport, m_openSupport, &QAction::trigger);
+  on(m_trayExit, this, &MainWindow::exitFromTray);
 }
 
 MainWindow::~MainWindow() {
@@ -121,10 +122,10 @@ void MainWindow::setShownState(int state) {
 }
 
 void MainWindow::startUp() {
-  for (ReleaseScrollBar* bar : componentBars) bar->setValue(0);
-  lastShownState = static_cast<std::int16_t>(shownState() == Minimized ? Normal : shownState());
+  for (ReleaseScrollBar* bar : m_componentBars) bar->setValue(0);
+  m_lastShownState = static_cast<std::int16_t>(shownState() == Minimized ? Normal : shownState());
 
-  m_tray.installTrayIcon(windowIcon(), *trayMenu, [this] { restoreFromTray(); });
+  m_tray.installTrayIcon(windowIcon(), *m_trayMenu, [this] { restoreFromTray(); });
   m_tray.setTrayTipText(u"欢迎使用Tintora V" TINTORA_VERSION u"，右键弹出菜单！"_s);
 
   const QString r = readSetting(setting::kSection, setting::kRed, m_settingsFile);
@@ -141,11 +142,11 @@ void MainWindow::startUp() {
 
   // The program writes only 0, 1 and 2; anything else found in the file counts as unchecked.
   const std::int32_t invert = roundHalfEven(leadingNumber(opp));
-  invertCheck->setValue(invert >= 0 && invert <= 2 ? invert : 0);
+  m_invertCheck->setValue(invert >= 0 && invert <= 2 ? invert : 0);
 
   if (top == u"1") {
     setTopmost(true);
-    alwaysOnTop->setText(kTopOn);
+    m_alwaysOnTop->setText(kTopOn);
   }
 }
 
@@ -171,8 +172,8 @@ void MainWindow::saveSettings() {
                {{setting::kRed, m_fields->componentTextAt(0)},
                 {setting::kGreen, m_fields->componentTextAt(1)},
                 {setting::kBlue, m_fields->componentTextAt(2)},
-                {setting::kInvert, QString::number(invertCheck->value())},
-                {setting::kTop, alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
+                {setting::kInvert, QString::number(m_invertCheck->value())},
+                {setting::kTop, m_alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
                m_settingsFile);
 }
 
@@ -192,7 +193,7 @@ void MainWindow::changeEvent(QEvent* event) {
           Qt::QueuedConnection);
     }
   } else {
-    lastShownState = static_cast<std::int16_t>(shownState());
+    m_lastShownState = static_cast<std::int16_t>(shownState());
   }
 }
 
@@ -201,22 +202,22 @@ void MainWindow::setTopmost(bool on) {
 }
 
 void MainWindow::toggleAlwaysOnTop() {
-  if (!m_services.windowLayer.canKeepOnTop() && alwaysOnTop->text() == kTopOff) {
+  if (!m_services.windowLayer.canKeepOnTop() && m_alwaysOnTop->text() == kTopOff) {
     // Rather than a check mark that would pretend.
     m_services.messageBox.show(this, u"当前桌面无法让窗口保持在屏幕最上层！"_s);
     return;
   }
-  if (alwaysOnTop->text() != kTopOff) {
+  if (m_alwaysOnTop->text() != kTopOff) {
     setTopmost(false);
-    alwaysOnTop->setText(kTopOff);
+    m_alwaysOnTop->setText(kTopOff);
   } else {
     setTopmost(true);
-    alwaysOnTop->setText(kTopOn);
+    m_alwaysOnTop->setText(kTopOn);
   }
 }
 
 void MainWindow::restoreFromTray() {
-  if (shownState() == Minimized) setShownState(lastShownState);
+  if (shownState() == Minimized) setShownState(m_lastShownState);
 }
 
 void MainWindow::exitFromTray() {
@@ -225,13 +226,14 @@ void MainWindow::exitFromTray() {
 }
 
 void MainWindow::openPicturePicker() {
-  windowDialogs.filter = u"JPG图片|*.JPG|GIF图片|*.gif|所有图片|*.*|"_s;
-  windowDialogs.title = u"图片取色"_s;
-  windowDialogs.initialDir = readSetting(setting::kSection, setting::kPicturePath, m_settingsFile);
-  windowDialogs.showOpen();
+  m_windowDialogs.filter = u"JPG图片|*.JPG|GIF图片|*.gif|所有图片|*.*|"_s;
+  m_windowDialogs.title = u"图片取色"_s;
+  m_windowDialogs.initialDir =
+      readSetting(setting::kSection, setting::kPicturePath, m_settingsFile);
+  m_windowDialogs.showOpen();
   m_fields->disableConvertButtons();
-  picturePath = windowDialogs.fileName;
-  if (picturePath.isEmpty()) return;
+  m_picturePath = m_windowDialogs.fileName;
+  if (m_picturePath.isEmpty()) return;
 
   move(0, y());
   if (m_picturePicker) {
@@ -242,8 +244,8 @@ void MainWindow::openPicturePicker() {
   m_picturePicker->setAttribute(Qt::WA_DeleteOnClose);
   m_picturePicker->setWindowIcon(windowIcon());
   // Remembered only once it has loaded.
-  if (m_picturePicker->showPicture(picturePath, *this))
-    writeSetting(setting::kSection, setting::kPicturePath, picturePath, m_settingsFile);
+  if (m_picturePicker->showPicture(m_picturePath, *this))
+    writeSetting(setting::kSection, setting::kPicturePath, m_picturePath, m_settingsFile);
   else
     m_picturePicker->close();
 }

@@ -43,67 +43,13 @@ class MainWindow : public QMainWindow {
   // How the window is shown, as the tray and the pickers restore it.
   enum ShownState : std::int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
 
-  // The last state that was not minimised: Normal or Maximized.
-  std::int16_t lastShownState = Normal;
-  // The file chosen in the last picture open dialog; it outlives the picture picker.
-  QString picturePath;
-
   [[nodiscard]] int shownState() const;
   void setShownState(int state);
 
   [[nodiscard]] ColorFields& fields() { return *m_fields; }
-  [[nodiscard]] ColorTools& tools() { return *m_tools; }
-
-  // The controls. Components are indexed red, green, blue.
-  QWidget* toolbarArea;
-  std::array<QToolBar*, 3> toolbars;  // file, colour and help buttons
-  QGroupBox* rgbGroup;
-  QGroupBox* swatchGroup;
-  QGroupBox* toolsGroup;
-  std::array<QLabel*, 3> componentCaptions;
-  std::array<ReleaseScrollBar*, 3> componentBars;
-  std::array<TypedLimitEdit*, 3> componentTexts;
-  QLabel* decimalCaption;
-  TypedLimitEdit* decimalText;
-  QLabel* hexCaption;
-  TypedLimitEdit* hexText;
-  QPushButton* convertDecimalButton;
-  QPushButton* convertHexButton;
-  SwatchLabel* swatch;
-  ThreeValueCheckBox* invertCheck;
-  SwatchLabel* invertedSwatch;
-  QLabel* greyCaption;
-  QLabel* greyValue;  // the grey value of the inverted colour
-  QComboBox* webSafeColors;
-  WindowDialogs windowDialogs;
-
-  QMenu* editMenu;
-  QMenu* copyMenu;
-  QMenu* toolsMenu;
-  QMenu* settingsMenu;
-  QMenu* helpMenu;
-  QAction* copyWebHex;
-  QAction* copyPlainHex;
-  QAction* saveRecord;
-  QAction* clearColor;
-  QAction* enterDecimal;
-  QAction* enterHex;
-  QAction* randomColor;
-  QAction* pickFromScreen;
-  QAction* pickFromPicture;
-  QAction* colorDialog;
-  QAction* alwaysOnTop;
-  QAction* openHelp;
-  QAction* showAbout;
-  QAction* openUpdateNotes;
-  QAction* openSupport;
-
-  QMenu* trayMenu;  // the tray pop-up menu, never in the menu bar
-  QAction* trayRestore;
-  QAction* trayAbout;
-  QAction* trayHelp;
-  QAction* traySupport;
-  QAction* trayExit;
+  // The file chosen in the last picture open dialog, empty after a cancel; it outlives the
+  // picture picker.
+  [[nodiscard]] const QString& picturePath() const { return m_picturePath; }
 
  Q_SIGNALS:
   // The close sequence has run; the program ends.
@@ -127,6 +73,61 @@ class MainWindow : public QMainWindow {
   void openPicturePicker();
   void restoreFromTray();
   void exitFromTray();
+
+  // The last state that was not minimised: Normal or Maximized.
+  std::int16_t m_lastShownState = Normal;
+  QString m_picturePath;
+
+  // The controls. Components are indexed red, green, blue.
+  QWidget* m_toolbarArea;
+  std::array<QToolBar*, 3> m_toolbars;  // file, colour and help buttons
+  QGroupBox* m_rgbGroup;
+  QGroupBox* m_swatchGroup;
+  QGroupBox* m_toolsGroup;
+  std::array<QLabel*, 3> m_componentCaptions;
+  std::array<ReleaseScrollBar*, 3> m_componentBars;
+  std::array<TypedLimitEdit*, 3> m_componentTexts;
+  QLabel* m_decimalCaption;
+  TypedLimitEdit* m_decimalText;
+  QLabel* m_hexCaption;
+  TypedLimitEdit* m_hexText;
+  QPushButton* m_convertDecimalButton;
+  QPushButton* m_convertHexButton;
+  SwatchLabel* m_swatch;
+  ThreeValueCheckBox* m_invertCheck;
+  SwatchLabel* m_invertedSwatch;
+  QLabel* m_greyCaption;
+  QLabel* m_greyValue;  // the grey value of the inverted colour
+  QComboBox* m_webSafeColors;
+  WindowDialogs m_windowDialogs;  // the main window's own colour and file dialogs
+
+  QMenu* m_editMenu;
+  QMenu* m_copyMenu;
+  QMenu* m_toolsMenu;
+  QMenu* m_settingsMenu;
+  QMenu* m_helpMenu;
+  QAction* m_copyWebHex;
+  QAction* m_copyPlainHex;
+  QAction* m_saveRecord;
+  QAction* m_clearColor;
+  QAction* m_enterDecimal;
+  QAction* m_enterHex;
+  QAction* m_randomColor;
+  QAction* m_pickFromScreen;
+  QAction* m_pickFromPicture;
+  QAction* m_colorDialog;
+  QAction* m_alwaysOnTop;
+  QAction* m_openHelp;
+  QAction* m_showAbout;
+  QAction* m_openUpdateNotes;
+  QAction* m_openSupport;
+
+  QMenu* m_trayMenu;  // the tray pop-up menu, never in the menu bar
+  QAction* m_trayRestore;
+  QAction* m_trayAbout;
+  QAction* m_trayHelp;
+  QAction* m_traySupport;
+  QAction* m_trayExit;
 
   Services m_services;
   QString m_settingsFile;

@@ -17,11 +17,11 @@ PicturePicker::PicturePicker(ColorFields& mainFields, MessageBox& messageBox)
   // A fixed frame without minimise and maximise boxes, and no taskbar entry.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  pictureBox = new ImageBox(this);
-  pictureBox->setGeometry(0, 0, 109, 337);  // 1635 × 5055 twips, until a picture is loaded
-  pictureBox->setObjectName(u"pictureBox"_s);
+  m_pictureBox = new ImageBox(this);
+  m_pictureBox->setGeometry(0, 0, 109, 337);  // 1635 × 5055 twips, until a picture is loaded
+  m_pictureBox->setObjectName(u"pictureBox"_s);
   setFixedSize(112, 338);
-  connect(pictureBox, &ImageBox::pressed, this, &PicturePicker::pickAt);
+  connect(m_pictureBox, &ImageBox::pressed, this, &PicturePicker::pickAt);
 }
 
 bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) {
@@ -42,12 +42,12 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
     m_messageBox.show(this, u"不是支持的格式！"_s);
     return false;
   }
-  pictureBox->setPicture(picture->image);
+  m_pictureBox->setPicture(picture->image);
 
   const PictureLayout layout = layoutFor(picture->fullSize);
   // Never an empty window, even for a picture whose shown size rounds to nothing.
   const QSize client = layout.clientPixels.expandedTo(QSize(1, 1));
-  pictureBox->setGeometry(QRect(QPoint(0, 0), client));
+  m_pictureBox->setGeometry(QRect(QPoint(0, 0), client));
   setFixedSize(client);
   move(layout.position);
   raise();
@@ -55,7 +55,7 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
 }
 
 void PicturePicker::pickAt(QPoint at) {
-  const ColorValue value = colorValueOf(pictureBox->colorAt(at));
+  const ColorValue value = colorValueOf(m_pictureBox->colorAt(at));
   if (!value.isValid()) return;
   m_mainFields.setDecimalText(decimalCodeText(colorCodeOf(value).toInt()));
   m_mainFields.fillFromColorValue(value);

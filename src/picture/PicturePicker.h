@@ -23,10 +23,10 @@ class PicturePicker : public QWidget {
   // returns false; the caller then closes the window.
   bool showPicture(const QString& path, const QWidget& mainWindow);
 
-  ImageBox* pictureBox;
-
  private:
   void pickAt(QPoint at);
+
+  ImageBox* m_pictureBox;
 
   ColorFields& m_mainFields;
   MessageBox& m_messageBox;

@@ -42,22 +42,6 @@ class ScreenPicker : public QWidget {
   void poll();
   void saveGrabList();
 
-  QGroupBox* infoGroup;
-  TypedLimitEdit* decText;
-  TypedLimitEdit* hexText;
-  TypedLimitEdit* xText;
-  TypedLimitEdit* yText;
-  TypedLimitEdit* redText;
-  TypedLimitEdit* greenText;
-  TypedLimitEdit* blueText;
-  SwatchLabel* swatch;
-  ImageBox* magnifier;
-  QSlider* zoom;  // 1 to 5
-  QComboBox* grabList;
-  QPushButton* saveButton;
-  QTimer* pollTimer;
-  WindowDialogs windowDialogs;
-
  Q_SIGNALS:
   // The window has closed; the main window shows again.
   void closed();
@@ -69,6 +53,22 @@ class ScreenPicker : public QWidget {
   void buildControls();
   void decTextChanged();
   void showComponents(std::int32_t colorValue);
+
+  QGroupBox* m_infoGroup;
+  TypedLimitEdit* m_decText;
+  TypedLimitEdit* m_hexText;
+  TypedLimitEdit* m_xText;
+  TypedLimitEdit* m_yText;
+  TypedLimitEdit* m_redText;
+  TypedLimitEdit* m_greenText;
+  TypedLimitEdit* m_blueText;
+  SwatchLabel* m_swatch;
+  ImageBox* m_magnifier;
+  QSlider* m_zoom;  // 1 to 5
+  QComboBox* m_grabList;
+  QPushButton* m_saveButton;
+  QTimer* m_pollTimer;
+  WindowDialogs m_windowDialogs;
 
   Screen& m_screen;
   ColorFields& m_mainFields;

@@ -51,7 +51,7 @@ void TestMainWindow::firstStart() {
   QCOMPARE(f.ui.hexText->text(), u"000000"_s);
   QCOMPARE(colorValueOf(f.ui.swatch->fillColor()), ColorValue(0));
   QCOMPARE(f.ui.invertCheck->value(), 0);
-  QCOMPARE(w.alwaysOnTop->text(), u"屏幕最上层"_s);
+  QCOMPARE(menuItem(w, u"alwaysOnTop"_s)->text(), u"屏幕最上层"_s);
   QVERIFY(!f.layer.topmost());
   QVERIFY(!f.ui.convertDecimalButton->isEnabled());
   QVERIFY(!f.ui.convertHexButton->isEnabled());
@@ -69,7 +69,7 @@ void TestMainWindow::writtenTextsShowFromTheirStart() {
   w.fields().fillFromColorCode(ColorCode(0xFF0000));
   f.ui.componentTexts[0]->setFocus();
   QTRY_VERIFY(f.ui.componentTexts[0]->hasFocus());
-  w.clearColor->trigger();
+  menuItem(w, u"clearColor"_s)->trigger();
   QCOMPARE(f.ui.componentTexts[0]->text(), u"0"_s);
   QCOMPARE(f.ui.componentTexts[0]->cursorPosition(), 1);
   QTest::keyClick(f.ui.componentTexts[0], Qt::Key_7);
@@ -127,7 +127,8 @@ void TestMainWindow::startRestoresOptions() {
   MainWindowFixture f(settings);
   QCOMPARE(f.ui.invertCheck->value(), check);
   QCOMPARE(f.layer.topmost(), topmost);
-  QCOMPARE(f.form->alwaysOnTop->text(), topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
+  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(),
+           topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
 }
 
 void TestMainWindow::closeWritesSettings() {
@@ -135,7 +136,7 @@ void TestMainWindow::closeWritesSettings() {
   QSignalSpy closed(f.form.get(), &MainWindow::closed);
   f.ui.componentTexts[1]->setText(u"42"_s);
   f.ui.invertCheck->setValue(1);
-  f.form->alwaysOnTop->trigger();
+  menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
   QVERIFY(f.settingsBytes().isNull());  // nothing is written before the close
   f.form->close();
   QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
@@ -145,7 +146,7 @@ void TestMainWindow::closeWritesSettings() {
 
 void TestMainWindow::closeRewritesKeysInPlace() {
   MainWindowFixture f("; colours\r\n[COMMON]\r\ntop=1\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\n"_ba);
-  f.form->alwaysOnTop->trigger();
+  menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
   f.form->close();
   QCOMPARE(f.settingsBytes(),
            "; colours\r\n[COMMON]\r\ntop=0\r\npathing=/home/u/图片/a.jpg\r\nr=1\r\nG=无相关项\r\n"
@@ -154,10 +155,10 @@ void TestMainWindow::closeRewritesKeysInPlace() {
 
 void TestMainWindow::topScreemToggles() {
   MainWindowFixture f;
-  f.form->alwaysOnTop->trigger();
-  QCOMPARE(f.form->alwaysOnTop->text(), u"√屏幕最上层"_s);
-  f.form->alwaysOnTop->trigger();
-  QCOMPARE(f.form->alwaysOnTop->text(), u"屏幕最上层"_s);
+  menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
+  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(), u"√屏幕最上层"_s);
+  menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
+  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(), u"屏幕最上层"_s);
   QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
 }
 
@@ -173,21 +174,21 @@ void TestMainWindow::menusAndShortcuts() {
     const char16_t* caption;
     QKeySequence shortcut;
   } items[] = {
-      {w.copyWebHex, u"网页数据(#)", Qt::CTRL | Qt::Key_B},
-      {w.copyPlainHex, u"普通数据", Qt::CTRL | Qt::Key_N},
-      {w.saveRecord, u"保存", Qt::CTRL | Qt::Key_S},
-      {w.clearColor, u"清除", Qt::CTRL | Qt::Key_A},
-      {w.enterDecimal, u"十  —>十六进制", Qt::CTRL | Qt::Key_H},
-      {w.enterHex, u"十六—>十进制", Qt::CTRL | Qt::Key_D},
-      {w.randomColor, u"随机取色", Qt::CTRL | Qt::Key_R},
-      {w.pickFromScreen, u"屏幕取色", Qt::CTRL | Qt::Key_E},
-      {w.pickFromPicture, u"图片取色", Qt::CTRL | Qt::Key_P},
-      {w.colorDialog, u"颜色对话框", Qt::CTRL | Qt::Key_W},
-      {w.alwaysOnTop, u"屏幕最上层", Qt::CTRL | Qt::Key_T},
-      {w.openHelp, u"帮助 ", Qt::Key_F5},
-      {w.showAbout, u"关于 ", Qt::Key_F6},
-      {w.openUpdateNotes, u"更新说明", Qt::Key_F7},
-      {w.openSupport, u"技术支持", Qt::Key_F8},
+      {menuItem(w, u"copyWebHex"_s), u"网页数据(#)", Qt::CTRL | Qt::Key_B},
+      {menuItem(w, u"copyPlainHex"_s), u"普通数据", Qt::CTRL | Qt::Key_N},
+      {menuItem(w, u"saveRecord"_s), u"保存", Qt::CTRL | Qt::Key_S},
+      {menuItem(w, u"clearColor"_s), u"清除", Qt::CTRL | Qt::Key_A},
+      {menuItem(w, u"enterDecimal"_s), u"十  —>十六进制", Qt::CTRL | Qt::Key_H},
+      {menuItem(w, u"enterHex"_s), u"十六—>十进制", Qt::CTRL | Qt::Key_D},
+      {menuItem(w, u"randomColor"_s), u"随机取色", Qt::CTRL | Qt::Key_R},
+      {menuItem(w, u"pickFromScreen"_s), u"屏幕取色", Qt::CTRL | Qt::Key_E},
+      {menuItem(w, u"pickFromPicture"_s), u"图片取色", Qt::CTRL | Qt::Key_P},
+      {menuItem(w, u"colorDialog"_s), u"颜色对话框", Qt::CTRL | Qt::Key_W},
+      {menuItem(w, u"alwaysOnTop"_s), u"屏幕最上层", Qt::CTRL | Qt::Key_T},
+      {menuItem(w, u"openHelp"_s), u"帮助 ", Qt::Key_F5},
+      {menuItem(w, u"showAbout"_s), u"关于 ", Qt::Key_F6},
+      {menuItem(w, u"openUpdateNotes"_s), u"更新说明", Qt::Key_F7},
+      {menuItem(w, u"openSupport"_s), u"技术支持", Qt::Key_F8},
   };
   for (const auto& i : items) {
     QCOMPARE(i.item->text(), QString::fromUtf16(i.caption));
@@ -276,7 +277,7 @@ void TestMainWindow::minimiseHidesIntoTray() {
 
   w.showMinimized();
   QTRY_VERIFY(!w.isVisible());
-  w.trayRestore->trigger();
+  menuItem(w, u"trayRestore"_s)->trigger();
   QTRY_VERIFY(w.isVisible());
   QCOMPARE(w.shownState(), 0);
 
@@ -301,7 +302,7 @@ void TestMainWindow::exitFromTray() {
   f.form->showMinimized();
   QTRY_VERIFY(!f.form->isVisible());
   f.ui.componentTexts[0]->setText(u"12"_s);
-  f.form->trayExit->trigger();
+  menuItem(*f.form, u"trayExit"_s)->trigger();
   QCOMPARE(closed.count(), 1);
   QVERIFY(f.settingsBytes().startsWith("[common]\nR=12\n"));
   QCOMPARE(f.tray.calls.count(u"remove"_s), 1);
@@ -318,12 +319,12 @@ void TestMainWindow::shortcutsWinOverFocusedField() {
   QTRY_VERIFY(f.ui.componentTexts[0]->hasFocus());
   f.ui.componentTexts[0]->end(false);
 
-  QSignalSpy cleaning(w.clearColor, &QAction::triggered);
+  QSignalSpy cleaning(menuItem(w, u"clearColor"_s), &QAction::triggered);
   QTest::keyClick(f.ui.componentTexts[0], Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(cleaning.count(), 1);
   QVERIFY(!f.ui.componentTexts[0]->hasSelectedText());
 
-  QSignalSpy topmost(w.alwaysOnTop, &QAction::triggered);
+  QSignalSpy topmost(menuItem(w, u"alwaysOnTop"_s), &QAction::triggered);
   QTest::keyClick(f.ui.componentTexts[0], Qt::Key_T, Qt::ControlModifier);
   QCOMPARE(topmost.count(), 1);
 }
@@ -348,9 +349,9 @@ void TestMainWindow::helpCommands() {
   f.ui.componentTexts[0]->setFocus();
   for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
     QTest::keyClick(f.ui.componentTexts[0], key);
-  w.trayAbout->trigger();
-  w.trayHelp->trigger();
-  w.traySupport->trigger();
+  menuItem(w, u"trayAbout"_s)->trigger();
+  menuItem(w, u"trayHelp"_s)->trigger();
+  menuItem(w, u"traySupport"_s)->trigger();
   QDir::setCurrent(previous);
 
   QCOMPARE(f.shell.opened.size(), 5);

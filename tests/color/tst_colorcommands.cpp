@@ -90,10 +90,10 @@ void TestColorCommands::conversions() {
 
   w().fields().fillFromColorCode(ColorCode(current));
   if (hexadecimal) {
-    w().enterHex->trigger();
+    menuItem(w(), u"enterHex"_s)->trigger();
     ui().hexText->setText(text);
   } else {
-    w().enterDecimal->trigger();
+    menuItem(w(), u"enterDecimal"_s)->trigger();
     ui().decimalText->setText(text);
   }
   const QStringList before = shownComponents();
@@ -119,7 +119,7 @@ void TestColorCommands::enterPressesTheDefaultButton() {
   QTest::keyClick(ui().decimalText, Qt::Key_Return);  // no default button yet
   QVERIFY(f->messageBox.texts.isEmpty());
 
-  w().enterDecimal->trigger();
+  menuItem(w(), u"enterDecimal"_s)->trigger();
   QTRY_VERIFY(ui().decimalText->hasFocus());
   ui().decimalText->setText(u"255"_s);
   QTest::keyClick(ui().decimalText, Qt::Key_Return);
@@ -129,7 +129,7 @@ void TestColorCommands::enterPressesTheDefaultButton() {
   QTest::keyClick(ui().componentTexts[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
   QCOMPARE(ui().componentTexts[1]->text(), u"255"_s);
 
-  w().enterHex->trigger();
+  menuItem(w(), u"enterHex"_s)->trigger();
   QTRY_VERIFY(ui().hexText->hasFocus());
   QVERIFY(!ui().convertDecimalButton->isEnabled() && ui().convertHexButton->isEnabled());
   ui().hexText->setText(u"ff0000"_s);
@@ -214,7 +214,7 @@ void TestColorCommands::randomColour() {
   ui().convertHexButton->setEnabled(true);
   QSet<QString> colours;
   for (int i = 0; i < 20; ++i) {
-    w().randomColor->trigger();
+    menuItem(w(), u"randomColor"_s)->trigger();
     for (const QString& c : shownComponents()) {
       bool number = false;
       const int v = c.toInt(&number);
@@ -227,9 +227,9 @@ void TestColorCommands::randomColour() {
 }
 
 void TestColorCommands::colourDialog() {
-  w().enterHex->trigger();
+  menuItem(w(), u"enterHex"_s)->trigger();
   f->dialogs.colors.enqueue(std::nullopt);  // cancelled
-  w().colorDialog->trigger();
+  menuItem(w(), u"colorDialog"_s)->trigger();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));
   QCOMPARE(f->dialogs.colorRequests.last().second, u"Tintora"_s);
   QCOMPARE(shownComponents(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
@@ -239,7 +239,7 @@ void TestColorCommands::colourDialog() {
   QVERIFY(!ui().convertDecimalButton->isEnabled() && !ui().convertHexButton->isEnabled());
 
   f->dialogs.colors.enqueue(QColor(255, 0, 0));
-  w().colorDialog->trigger();
+  menuItem(w(), u"colorDialog"_s)->trigger();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));  // not the current one
   QCOMPARE(shownComponents(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
   QCOMPARE(ui().decimalText->text(), u"16711680"_s);

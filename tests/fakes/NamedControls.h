@@ -2,6 +2,7 @@
 // The controls of the program's windows, found by their object names as accessibility tools find
 // them: the windows keep their controls to themselves.
 
+#include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +23,11 @@ T* namedChild(const QObject& window, const QString& name) {
     qFatal("%s has no %s named %s", window.metaObject()->className(),
            T::staticMetaObject.className(), qPrintable(name));
   return child;
+}
+
+// A menu item of the window, by its object name.
+inline QAction* menuItem(const QObject& window, const QString& name) {
+  return namedChild<QAction>(window, name);
 }
 
 // The main window's component controls, named redText, greenText, blueText and so on for kind.

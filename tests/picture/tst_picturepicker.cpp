@@ -56,7 +56,7 @@ class TestPicturePicker : public QObject {
   }
   void open(const QString& path) {
     f->dialogs.files.enqueue(path);
-    f->form->pickFromPicture->trigger();
+    menuItem(*f->form, u"pickFromPicture"_s)->trigger();
   }
   QString pathing() { return readIniValue(f->settingsFile, u"common", u"pathing", u"无相关项"_s); }
   std::unique_ptr<MainWindowFixture> f;
@@ -155,7 +155,7 @@ void TestPicturePicker::cancelAfterAnEarlierUse() {
   QCOMPARE(f->form->frameGeometry().topLeft(), QPoint(300, 100));
   QCOMPARE(shownPicker(), picker);
   QVERIFY(!f->ui.convertHexButton->isEnabled());
-  QVERIFY(f->form->picturePath.isEmpty());
+  QVERIFY(f->form->picturePath().isEmpty());
 }
 
 void TestPicturePicker::animatedGifShowsItsFirstFrame() {
@@ -202,7 +202,7 @@ void TestPicturePicker::unreadableFiles() {
   QCOMPARE(f->messageBox.texts, QStringList{u"不是支持的格式！"_s});
   QTRY_VERIFY(!shownPicker());
   QCOMPARE(pathing(), good);
-  QCOMPARE(f->form->picturePath, path);
+  QCOMPARE(f->form->picturePath(), path);
   QVERIFY(f->form->isVisible());
   f->form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
   QCOMPARE(f->ui.hexText->text(), u"123456"_s);

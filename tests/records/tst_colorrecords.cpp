@@ -71,7 +71,7 @@ void TestColorRecords::copies() {
   QFETCH(QString, clipboard);
   QFETCH(QString, message);
   ui().hexText->setText(hex);
-  (web ? w().copyWebHex : w().copyPlainHex)->trigger();
+  (web ? menuItem(w(), u"copyWebHex"_s) : menuItem(w(), u"copyPlainHex"_s))->trigger();
   QCOMPARE(f->clipboard.calls, (QStringList{u"clear"_s, u"set"_s}));
   QCOMPARE(f->clipboard.text, clipboard);
   QCOMPARE(f->messageBox.texts, QStringList{message});
@@ -97,7 +97,7 @@ void TestColorRecords::saveWritesOneLine() {
   }
   const QString path = f->dir.filePath(u"颜色记录"_s);  // a name without extension stays so
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   QCOMPARE(bytes(path), line);
   QCOMPARE(f->dialogs.fileRequests.last().filters, QStringList{u"文本文件(*.txt) (*.txt)"_s});
   QVERIFY(f->messageBox.texts.isEmpty());
@@ -107,15 +107,15 @@ void TestColorRecords::saveReplacesAndCancels() {
   const QString path = f->dir.filePath(u"record.txt"_s);
   w().fields().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   w().fields().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
 
   // A cancel writes nothing, although the dialog last returned this very name.
   w().fields().fillFromColorCode(ColorCode(0x00FF00));
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
   QVERIFY(f->messageBox.texts.isEmpty());
 }
@@ -127,7 +127,7 @@ void TestColorRecords::saveFailureIsReported() {
   for (const QString& path : {missingFolder, folder}) {
     f->messageBox.texts.clear();
     f->dialogs.files.enqueue(path);
-    w().saveRecord->trigger();
+    menuItem(w(), u"saveRecord"_s)->trigger();
     QCOMPARE(f->messageBox.texts, QStringList{u"无法保存文件“%1”！"_s.arg(path)});
   }
   QVERIFY(QFileInfo(folder).isDir());
@@ -140,7 +140,7 @@ void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   const QString path = f->dir.filePath(u"record.txt"_s);
   w().fields().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   const QByteArray earlier = bytes(path);
   QCOMPARE(earlier, "Dec:16711680;Hex:FF0000;R:255;G:0;B:0\r\n"_ba);
 
@@ -153,7 +153,7 @@ void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
   w().fields().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
 
@@ -171,14 +171,14 @@ void TestColorRecords::readOnlyFileIsKept() {
   }
   QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   QCOMPARE(f->messageBox.texts, QStringList{cannotSaveMessage(path)});
   QCOMPARE(bytes(path), "mine\r\n"_ba);
 }
 
 void TestColorRecords::cleaningRed() {
   w().fields().fillFromColorCode(ColorCode(0xFF0000));
-  w().clearColor->trigger();
+  menuItem(w(), u"clearColor"_s)->trigger();
   QCOMPARE(ui().componentTexts[0]->text(), u"0"_s);
   QCOMPARE(ui().componentTexts[1]->text(), QString());
   QCOMPARE(ui().componentTexts[2]->text(), QString());
@@ -189,7 +189,7 @@ void TestColorRecords::cleaningRed() {
 
   const QString path = f->dir.filePath(u"cleared.txt"_s);
   f->dialogs.files.enqueue(path);
-  w().saveRecord->trigger();
+  menuItem(w(), u"saveRecord"_s)->trigger();
   QCOMPARE(bytes(path), "Dec:;Hex:000000;R:0;G:;B:\r\n"_ba);
 }
 

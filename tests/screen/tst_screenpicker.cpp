@@ -33,7 +33,7 @@ class TestScreenPicker : public QObject {
 
  private:
   ScreenPicker* open() {
-    f->form->pickFromScreen->trigger();
+    menuItem(*f->form, u"pickFromScreen"_s)->trigger();
     ScreenPicker* picker = shownPicker();
     if (picker) ui(picker).pollTimer->stop();  // the test polls by hand
     return picker;
@@ -57,7 +57,7 @@ void TestScreenPicker::init() {
 }
 
 void TestScreenPicker::opensAndPolls() {
-  f->form->pickFromScreen->trigger();
+  menuItem(*f->form, u"pickFromScreen"_s)->trigger();
   ScreenPicker* picker = shownPicker();
   QVERIFY(picker);
   QVERIFY(!f->form->isVisible());
@@ -238,7 +238,7 @@ void TestScreenPicker::reopeningStartsAfresh() {
   QTRY_VERIFY(shownPickers().isEmpty());
   f->screen.held.clear();
 
-  f->form->pickFromScreen->trigger();
+  menuItem(*f->form, u"pickFromScreen"_s)->trigger();
   ScreenPicker* again = shownPicker();
   QVERIFY(again && again != picker);
   QCOMPARE(ui(again).grabList->count(), 0);
@@ -253,7 +253,7 @@ void TestScreenPicker::noScreen() {
                            noX.dialogs, none, nullptr},
                   noX.settingsFile);
   form.show();
-  form.pickFromScreen->trigger();
+  menuItem(form, u"pickFromScreen"_s)->trigger();
   QCOMPARE(noX.messageBox.texts.size(), 1);
   QVERIFY(shownPickers().isEmpty());
   QVERIFY(form.isVisible());
