@@ -1,12 +1,14 @@
 #pragma once
 // The main window: the program's frame and the owner of its lifetime.
 //
-// Its creation composes the controls (MainWindowLayout.cpp) and runs the start-up sequence: the
-// scroll bars reset to 0, the tray icon installed, the saved component texts and options read from
-// setting.ini and written into the component fields, whose update chain (ColorFields) fills the
-// swatch, the decimal and the hexadecimal codes. From
-// then on the colour fields are the program's only record of the current colour. Commands are
-// menu items; each toolbar button runs the command of one menu item (ToolbarButtons.h). Closing
+// Its creation composes the controls (MainWindowLayout.cpp), which stay its own, and runs the
+// start-up sequence: the scroll bars reset to 0, the tray icon installed, the saved component texts
+// and options read from setting.ini and written into the component fields, whose update chain
+// (ColorFields) fills the swatch, the decimal and the hexadecimal codes. From then on the colour
+// fields are the program's only record of the current colour, and the parts that read or write it
+// (ColorEntry, ColorTools, ColorRecords, the pickers) go through ColorFields. Commands are menu
+// items; each toolbar button runs the command of one menu item (ToolbarButtons.h). A pick from the
+// screen is a ScreenPick of its own, which hides the window and says when it has ended. Closing
 // the window removes the tray icon, closes the pickers and writes the settings.
 
 #include <QMainWindow>

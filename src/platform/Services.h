@@ -1,7 +1,8 @@
 #pragma once
-// The window-system services that Tintora's windows use. Windows take them in their
-// constructors, so tests hand in scripted fakes. DesktopServices picks the implementations
-// for the platform the program runs on.
+// The desktop's services that the windows use, as the interfaces of this folder. Windows take them
+// in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
+// the back ends (qt/, x11/, portal/) for the desktop the program runs on, and it alone reads the
+// TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
 
 #include <memory>
 
