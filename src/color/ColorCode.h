@@ -76,3 +76,5 @@ inline ColorValue colorValueOf(const QColor& color) {
   return color.isValid() ? colorValueOf(color.red(), color.green(), color.blue())
                          : ColorValue::none();
 }
+// A bare integer would reach the QColor overload as 0xAARRGGBB, a third byte order.
+ColorValue colorValueOf(QRgb) = delete;
