@@ -160,7 +160,11 @@ void MainWindow::runCloseSequence() {
   m_closed = true;
   m_tray.removeTrayIcon();
   m_screenPick->close();
-  if (m_picturePicker) m_picturePicker->close();
+  if (m_picturePicker) {
+    // Deleted with the main window, not now: its message may be running its own event loop.
+    m_picturePicker->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_picturePicker->close();
+  }
   saveSettings();
   Q_EMIT closed();
 }
@@ -246,6 +250,6 @@ void MainWindow::openPicturePicker() {
   // Remembered only once it has loaded.
   if (m_picturePicker->showPicture(m_picturePath, *this))
     writeSetting(setting::kSection, setting::kPicturePath, m_picturePath, m_settingsFile);
-  else
+  else if (m_picturePicker)  // gone when the program closed while its message showed
     m_picturePicker->close();
 }

@@ -74,7 +74,11 @@ void ScreenPick::start() {
 void ScreenPick::close() {
   m_closed = true;
   m_settle.stop();
-  if (m_picker) m_picker->close();
+  if (!m_picker) return;
+  // Deleted with the pick, not now: a dialog of the picker's may be running its own event loop
+  // (a close from SIGTERM), which must not delete the window it belongs to.
+  m_picker->setAttribute(Qt::WA_DeleteOnClose, false);
+  m_picker->close();
 }
 
 void ScreenPick::openPickerOver(Screen& screen) {

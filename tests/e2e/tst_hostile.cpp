@@ -49,6 +49,8 @@ class TestHostile : public QObject {
   void hostileSettings();
   void settingsThatAreNoFile();
   void killedDuringTheClose();
+  void terminatedWithADialogUp_data();
+  void terminatedWithADialogUp();
 };
 
 void TestHostile::hostileSettings_data() {
@@ -127,6 +129,60 @@ void TestHostile::killedDuringTheClose() {
     (now == old ? oldSeen : newSeen)++;
   }
   qInfo("after 200 kills: %d old files, %d new files, none damaged", oldSeen, newSeen);
+}
+
+void TestHostile::terminatedWithADialogUp_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("notAPicture");  // typed into the open dialog, when not empty
+  QTest::addColumn<QString>("pickerKey");    // sent to the screen picker, when not empty
+  QTest::addColumn<QString>("dialogTitle");
+  QTest::addColumn<int>("windowsWithTheTitle");  // the dialog's, and the main window's
+  const QString none;
+  QTest::newRow("picture open dialog") << u"ctrl+p"_s << none << none << u"^图片取色$"_s << 1;
+  // The dialogs of the pickers belong to them, and the close closes the pickers under them.
+  QTest::newRow("picture picker's message")
+      << u"ctrl+p"_s << u"note.jpg"_s << none << u"^Tintora$"_s << 2;
+  QTest::newRow("screen picker's Save As")
+      << u"ctrl+e"_s << none << u"alt+s"_s << u"^Save As$"_s << 1;
+  QTest::newRow("colour dialog") << u"ctrl+w"_s << none << none << u"^Tintora$"_s << 2;
+}
+
+void TestHostile::terminatedWithADialogUp() {
+  QFETCH(QString, key);
+  QFETCH(QString, notAPicture);
+  QFETCH(QString, pickerKey);
+  QFETCH(QString, dialogTitle);
+  QFETCH(int, windowsWithTheTitle);
+  Tintora tintora([&](const QString& dir) {
+    QFile file(dir + u"/note.jpg"_s);
+    if (file.open(QIODevice::WriteOnly)) file.write("no picture at all\n");
+  });
+  const QString id = tintora.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  xdotool({u"key"_s, key});
+  if (!notAPicture.isEmpty()) {
+    const QString dialog = waitForWindows(u"^图片取色$"_s).value(0);
+    QVERIFY(!dialog.isEmpty());
+    xdotool({u"windowactivate"_s, u"--sync"_s, dialog});
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, tintora.folder() + u'/' + notAPicture});
+    xdotool({u"key"_s, u"Return"_s});
+  }
+  if (!pickerKey.isEmpty()) {
+    const QString picker = waitForWindows(u"^屏幕取色"_s).value(0);
+    QVERIFY(!picker.isEmpty());
+    xdotool({u"windowactivate"_s, u"--sync"_s, picker});
+    xdotool({u"key"_s, pickerKey});
+  }
+  QDeadlineTimer deadline(20000);
+  while (waitForWindows(dialogTitle).size() < windowsWithTheTitle && !deadline.hasExpired())
+    QThread::msleep(50);
+  QCOMPARE(waitForWindows(dialogTitle).size(), windowsWithTheTitle);
+
+  tintora.terminate();
+  QVERIFY(tintora.waitForExit());
+  QVERIFY(tintora.endedNormally());
+  QVERIFY(findIniValue(tintora.settings(), "common", "Top").has_value());  // the close saved
 }
 
 int main(int argc, char* argv[]) {

@@ -6,17 +6,29 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Runs the dialog modally and reads what it was given, or nothing for a cancel. The program may
+// close while the dialog runs (SIGTERM), and the window that owns the dialog may then be deleted
+// inside the dialog's own event loop, taking the dialog along: that too counts as a cancel.
+template <typename Dialog, typename Read>
+auto runModal(std::unique_ptr<Dialog> made, Read read) -> decltype(read(*made)) {
+  const QPointer<Dialog> dialog = made.release();
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  const std::unique_ptr<Dialog> owned(dialog.data());
+  if (!owned || !accepted) return {};
+  return read(*owned);
+}
+
 QString runFileDialog(QWidget* owner, const FileDialogRequest& request,
                       QFileDialog::AcceptMode mode) {
-  const std::unique_ptr<QFileDialog> dialog = makeFileDialog(owner, request, mode);
-  if (dialog->exec() != QDialog::Accepted) return {};
-  return dialog->selectedFiles().value(0);
+  return runModal(makeFileDialog(owner, request, mode),
+                  [](QFileDialog& dialog) { return dialog.selectedFiles().value(0); });
 }
 
 }  // namespace
@@ -65,7 +77,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* owner, const FileDialogRequ
 }
 
 void QtMessageBox::show(QWidget* owner, const QString& text) {
-  makeMessageBox(owner, text)->exec();
+  runModal(makeMessageBox(owner, text), [](QMessageBox&) { return 0; });
 }
 
 void QtClipboard::clear() {
@@ -82,11 +94,11 @@ void QtShell::open(const QUrl& target) {
 
 std::optional<QColor> QtDialogRunner::pickColor(QWidget* owner, const QColor& initial,
                                                 const QString& title) {
-  QColorDialog dialog(initial, owner);
+  auto dialog = std::make_unique<QColorDialog>(initial, owner);
   // An empty title keeps Qt's own caption rather than an untitled window.
-  if (!title.isEmpty()) dialog.setWindowTitle(title);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.selectedColor();
+  if (!title.isEmpty()) dialog->setWindowTitle(title);
+  return runModal(std::move(dialog),
+                  [](QColorDialog& d) { return std::optional<QColor>(d.selectedColor()); });
 }
 
 QString QtDialogRunner::openFile(QWidget* owner, const FileDialogRequest& request) {
