@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QMenu>
 
 #include "app/HelpCommands.h"
@@ -172,13 +173,28 @@ void MainWindow::runCloseSequence() {
 void MainWindow::saveSettings() {
   // The five keys in their order, in one replacement of the file: a crash in the middle of the
   // close leaves the old file or the new one, never a mixture.
-  writeSetting(setting::kSection,
-               {{setting::kRed, m_fields->componentTextAt(0)},
-                {setting::kGreen, m_fields->componentTextAt(1)},
-                {setting::kBlue, m_fields->componentTextAt(2)},
-                {setting::kInvert, QString::number(m_invertCheck->value())},
-                {setting::kTop, m_alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
-               m_settingsFile);
+  QString whyNot;
+  const QString written =
+      writeSetting(setting::kSection,
+                   {{setting::kRed, m_fields->componentTextAt(0)},
+                    {setting::kGreen, m_fields->componentTextAt(1)},
+                    {setting::kBlue, m_fields->componentTextAt(2)},
+                    {setting::kInvert, QString::number(m_invertCheck->value())},
+                    {setting::kTop, m_alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
+                   m_settingsFile, &whyNot);
+  if (written == u"1") return;
+  // The old file stays whole; the user hears that the changes are lost. A close from a signal
+  // has nobody at the screen to answer a message.
+  const QString message = cannotSaveSettingsMessage(m_settingsFile, whyNot);
+  if (m_closingOnSignal)
+    qWarning().noquote() << message;
+  else
+    m_services.messageBox.show(this, message);
+}
+
+void MainWindow::closeOnSignal() {
+  m_closingOnSignal = true;
+  close();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -49,6 +49,9 @@ class MainWindow : public QMainWindow {
   void setShownState(int state);
 
   [[nodiscard]] ColorFields& fields() { return *m_fields; }
+
+  // The close for SIGTERM and Ctrl+C: as any close, but what fails is said on standard error.
+  void closeOnSignal();
   // The file chosen in the last picture open dialog, empty after a cancel; it outlives the
   // picture picker.
   [[nodiscard]] const QString& picturePath() const { return m_picturePath; }
@@ -143,4 +146,5 @@ class MainWindow : public QMainWindow {
   QPointer<PicturePicker> m_picturePicker;
   TrayHook m_tray;
   bool m_closed = false;
+  bool m_closingOnSignal = false;
 };

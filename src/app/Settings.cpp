@@ -31,7 +31,14 @@ QString writeSetting(const QString& section, const QString& key, const QString& 
 }
 
 QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
-                     const QString& file) {
+                     const QString& file, QString* whyNot) {
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return writeIniValues(file, section, values) ? u"1"_s : u"0"_s;
+  return writeIniValues(file, section, values, whyNot) ? u"1"_s : u"0"_s;
+}
+
+QString cannotSaveSettingsMessage(const QString& file, const QString& whyNot) {
+  // One line, also on standard error.
+  QString reason = whyNot;
+  reason.replace(u'\n', u' ').replace(u'\r', u' ');
+  return u"无法保存设置文件“%1”：%2"_s.arg(file, reason);
 }

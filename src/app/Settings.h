@@ -35,6 +35,10 @@ QString readSetting(const QString& section, const QString& key, const QString& f
 QString writeSetting(const QString& section, const QString& key, const QString& value,
                      const QString& file);
 
-// Several values of one section, written in order as one replacement of the file.
+// Several values of one section, written in order as one replacement of the file. whyNot, when
+// given, receives the reason for a failure.
 QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
-                     const QString& file);
+                     const QString& file, QString* whyNot = nullptr);
+
+// What the user is told when the settings could not be saved.
+[[nodiscard]] QString cannotSaveSettingsMessage(const QString& file, const QString& whyNot);

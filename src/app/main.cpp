@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
   MainWindow form(desktop.services(), settingsFilePath());
   QObject::connect(&form, &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   QuitSignals quitSignals;
-  QObject::connect(&quitSignals, &QuitSignals::received, &form, &QWidget::close);
+  QObject::connect(&quitSignals, &QuitSignals::received, &form, &MainWindow::closeOnSignal);
 
   showCentred(form);
   return app.exec();

@@ -1,6 +1,8 @@
 // The main window's start-up and close sequences, its menus and toolbar dispatch, the
 // always-on-top toggle, minimising into the tray, and the shortcuts over focused fields.
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -27,6 +29,8 @@ class TestMainWindow : public QObject {
   void startRestoresOptions_data();
   void startRestoresOptions();
   void closeWritesSettings();
+  void unsavedSettingsAreSaid_data();
+  void unsavedSettingsAreSaid();
   void closeRewritesKeysInPlace();
   void topScreemToggles();
   void menusAndShortcuts();
@@ -142,6 +146,39 @@ void TestMainWindow::closeWritesSettings() {
   QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
   QCOMPARE(closed.count(), 1);
   QCOMPARE(f.tray.calls.last(), u"remove"_s);
+}
+
+void TestMainWindow::unsavedSettingsAreSaid_data() {
+  QTest::addColumn<bool>("readOnly");  // else a folder stands where the file should be
+  QTest::addColumn<bool>("onSignal");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("folder, window closed") << false << false << u"这是一个文件夹"_s;
+  QTest::newRow("folder, SIGTERM") << false << true << u"这是一个文件夹"_s;
+  QTest::newRow("read-only file, window closed") << true << false << u"文件是只读的"_s;
+}
+
+void TestMainWindow::unsavedSettingsAreSaid() {
+  QFETCH(bool, readOnly);
+  QFETCH(bool, onSignal);
+  QFETCH(QString, reason);
+  if (readOnly && ::geteuid() == 0) QSKIP("permissions do not bind root");
+  MainWindowFixture f(readOnly ? "[common]\nR=1\n"_ba : QByteArray());
+  if (readOnly)
+    QVERIFY(QFile::setPermissions(f.settingsFile, QFileDevice::ReadOwner));
+  else
+    QVERIFY(QDir().mkdir(f.settingsFile));
+  const QByteArray before = f.settingsBytes();
+  f.ui.componentTexts[1]->setText(u"42"_s);
+  const QString message = u"无法保存设置文件“%1”：%2"_s.arg(f.settingsFile, reason);
+  if (onSignal) {
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+    f.form->closeOnSignal();
+    QVERIFY(f.messageBox.texts.isEmpty());  // nobody at the screen to answer it
+  } else {
+    f.form->close();
+    QCOMPARE(f.messageBox.texts, QStringList{message});
+  }
+  QCOMPARE(f.settingsBytes(), before);  // the old file stays whole
 }
 
 void TestMainWindow::closeRewritesKeysInPlace() {

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 
 #include "XSession.h"
@@ -80,7 +81,12 @@ class Tintora {
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
       env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // What the program says on standard error is kept for the test and shown as it comes.
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
+      const QByteArray said = m_process.readAllStandardError();
+      m_errors += said;
+      std::fwrite(said.constData(), 1, static_cast<std::size_t>(said.size()), stderr);
+    });
     m_process.start(program(), {});
   }
   ~Tintora() {
@@ -106,11 +112,17 @@ class Tintora {
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
   }
   [[nodiscard]] QString folder() const { return m_dir.path(); }
+  // All that the program wrote to standard error so far.
+  [[nodiscard]] QByteArray standardError() {
+    m_errors += m_process.readAllStandardError();
+    return m_errors;
+  }
   [[nodiscard]] qint64 pid() const { return m_process.processId(); }
 
  private:
   QTemporaryDir m_dir;
   QProcess m_process;
+  QByteArray m_errors;
 };
 
 // The client area on the screen. xwininfo reports the absolute position of a reparented window;

@@ -77,10 +77,35 @@ void TestHostile::hostileSettings() {
 }
 
 void TestHostile::settingsThatAreNoFile() {
-  // A folder where the file should be: the program starts with the defaults and leaves it.
-  Tintora folder([](const QString& dir) { QDir(dir).mkdir(u"setting.ini"_s); });
-  QVERIFY(startAndClose(folder));
+  // A folder where the file should be: the program starts with the defaults and leaves it, and
+  // says that nothing was saved, in a message for a close at the screen and on standard error
+  // for SIGTERM.
+  const auto makeFolder = [](const QString& dir) { QDir(dir).mkdir(u"setting.ini"_s); };
+  Tintora folder(makeFolder);
+  const QString id = folder.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QString message;
+  QDeadlineTimer deadline(20000);
+  while (message.isEmpty() && !deadline.hasExpired()) {
+    for (const QString& window : waitForWindows(u"^Tintora$"_s))
+      if (window != id) message = window;
+    QThread::msleep(50);
+  }
+  QVERIFY2(!message.isEmpty(), "no message that the settings were not saved");
+  xdotool({u"windowactivate"_s, u"--sync"_s, message});
+  xdotool({u"key"_s, u"Return"_s});
+  QVERIFY(folder.waitForExit() && folder.endedNormally());
   QVERIFY(QFileInfo(folder.folder() + u"/setting.ini"_s).isDir());
+
+  Tintora terminated(makeFolder);
+  QVERIFY(!terminated.waitForWindow().isEmpty());
+  terminated.terminate();
+  QVERIFY(terminated.waitForExit() && terminated.endedNormally());
+  const QString said = QString::fromUtf8(terminated.standardError());
+  QVERIFY2(said.contains(
+               u"无法保存设置文件“%1/setting.ini”：这是一个文件夹\n"_s.arg(terminated.folder())),
+           qPrintable(said));
 
   // A link to a file elsewhere is followed: the target gets the keys, the link stays a link.
   QTemporaryDir elsewhere;

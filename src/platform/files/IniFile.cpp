@@ -238,17 +238,23 @@ bool writeIniValue(const QString& path, QStringView section, QStringView key, QS
 }
 
 bool writeIniValues(const QString& path, QStringView section,
-                    const QList<std::pair<QString, QString>>& values) {
+                    const QList<std::pair<QString, QString>>& values, QString* whyNot) {
+  const auto failed = [whyNot](const QString& reason) {
+    if (whyNot) *whyNot = reason;
+    return false;
+  };
   // QFileInfo and QSaveFile both follow a symbolic link, so the link's target is what changes.
   const QFileInfo info(path);
   const bool exists = info.exists();
   QByteArray old;
   if (exists) {
-    if (!info.isFile() || !info.isWritable()) return false;
+    if (info.isDir()) return failed(QStringLiteral("这是一个文件夹"));
+    if (!info.isFile()) return failed(QStringLiteral("这不是普通文件"));
+    if (!info.isWritable()) return failed(QStringLiteral("文件是只读的"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
     old = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
+    if (file.error() != QFileDevice::NoError) return failed(file.errorString());
   }
 
   QByteArray updated = old;
@@ -258,5 +264,5 @@ bool writeIniValues(const QString& path, QStringView section,
   // Nothing to change: leave the file, and its modification time, alone.
   if (exists && updated == old) return true;
 
-  return replaceFile(path, updated);
+  return replaceFile(path, updated, whyNot);
 }

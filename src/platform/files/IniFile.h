@@ -45,6 +45,7 @@ QString readIniValue(const QString& path, QStringView section, QStringView key,
 bool writeIniValue(const QString& path, QStringView section, QStringView key, QStringView value);
 
 // Sets several values of one section, in order, in a single replacement of the file, so that
-// nothing can ever see some of them written and the rest not.
+// nothing can ever see some of them written and the rest not. whyNot, when given, receives the
+// reason for a failure, in words for the user.
 bool writeIniValues(const QString& path, QStringView section,
-                    const QList<std::pair<QString, QString>>& values);
+                    const QList<std::pair<QString, QString>>& values, QString* whyNot = nullptr);

@@ -11,13 +11,18 @@ bool writeLocaleTextFile(const QString& path, QStringView text) {
   return replaceFile(path, toLocaleBytes(text));
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes) {
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* whyNot) {
   QSaveFile file(path);
+  const auto failed = [&] {
+    if (whyNot) *whyNot = file.errorString();
+    return false;
+  };
   // Unbuffered, so that a short write (a full disk) shows in write() and the old file stays.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
   if (file.write(bytes) != bytes.size()) {
+    failed();
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  return file.commit() || failed();
 }

@@ -11,4 +11,5 @@
 bool writeLocaleTextFile(const QString& path, QStringView text);
 
 // Writes bytes to a temporary file beside path and renames it over path only once it is complete.
-bool replaceFile(const QString& path, const QByteArray& bytes);
+// whyNot, when given, receives the system's reason for a failure.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* whyNot = nullptr);
