@@ -38,6 +38,8 @@ class TestMainWindow : public QObject {
   void shortcutsWinOverFocusedField();
   void helpCommands();
   void helpFilesFallBackToTheInstalledCopy();
+  void typedLimitHoldsForTypingOnly();
+  void scrollBarKeysMoveTheRightWay();
 };
 
 void TestMainWindow::firstStart() {
@@ -390,6 +392,39 @@ void TestMainWindow::helpFilesFallBackToTheInstalledCopy() {
   QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(installed.filePath(u"Readme.txt"_s)),
                                       QUrl::fromLocalFile(current.filePath(u"new.txt"_s)),
                                       QUrl::fromLocalFile(current.filePath(u"Readme.txt"_s))}));
+}
+
+// The code fields as the main window sets them: 8 and 6 typed characters.
+void TestMainWindow::typedLimitHoldsForTypingOnly() {
+  MainWindowFixture f;
+  f.ui.decimalText->clear();
+  QTest::keyClicks(f.ui.decimalText, u"123456789"_s);
+  QCOMPARE(f.ui.decimalText->text(), u"12345678"_s);
+  f.ui.hexText->selectAll();
+  f.ui.hexText->insert(u"ABCDEF12"_s);  // a paste
+  QCOMPARE(f.ui.hexText->text().size(), 6);
+
+  // The program may set longer texts; the user may shorten them but not grow them.
+  f.ui.decimalText->setText(u"-1"_s);
+  QCOMPARE(f.ui.hexText->text(), u"FFFFFFFF"_s);
+  f.ui.hexText->end(false);
+  QTest::keyClick(f.ui.hexText, Qt::Key_Backspace);
+  QCOMPARE(f.ui.hexText->text(), u"FFFFFFF"_s);
+  QTest::keyClicks(f.ui.hexText, u"AB"_s);
+  QCOMPARE(f.ui.hexText->text(), u"FFFFFFF"_s);
+}
+
+// The component bars step by 1 and page by 5.
+void TestMainWindow::scrollBarKeysMoveTheRightWay() {
+  MainWindowFixture f;
+  f.form->fields().fillFromColorCode(ColorCode(0x640000));
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_Right);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"101"_s);
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_Left);
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_Left);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"99"_s);
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_PageUp);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"94"_s);
 }
 
 QTEST_MAIN(TestMainWindow)
