@@ -40,6 +40,8 @@ class TestMainWindow : public QObject {
   void helpFilesFallBackToTheInstalledCopy();
   void typedLimitHoldsForTypingOnly();
   void scrollBarKeysMoveTheRightWay();
+  void toolsStartAsDesigned();
+  void menuItemsReachTheirCommands();
 };
 
 void TestMainWindow::firstStart() {
@@ -425,6 +427,36 @@ void TestMainWindow::scrollBarKeysMoveTheRightWay() {
   QCOMPARE(f.ui.componentTexts[0]->text(), u"99"_s);
   QTest::keyClick(f.ui.componentBars[0], Qt::Key_PageUp);
   QCOMPARE(f.ui.componentTexts[0]->text(), u"94"_s);
+}
+
+// The tools as the main window starts them: the web-safe list under its caption, and the inverted
+// colour unseen until it is checked.
+void TestMainWindow::toolsStartAsDesigned() {
+  MainWindowFixture f;
+  QCOMPARE(f.ui.webSafeColors->count(), 216);
+  QCOMPARE(f.ui.webSafeColors->currentText(), u"网页安全色"_s);
+  QCOMPARE(colorValueOf(f.ui.invertedSwatch->fillColor()), colorValueOf(224, 224, 224));
+}
+
+// Each menu item runs its own command: a mark of that command's work, absent before, follows.
+void TestMainWindow::menuItemsReachTheirCommands() {
+  MainWindowFixture f;
+  const QString unset = f.ui.componentTexts[0]->text();
+  const struct {
+    const char16_t* item;
+    std::function<bool()> done;
+  } commands[] = {
+      {u"enterDecimal", [&] { return f.ui.convertDecimalButton->isDefault(); }},
+      {u"enterHex", [&] { return f.ui.convertHexButton->isDefault(); }},
+      {u"randomColor", [&] { return f.ui.componentTexts[0]->text() != unset; }},
+      {u"colorDialog", [&] { return !f.dialogs.colorRequests.isEmpty(); }},
+  };
+  for (const auto& command : commands) {
+    const QString name = QString::fromUtf16(command.item);
+    QVERIFY2(!command.done(), qPrintable(name));
+    namedChild<QAction>(*f.form, name)->trigger();
+    QVERIFY2(command.done(), qPrintable(name));
+  }
 }
 
 QTEST_MAIN(TestMainWindow)
