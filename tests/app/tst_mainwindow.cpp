@@ -450,6 +450,10 @@ void TestMainWindow::menuItemsReachTheirCommands() {
       {u"enterHex", [&] { return f.ui.convertHexButton->isDefault(); }},
       {u"randomColor", [&] { return f.ui.componentTexts[0]->text() != unset; }},
       {u"colorDialog", [&] { return !f.dialogs.colorRequests.isEmpty(); }},
+      {u"copyWebHex", [&] { return f.clipboard.text == u"#"_s + f.ui.hexText->text(); }},
+      {u"copyPlainHex", [&] { return f.clipboard.text == f.ui.hexText->text(); }},
+      {u"saveRecord", [&] { return !f.dialogs.fileRequests.isEmpty(); }},
+      {u"clearColor", [&] { return f.ui.decimalText->text().isEmpty(); }},
   };
   for (const auto& command : commands) {
     const QString name = QString::fromUtf16(command.item);
