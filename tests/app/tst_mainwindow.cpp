@@ -12,8 +12,10 @@
 
 #include "ColorToString.h"
 #include "MainWindowFixture.h"
+#include "ShownWindows.h"
 #include "app/HelpCommands.h"
 #include "app/ToolbarButtons.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,8 @@ class TestMainWindow : public QObject {
   void scrollBarKeysMoveTheRightWay();
   void toolsStartAsDesigned();
   void menuItemsReachTheirCommands();
+  void screenPickHidesTheMainWindow_data();
+  void screenPickHidesTheMainWindow();
 };
 
 void TestMainWindow::firstStart() {
@@ -461,6 +465,39 @@ void TestMainWindow::menuItemsReachTheirCommands() {
     namedChild<QAction>(*f.form, name)->trigger();
     QVERIFY2(command.done(), qPrintable(name));
   }
+}
+
+void TestMainWindow::screenPickHidesTheMainWindow_data() {
+  QTest::addColumn<bool>("byEsc");  // else the main window closes during the pick
+  QTest::newRow("Esc in the picker") << true;
+  QTest::newRow("the main window's close") << false;
+}
+
+// The main window stays hidden while the picker polls, and shows again when the picker closes,
+// unless it is the main window's close that closed it.
+void TestMainWindow::screenPickHidesTheMainWindow() {
+  QFETCH(bool, byEsc);
+  MainWindowFixture f;
+  f.screen.image.setPixel(7, 8, qRgb(10, 20, 30));
+  f.screen.pointer = {7, 8};
+  f.form->show();
+  namedChild<QAction>(*f.form, u"pickFromScreen"_s)->trigger();
+  QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+  QVERIFY(!f.form->isVisible());
+  const ScreenPickerControls picker(*shownWindows<ScreenPicker>()[0]);
+  QVERIFY(picker.pollTimer->isActive());
+  QCOMPARE(picker.pollTimer->interval(), 100);
+  QCOMPARE(f.layer.requests, QList<bool>{true});
+  QTRY_COMPARE(picker.decText->text(), u" 1971210"_s);  // the timer polls by itself
+
+  if (byEsc)
+    f.screen.held = {Qt::Key_Escape};
+  else
+    f.form->close();
+  QTRY_VERIFY(shownWindows<ScreenPicker>().isEmpty());
+  QCOMPARE(f.form->isVisible(), byEsc);
+  QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
+  QCOMPARE(f.ui.hexText->text(), u"0A141E"_s);  // the last colour hovered
 }
 
 QTEST_MAIN(TestMainWindow)
