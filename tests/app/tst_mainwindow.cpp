@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -13,8 +14,11 @@
 #include "ColorToString.h"
 #include "MainWindowFixture.h"
 #include "ShownWindows.h"
+#include "TestPictures.h"
 #include "app/HelpCommands.h"
 #include "app/ToolbarButtons.h"
+#include "picture/PicturePicker.h"
+#include "platform/files/IniFile.h"
 #include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
@@ -46,6 +50,9 @@ class TestMainWindow : public QObject {
   void menuItemsReachTheirCommands();
   void screenPickHidesTheMainWindow_data();
   void screenPickHidesTheMainWindow();
+  void picturePickerOpensBesideIt();
+  void pictureDialogCancelledAfterAnEarlierUse();
+  void unreadablePictureIsNotStored();
 };
 
 void TestMainWindow::firstStart() {
@@ -498,6 +505,96 @@ void TestMainWindow::screenPickHidesTheMainWindow() {
   QCOMPARE(f.form->isVisible(), byEsc);
   QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
   QCOMPARE(f.ui.hexText->text(), u"0A141E"_s);  // the last colour hovered
+}
+
+namespace {
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  return path;
+}
+
+QString stripesIn(const QString& path) {
+  return writeFile(path, test_pictures::gif(test_pictures::stripes()));
+}
+
+// The pickFromPicture item, its file dialog answered with path (empty: cancelled).
+void openPicture(MainWindowFixture& f, const QString& path) {
+  f.dialogs.files.enqueue(path);
+  namedChild<QAction>(*f.form, u"pickFromPicture"_s)->trigger();
+}
+
+QString storedPicturePath(const MainWindowFixture& f) {
+  return readIniValue(f.settingsFile, u"common", u"pathing", u"无相关项"_s);
+}
+
+}  // namespace
+
+// The picture's dialog starts where the last loaded picture lay, and the main window moves to the
+// screen's left edge with the picker beside it.
+void TestMainWindow::picturePickerOpensBesideIt() {
+  MainWindowFixture f;
+  QVERIFY(QDir(f.dir.path()).mkdir(u"图片"_s));
+  const QString path = stripesIn(f.dir.filePath(u"图片/条纹.gif"_s));
+  f.form->show();
+  f.form->move(200, 150);
+  f.ui.convertDecimalButton->setEnabled(true);
+  openPicture(f, path);
+  const FileDialogRequest& request = f.dialogs.fileRequests.last();
+  QCOMPARE(request.title, u"图片取色"_s);
+  QCOMPARE(request.directory, u"无相关项"_s);
+  QCOMPARE(request.filters,
+           (QStringList{u"JPG图片 (*.JPG)"_s, u"GIF图片 (*.gif)"_s, u"所有图片 (*.*)"_s}));
+  QVERIFY(!f.ui.convertDecimalButton->isEnabled());
+
+  QCOMPARE(shownWindows<PicturePicker>().size(), 1);
+  const QPointer<PicturePicker> first = shownWindows<PicturePicker>()[0];
+  QCOMPARE(f.form->frameGeometry().topLeft(), QPoint(0, 150));
+  QCOMPARE(first->frameGeometry().topLeft(), QPoint(467, 150));
+  QCOMPARE(storedPicturePath(f), path);
+
+  // The stored path, Chinese folder and all, is where the next dialog starts.
+  openPicture(f, path);
+  QCOMPARE(f.dialogs.fileRequests.last().directory, path);
+  QVERIFY(!first);  // a fresh window for the new picture
+  QCOMPARE(shownWindows<PicturePicker>().size(), 1);
+}
+
+void TestMainWindow::pictureDialogCancelledAfterAnEarlierUse() {
+  MainWindowFixture f;
+  f.form->show();
+  openPicture(f, stripesIn(f.dir.filePath(u"条纹.gif"_s)));
+  QCOMPARE(shownWindows<PicturePicker>().size(), 1);
+  PicturePicker* picker = shownWindows<PicturePicker>()[0];
+  f.form->move(300, 100);
+  f.ui.convertHexButton->setEnabled(true);
+  openPicture(f, QString());
+  QCOMPARE(f.form->frameGeometry().topLeft(), QPoint(300, 100));
+  QCOMPARE(shownWindows<PicturePicker>(), QList<PicturePicker*>{picker});
+  QVERIFY(!f.ui.convertHexButton->isEnabled());
+  QVERIFY(f.form->picturePath.isEmpty());
+}
+
+// A picture that does not load closes its picker and leaves the stored path as it was.
+void TestMainWindow::unreadablePictureIsNotStored() {
+  MainWindowFixture f;
+  f.form->show();
+  const QString good = stripesIn(f.dir.filePath(u"条纹.gif"_s));
+  openPicture(f, good);
+  QCOMPARE(storedPicturePath(f), good);
+  for (const QString& bad : {writeFile(f.dir.filePath(u"notes.jpg"_s), "这不是图片。\n"_ba),
+                             f.dir.filePath(u"gone.jpg"_s)}) {
+    f.messageBox.texts.clear();
+    openPicture(f, bad);
+    QCOMPARE(f.messageBox.texts, QStringList{u"不是支持的格式！"_s});
+    QTRY_VERIFY(shownWindows<PicturePicker>().isEmpty());
+    QCOMPARE(storedPicturePath(f), good);
+    QCOMPARE(f.form->picturePath, bad);
+    QVERIFY(f.form->isVisible());
+  }
+  f.form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
+  QCOMPARE(f.ui.hexText->text(), u"123456"_s);
 }
 
 QTEST_MAIN(TestMainWindow)
