@@ -14,6 +14,7 @@
 #include "FakeScreen.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
+#include "NamedControls.h"
 #include "ShownWindows.h"
 #include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
@@ -105,8 +106,9 @@ void TestScreenPick::liveScreen() {
   const QList<ScreenPicker*> pickers = shownWindows<ScreenPicker>();
   QCOMPARE(pickers.size(), 1);
   QVERIFY(!main.isVisible());
-  QVERIFY(pickers[0]->pollTimer->isActive());
-  QCOMPARE(pickers[0]->pollTimer->interval(), 100);
+  const QTimer* poll = ScreenPickerControls(*pickers[0]).pollTimer;
+  QVERIFY(poll->isActive());
+  QCOMPARE(poll->interval(), 100);
   // The picker polls by itself and hands each colour to the main window's fields.
   QTRY_COMPARE(colors.hex(), u"123456"_s);
   QVERIFY(portal.requests.isEmpty());
