@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -14,8 +15,13 @@
 
 #include "ColorToString.h"
 #include "MainWindowFixture.h"
+#include "ShownWindows.h"
+#include "TestPictures.h"
 #include "app/HelpCommands.h"
 #include "app/ToolbarButtons.h"
+#include "picture/PicturePicker.h"
+#include "platform/files/IniFile.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +48,15 @@ class TestMainWindow : public QObject {
   void shortcutsWinOverFocusedField();
   void helpCommands();
   void helpFilesFallBackToTheInstalledCopy();
+  void typedLimitHoldsForTypingOnly();
+  void scrollBarKeysMoveTheRightWay();
+  void toolsStartAsDesigned();
+  void menuItemsReachTheirCommands();
+  void screenPickHidesTheMainWindow_data();
+  void screenPickHidesTheMainWindow();
+  void picturePickerOpensBesideIt();
+  void pictureDialogCancelledAfterAnEarlierUse();
+  void unreadablePictureIsNotStored();
 };
 
 void TestMainWindow::firstStart() {
@@ -428,6 +443,196 @@ void TestMainWindow::helpFilesFallBackToTheInstalledCopy() {
   QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(installed.filePath(u"Readme.txt"_s)),
                                       QUrl::fromLocalFile(current.filePath(u"new.txt"_s)),
                                       QUrl::fromLocalFile(current.filePath(u"Readme.txt"_s))}));
+}
+
+// The code fields as the main window sets them: 8 and 6 typed characters.
+void TestMainWindow::typedLimitHoldsForTypingOnly() {
+  MainWindowFixture f;
+  f.ui.decimalText->clear();
+  QTest::keyClicks(f.ui.decimalText, u"123456789"_s);
+  QCOMPARE(f.ui.decimalText->text(), u"12345678"_s);
+  f.ui.hexText->selectAll();
+  f.ui.hexText->insert(u"ABCDEF12"_s);  // a paste
+  QCOMPARE(f.ui.hexText->text().size(), 6);
+
+  // The program may set longer texts; the user may shorten them but not grow them.
+  f.ui.decimalText->setText(u"-1"_s);
+  QCOMPARE(f.ui.hexText->text(), u"FFFFFFFF"_s);
+  f.ui.hexText->end(false);
+  QTest::keyClick(f.ui.hexText, Qt::Key_Backspace);
+  QCOMPARE(f.ui.hexText->text(), u"FFFFFFF"_s);
+  QTest::keyClicks(f.ui.hexText, u"AB"_s);
+  QCOMPARE(f.ui.hexText->text(), u"FFFFFFF"_s);
+}
+
+// The component bars step by 1 and page by 5.
+void TestMainWindow::scrollBarKeysMoveTheRightWay() {
+  MainWindowFixture f;
+  f.form->fields().fillFromColorCode(ColorCode(0x640000));
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_Right);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"101"_s);
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_Left);
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_Left);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"99"_s);
+  QTest::keyClick(f.ui.componentBars[0], Qt::Key_PageUp);
+  QCOMPARE(f.ui.componentTexts[0]->text(), u"94"_s);
+}
+
+// The tools as the main window starts them: the web-safe list under its caption, and the inverted
+// colour unseen until it is checked.
+void TestMainWindow::toolsStartAsDesigned() {
+  MainWindowFixture f;
+  QCOMPARE(f.ui.webSafeColors->count(), 216);
+  QCOMPARE(f.ui.webSafeColors->currentText(), u"网页安全色"_s);
+  QCOMPARE(colorValueOf(f.ui.invertedSwatch->fillColor()), colorValueOf(224, 224, 224));
+}
+
+// Each menu item runs its own command: a mark of that command's work, absent before, follows.
+void TestMainWindow::menuItemsReachTheirCommands() {
+  MainWindowFixture f;
+  const QString unset = f.ui.componentTexts[0]->text();
+  const struct {
+    const char16_t* item;
+    std::function<bool()> done;
+  } commands[] = {
+      {u"enterDecimal", [&] { return f.ui.convertDecimalButton->isDefault(); }},
+      {u"enterHex", [&] { return f.ui.convertHexButton->isDefault(); }},
+      {u"randomColor", [&] { return f.ui.componentTexts[0]->text() != unset; }},
+      {u"colorDialog", [&] { return !f.dialogs.colorRequests.isEmpty(); }},
+      {u"copyWebHex", [&] { return f.clipboard.text == u"#"_s + f.ui.hexText->text(); }},
+      {u"copyPlainHex", [&] { return f.clipboard.text == f.ui.hexText->text(); }},
+      {u"saveRecord", [&] { return !f.dialogs.fileRequests.isEmpty(); }},
+      {u"clearColor", [&] { return f.ui.decimalText->text().isEmpty(); }},
+  };
+  for (const auto& command : commands) {
+    const QString name = QString::fromUtf16(command.item);
+    QVERIFY2(!command.done(), qPrintable(name));
+    namedChild<QAction>(*f.form, name)->trigger();
+    QVERIFY2(command.done(), qPrintable(name));
+  }
+}
+
+void TestMainWindow::screenPickHidesTheMainWindow_data() {
+  QTest::addColumn<bool>("byEsc");  // else the main window closes during the pick
+  QTest::newRow("Esc in the picker") << true;
+  QTest::newRow("the main window's close") << false;
+}
+
+// The main window stays hidden while the picker polls, and shows again when the picker closes,
+// unless it is the main window's close that closed it.
+void TestMainWindow::screenPickHidesTheMainWindow() {
+  QFETCH(bool, byEsc);
+  MainWindowFixture f;
+  f.screen.image.setPixel(7, 8, qRgb(10, 20, 30));
+  f.screen.pointer = {7, 8};
+  f.form->show();
+  namedChild<QAction>(*f.form, u"pickFromScreen"_s)->trigger();
+  QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+  QVERIFY(!f.form->isVisible());
+  const ScreenPickerControls picker(*shownWindows<ScreenPicker>()[0]);
+  QVERIFY(picker.pollTimer->isActive());
+  QCOMPARE(picker.pollTimer->interval(), 100);
+  QCOMPARE(f.layer.requests, QList<bool>{true});
+  QTRY_COMPARE(picker.decText->text(), u" 1971210"_s);  // the timer polls by itself
+
+  if (byEsc)
+    f.screen.held = {Qt::Key_Escape};
+  else
+    f.form->close();
+  QTRY_VERIFY(shownWindows<ScreenPicker>().isEmpty());
+  QCOMPARE(f.form->isVisible(), byEsc);
+  QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
+  QCOMPARE(f.ui.hexText->text(), u"0A141E"_s);  // the last colour hovered
+}
+
+namespace {
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  return path;
+}
+
+QString stripesIn(const QString& path) {
+  return writeFile(path, test_pictures::gif(test_pictures::stripes()));
+}
+
+// The pickFromPicture item, its file dialog answered with path (empty: cancelled).
+void openPicture(MainWindowFixture& f, const QString& path) {
+  f.dialogs.files.enqueue(path);
+  namedChild<QAction>(*f.form, u"pickFromPicture"_s)->trigger();
+}
+
+QString storedPicturePath(const MainWindowFixture& f) {
+  return readIniValue(f.settingsFile, u"common", u"pathing", u"无相关项"_s);
+}
+
+}  // namespace
+
+// The picture's dialog starts where the last loaded picture lay, and the main window moves to the
+// screen's left edge with the picker beside it.
+void TestMainWindow::picturePickerOpensBesideIt() {
+  MainWindowFixture f;
+  QVERIFY(QDir(f.dir.path()).mkdir(u"图片"_s));
+  const QString path = stripesIn(f.dir.filePath(u"图片/条纹.gif"_s));
+  f.form->show();
+  f.form->move(200, 150);
+  f.ui.convertDecimalButton->setEnabled(true);
+  openPicture(f, path);
+  const FileDialogRequest& request = f.dialogs.fileRequests.last();
+  QCOMPARE(request.title, u"图片取色"_s);
+  QCOMPARE(request.directory, u"无相关项"_s);
+  QCOMPARE(request.filters,
+           (QStringList{u"JPG图片 (*.JPG)"_s, u"GIF图片 (*.gif)"_s, u"所有图片 (*.*)"_s}));
+  QVERIFY(!f.ui.convertDecimalButton->isEnabled());
+
+  QCOMPARE(shownWindows<PicturePicker>().size(), 1);
+  const QPointer<PicturePicker> first = shownWindows<PicturePicker>()[0];
+  QCOMPARE(f.form->frameGeometry().topLeft(), QPoint(0, 150));
+  QCOMPARE(first->frameGeometry().topLeft(), QPoint(467, 150));
+  QCOMPARE(storedPicturePath(f), path);
+
+  // The stored path, Chinese folder and all, is where the next dialog starts.
+  openPicture(f, path);
+  QCOMPARE(f.dialogs.fileRequests.last().directory, path);
+  QVERIFY(!first);  // a fresh window for the new picture
+  QCOMPARE(shownWindows<PicturePicker>().size(), 1);
+}
+
+void TestMainWindow::pictureDialogCancelledAfterAnEarlierUse() {
+  MainWindowFixture f;
+  f.form->show();
+  openPicture(f, stripesIn(f.dir.filePath(u"条纹.gif"_s)));
+  QCOMPARE(shownWindows<PicturePicker>().size(), 1);
+  PicturePicker* picker = shownWindows<PicturePicker>()[0];
+  f.form->move(300, 100);
+  f.ui.convertHexButton->setEnabled(true);
+  openPicture(f, QString());
+  QCOMPARE(f.form->frameGeometry().topLeft(), QPoint(300, 100));
+  QCOMPARE(shownWindows<PicturePicker>(), QList<PicturePicker*>{picker});
+  QVERIFY(!f.ui.convertHexButton->isEnabled());
+  QVERIFY(f.form->picturePath().isEmpty());
+}
+
+// A picture that does not load closes its picker and leaves the stored path as it was.
+void TestMainWindow::unreadablePictureIsNotStored() {
+  MainWindowFixture f;
+  f.form->show();
+  const QString good = stripesIn(f.dir.filePath(u"条纹.gif"_s));
+  openPicture(f, good);
+  QCOMPARE(storedPicturePath(f), good);
+  for (const QString& bad : {writeFile(f.dir.filePath(u"notes.jpg"_s), "这不是图片。\n"_ba),
+                             f.dir.filePath(u"gone.jpg"_s)}) {
+    f.messageBox.texts.clear();
+    openPicture(f, bad);
+    QCOMPARE(f.messageBox.texts, QStringList{u"不是支持的格式！"_s});
+    QTRY_VERIFY(shownWindows<PicturePicker>().isEmpty());
+    QCOMPARE(storedPicturePath(f), good);
+    QCOMPARE(f.form->picturePath(), bad);
+    QVERIFY(f.form->isVisible());
+  }
+  f.form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
+  QCOMPARE(f.ui.hexText->text(), u"123456"_s);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,19 +1,19 @@
-// The main window's colour commands: the decimal and hexadecimal conversions with their messages,
-// button states and default button, and the colour tools (web-safe list, inversion and grey
-// value, random colour, colour dialog).
+// The colour commands: the decimal and hexadecimal conversions with their messages, button states
+// and default button, and the colour tools (web-safe list, inversion and grey value, random colour,
+// colour dialog), on the colour fields' own window.
 
 #include <QComboBox>
 #include <QTest>
 
+#include "ColorCommandsFixture.h"
 #include "ColorToString.h"
-#include "MainWindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
 class TestColorCommands : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { f = std::make_unique<MainWindowFixture>(); }
+  void init() { f = std::make_unique<ColorCommandsFixture>(); }
   void cleanup() { f.reset(); }
 
   void conversions_data();
@@ -26,13 +26,14 @@ class TestColorCommands : public QObject {
   void colourDialog();
 
  private:
-  MainWindow& w() { return *f->form; }
-  const MainWindowControls& ui() { return f->ui; }
+  ColorFields& fields() { return *f->fields; }
+  const ColorFields::Controls& ui() { return f->controls; }
+  const ColorTools::Controls& tool() { return f->toolControls; }
   QStringList shownComponents() {
     return {ui().componentTexts[0]->text(), ui().componentTexts[1]->text(),
             ui().componentTexts[2]->text()};
   }
-  std::unique_ptr<MainWindowFixture> f;
+  std::unique_ptr<ColorCommandsFixture> f;
 };
 
 void TestColorCommands::conversions_data() {
@@ -88,12 +89,12 @@ void TestColorCommands::conversions() {
   QFETCH(QString, hex);
   QFETCH(QString, message);
 
-  w().fields().fillFromColorCode(ColorCode(current));
+  fields().fillFromColorCode(ColorCode(current));
   if (hexadecimal) {
-    menuItem(w(), u"enterHex"_s)->trigger();
+    f->entry->enterHex();
     ui().hexText->setText(text);
   } else {
-    menuItem(w(), u"enterDecimal"_s)->trigger();
+    f->entry->enterDecimal();
     ui().decimalText->setText(text);
   }
   const QStringList before = shownComponents();
@@ -113,13 +114,13 @@ void TestColorCommands::conversions() {
 }
 
 void TestColorCommands::enterPressesTheDefaultButton() {
-  w().show();
-  QVERIFY(QTest::qWaitForWindowExposed(&w()));
+  f->window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f->window));
 
   QTest::keyClick(ui().decimalText, Qt::Key_Return);  // no default button yet
   QVERIFY(f->messageBox.texts.isEmpty());
 
-  menuItem(w(), u"enterDecimal"_s)->trigger();
+  f->entry->enterDecimal();
   QTRY_VERIFY(ui().decimalText->hasFocus());
   ui().decimalText->setText(u"255"_s);
   QTest::keyClick(ui().decimalText, Qt::Key_Return);
@@ -129,7 +130,7 @@ void TestColorCommands::enterPressesTheDefaultButton() {
   QTest::keyClick(ui().componentTexts[0], Qt::Key_Enter, Qt::KeypadModifier);  // from any control
   QCOMPARE(ui().componentTexts[1]->text(), u"255"_s);
 
-  menuItem(w(), u"enterHex"_s)->trigger();
+  f->entry->enterHex();
   QTRY_VERIFY(ui().hexText->hasFocus());
   QVERIFY(!ui().convertDecimalButton->isEnabled() && ui().convertHexButton->isEnabled());
   ui().hexText->setText(u"ff0000"_s);
@@ -137,7 +138,7 @@ void TestColorCommands::enterPressesTheDefaultButton() {
   QCOMPARE(ui().decimalText->text(), u"16711680"_s);
 
   // A disabled default button does not react.
-  w().fields().disableConvertButtons();
+  fields().disableConvertButtons();
   ui().hexText->setText(u"00ff00"_s);
   QTest::keyClick(ui().hexText, Qt::Key_Return);
   QCOMPARE(ui().decimalText->text(), u"16711680"_s);
@@ -161,13 +162,13 @@ void TestColorCommands::webSafeList() {
   QFETCH(QStringList, components);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  QCOMPARE(ui().webSafeColors->count(), 216);
-  QCOMPARE(ui().webSafeColors->currentText(), u"网页安全色"_s);
+  QCOMPARE(tool().webSafeColors->count(), 216);
+  QCOMPARE(tool().webSafeColors->currentText(), u"网页安全色"_s);
   // From black: a field whose scroll bar already stands at its value keeps the three digits.
-  w().fields().fillFromColorCode(ColorCode(0));
+  fields().fillFromColorCode(ColorCode(0));
   ui().convertDecimalButton->setEnabled(true);
-  ui().webSafeColors->setCurrentIndex(entry);
-  Q_EMIT ui().webSafeColors->activated(entry);
+  tool().webSafeColors->setCurrentIndex(entry);
+  Q_EMIT tool().webSafeColors->activated(entry);
   QCOMPARE(shownComponents(), components);
   QCOMPARE(ui().decimalText->text(), decimal);
   QCOMPARE(ui().hexText->text(), hex);
@@ -175,46 +176,46 @@ void TestColorCommands::webSafeList() {
 }
 
 void TestColorCommands::inversionAndGreyValue() {
-  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()),
+  QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()),
            colorValueOf(224, 224, 224));  // unseen until checked
 
-  w().fields().fillFromColorCode(ColorCode(0xFF0000));
-  QTRY_COMPARE(ui().greyValue->text(), u"181.05"_s);
-  w().fields().fillFromColorCode(ColorCode(0x00FFFF));
-  QTRY_COMPARE(ui().greyValue->text(), u"73.95"_s);
-  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(224, 224, 224));
+  fields().fillFromColorCode(ColorCode(0xFF0000));
+  QTRY_COMPARE(tool().greyValue->text(), u"181.05"_s);
+  fields().fillFromColorCode(ColorCode(0x00FFFF));
+  QTRY_COMPARE(tool().greyValue->text(), u"73.95"_s);
+  QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(224, 224, 224));
 
-  ui().invertCheck->setValue(1);
-  w().fields().fillFromColorCode(colorCodeOf(10, 20, 30));
-  QTRY_COMPARE(ui().greyValue->text(), u"236.8"_s);
-  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
+  tool().invertCheck->setValue(1);
+  fields().fillFromColorCode(colorCodeOf(10, 20, 30));
+  QTRY_COMPARE(tool().greyValue->text(), u"236.8"_s);
+  QTRY_COMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
 
   // Cleared, the box keeps its last colour.
-  ui().invertCheck->setValue(0);
-  w().fields().fillFromColorCode(ColorCode(0xFFFFFF));
-  QTRY_COMPARE(ui().greyValue->text(), u"0"_s);
-  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
+  tool().invertCheck->setValue(0);
+  fields().fillFromColorCode(ColorCode(0xFFFFFF));
+  QTRY_COMPARE(tool().greyValue->text(), u"0"_s);
+  QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
 
   // Texts far outside the range invert to the ends of the box's range.
-  ui().invertCheck->setValue(1);
+  tool().invertCheck->setValue(1);
   ui().componentTexts[0]->setText(u"-1e9"_s);
   ui().componentTexts[1]->setText(u"255.6"_s);
   ui().componentTexts[2]->setText(u"abc"_s);
-  QTRY_COMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
-  QTRY_COMPARE(ui().greyValue->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
+  QTRY_COMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
+  QTRY_COMPARE(tool().greyValue->text(), u"9529.88"_s);  // 0.29 × 32767 + 0.6 × -1 + 0.11 × 255
 
   // The greyed third state shows no inversion.
-  ui().invertCheck->setValue(2);
-  w().fields().fillFromColorCode(ColorCode(0));
-  QTRY_COMPARE(ui().greyValue->text(), u"255"_s);
-  QCOMPARE(colorValueOf(ui().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
+  tool().invertCheck->setValue(2);
+  fields().fillFromColorCode(ColorCode(0));
+  QTRY_COMPARE(tool().greyValue->text(), u"255"_s);
+  QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
 }
 
 void TestColorCommands::randomColour() {
   ui().convertHexButton->setEnabled(true);
   QSet<QString> colours;
   for (int i = 0; i < 20; ++i) {
-    menuItem(w(), u"randomColor"_s)->trigger();
+    f->tools->randomColor();
     for (const QString& c : shownComponents()) {
       bool number = false;
       const int v = c.toInt(&number);
@@ -227,9 +228,9 @@ void TestColorCommands::randomColour() {
 }
 
 void TestColorCommands::colourDialog() {
-  menuItem(w(), u"enterHex"_s)->trigger();
+  f->entry->enterHex();
   f->dialogs.colors.enqueue(std::nullopt);  // cancelled
-  menuItem(w(), u"colorDialog"_s)->trigger();
+  f->tools->colorDialog();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));
   QCOMPARE(f->dialogs.colorRequests.last().second, u"Tintora"_s);
   QCOMPARE(shownComponents(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
@@ -239,7 +240,7 @@ void TestColorCommands::colourDialog() {
   QVERIFY(!ui().convertDecimalButton->isEnabled() && !ui().convertHexButton->isEnabled());
 
   f->dialogs.colors.enqueue(QColor(255, 0, 0));
-  menuItem(w(), u"colorDialog"_s)->trigger();
+  f->tools->colorDialog();
   QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));  // not the current one
   QCOMPARE(shownComponents(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
   QCOMPARE(ui().decimalText->text(), u"16711680"_s);

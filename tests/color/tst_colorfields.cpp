@@ -1,18 +1,19 @@
-// The update chain of the main window's colour fields, driven as the user and the program drive
-// it: typed and pasted component texts, scroll bar moves, the decimal field, the fill routines.
+// The update chain of the colour fields, driven as the user and the program drive it: typed and
+// pasted component texts, scroll bar moves, the decimal field, the fill routines. The fields stand
+// on a window of their own; their lengths and steps in the main window are tested with it.
 
 #include <QPushButton>
 #include <QTest>
 
+#include "ColorFieldsFixture.h"
 #include "ColorToString.h"
-#include "MainWindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
 class TestColorFields : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { f = std::make_unique<MainWindowFixture>(); }
+  void init() { f = std::make_unique<ColorFieldsFixture>(); }
   void cleanup() { f.reset(); }
 
   void fillRoutines_data();
@@ -24,19 +25,17 @@ class TestColorFields : public QObject {
   void decimalFieldRefreshesHex_data();
   void decimalFieldRefreshesHex();
   void emptyHexDisablesCommand2();
-  void typedLimitHoldsForTypingOnly();
   void scrollBarDragCountsOnRelease();
-  void scrollBarKeysMoveTheRightWay();
 
  private:
-  MainWindow& w() { return *f->form; }
-  const MainWindowControls& ui() { return f->ui; }
+  ColorFields& fields() { return *f->fields; }
+  const ColorFields::Controls& ui() { return f->controls; }
   // Replaces the whole text as a paste does: one user edit.
   static void paste(TypedLimitEdit* box, const QString& text) {
     box->selectAll();
     box->insert(text);
   }
-  std::unique_ptr<MainWindowFixture> f;
+  std::unique_ptr<ColorFieldsFixture> f;
 };
 
 void TestColorFields::fillRoutines_data() {
@@ -69,9 +68,9 @@ void TestColorFields::fillRoutines() {
   QFETCH(QString, hex);
   QFETCH(int, swatch);
   if (byValue)
-    w().fields().fillFromColorValue(ColorValue(color));
+    fields().fillFromColorValue(ColorValue(color));
   else
-    w().fields().fillFromColorCode(ColorCode(color));
+    fields().fillFromColorCode(ColorCode(color));
   for (int i = 0; i < 3; ++i) {
     QCOMPARE(ui().componentTexts[i]->text(), components[i]);
     QCOMPARE(ui().componentBars[i]->value(), components[i].toInt());
@@ -82,9 +81,9 @@ void TestColorFields::fillRoutines() {
 }
 
 void TestColorFields::fillIgnoresNegative() {
-  w().fields().fillFromColorCode(ColorCode(0x102030));
-  w().fields().fillFromColorCode(ColorCode::none());
-  w().fields().fillFromColorValue(ColorValue::none());
+  fields().fillFromColorCode(ColorCode(0x102030));
+  fields().fillFromColorCode(ColorCode::none());
+  fields().fillFromColorValue(ColorValue::none());
   QCOMPARE(ui().hexText->text(), u"102030"_s);
 }
 
@@ -120,7 +119,7 @@ void TestColorFields::componentText() {
   QFETCH(int, position);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  w().fields().fillFromColorCode(ColorCode(0x646464));
+  fields().fillFromColorCode(ColorCode(0x646464));
   paste(ui().componentTexts[index], text);
   QCOMPARE(ui().componentTexts[index]->text(), shown);
   QCOMPARE(ui().componentBars[index]->value(), position);
@@ -135,11 +134,11 @@ void TestColorFields::componentText() {
 
 void TestColorFields::typedComponentKeyByKey() {
   // abc typed where the scroll bar already stands at 0 keeps its text; a lone minus reads as 0.
-  w().fields().fillFromColorCode(ColorCode(0));
+  fields().fillFromColorCode(ColorCode(0));
   paste(ui().componentTexts[0], u"abc"_s);
   QCOMPARE(ui().componentTexts[0]->text(), u"abc"_s);
 
-  w().fields().fillFromColorCode(ColorCode(0x050000));
+  fields().fillFromColorCode(ColorCode(0x050000));
   ui().componentTexts[0]->clear();
   QCOMPARE(ui().componentTexts[0]->text(),
            u"0"_s);  // emptied: the bar moves to 0 and writes it back
@@ -162,13 +161,16 @@ void TestColorFields::decimalFieldRefreshesHex_data() {
 void TestColorFields::decimalFieldRefreshesHex() {
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  w().fields().fillFromColorCode(ColorCode(0x0A141E));
+  fields().fillFromColorCode(ColorCode(0x0A141E));
   paste(ui().decimalText, decimal);
   QCOMPARE(ui().hexText->text(), hex);
   QCOMPARE(ui().componentTexts[0]->text(), u"10"_s);  // the decimal field changes no component
 }
 
 void TestColorFields::emptyHexDisablesCommand2() {
+  // A code to clear, over a red bar at 0 that the change below leaves where it is.
+  fields().fillFromColorCode(ColorCode(0x0000FF));
+  QCOMPARE(ui().hexText->text(), u"0000FF"_s);
   ui().convertHexButton->setEnabled(true);
   ui().hexText->clear();
   QVERIFY(!ui().convertHexButton->isEnabled());
@@ -180,25 +182,8 @@ void TestColorFields::emptyHexDisablesCommand2() {
   QVERIFY(!ui().convertHexButton->isEnabled());
 }
 
-void TestColorFields::typedLimitHoldsForTypingOnly() {
-  ui().decimalText->clear();
-  QTest::keyClicks(ui().decimalText, u"123456789"_s);
-  QCOMPARE(ui().decimalText->text(), u"12345678"_s);
-  paste(ui().hexText, u"ABCDEF12"_s);
-  QCOMPARE(ui().hexText->text().size(), 6);
-
-  // The program may set longer texts; the user may shorten them but not grow them.
-  ui().decimalText->setText(u"-1"_s);
-  QCOMPARE(ui().hexText->text(), u"FFFFFFFF"_s);
-  ui().hexText->end(false);
-  QTest::keyClick(ui().hexText, Qt::Key_Backspace);
-  QCOMPARE(ui().hexText->text(), u"FFFFFFF"_s);
-  QTest::keyClicks(ui().hexText, u"AB"_s);
-  QCOMPARE(ui().hexText->text(), u"FFFFFFF"_s);
-}
-
 void TestColorFields::scrollBarDragCountsOnRelease() {
-  w().fields().fillFromColorCode(ColorCode(0));
+  fields().fillFromColorCode(ColorCode(0));
   ReleaseScrollBar* red = ui().componentBars[0];
   red->setSliderDown(true);
   red->setSliderPosition(100);
@@ -207,17 +192,6 @@ void TestColorFields::scrollBarDragCountsOnRelease() {
   QCOMPARE(ui().componentTexts[0]->text(), u"100"_s);
   QCOMPARE(ui().decimalText->text(), u"6553600"_s);
   QCOMPARE(colorValueOf(ui().swatch->fillColor()), ColorValue(100));
-}
-
-void TestColorFields::scrollBarKeysMoveTheRightWay() {
-  w().fields().fillFromColorCode(ColorCode(0x640000));
-  QTest::keyClick(ui().componentBars[0], Qt::Key_Right);
-  QCOMPARE(ui().componentTexts[0]->text(), u"101"_s);
-  QTest::keyClick(ui().componentBars[0], Qt::Key_Left);
-  QTest::keyClick(ui().componentBars[0], Qt::Key_Left);
-  QCOMPARE(ui().componentTexts[0]->text(), u"99"_s);
-  QTest::keyClick(ui().componentBars[0], Qt::Key_PageUp);
-  QCOMPARE(ui().componentTexts[0]->text(), u"94"_s);
 }
 
 QTEST_MAIN(TestColorFields)

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 
 namespace test_pictures {
 
@@ -138,6 +139,17 @@ inline QByteArray gif(const QImage& image) {
       pixels << static_cast<int>(i);
     }
   return gif(image.width(), image.height(), palette, pixels);
+}
+
+// Thirds of red, blue and white, 30 × 10 pixels.
+inline QImage stripes() {
+  QImage image(30, 10, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(0, 0, 10, 10, QColor(255, 0, 0));
+  p.fillRect(10, 0, 10, 10, QColor(0, 0, 255));
+  p.fillRect(20, 0, 10, 10, QColor(255, 255, 255));
+  p.end();
+  return image;
 }
 
 }  // namespace test_pictures

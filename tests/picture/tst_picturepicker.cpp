@@ -1,33 +1,43 @@
-// The picture picker: the open command and its dialog, the window beside the main window, clicks
-// on known colours, and every kind of file that is no readable picture.
+// The picture picker: the window beside the main window, clicks on known colours, and every kind
+// of file that is no readable picture.
 
-#include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "ColorFieldsFixture.h"
 #include "ColorToString.h"
-#include "MainWindowFixture.h"
+#include "FakeDialogs.h"
+#include "NamedControls.h"
 #include "TestPictures.h"
 #include "picture/PicturePicker.h"
-#include "platform/files/IniFile.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window's colour fields on a window that stands where the main window would, a message
+// box, and a fresh folder for the pictures.
+struct PictureFixture {
+  QTemporaryDir dir;
+  FakeMessageBox messageBox;
+  ColorFieldsFixture main;
+};
+
+}  // namespace
 
 class TestPicturePicker : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init();
-  void cleanup() { f.reset(); }
+  void cleanup();
 
   void opensBesideTheMainWindow();
   void clicksPickDisplayedColours_data();
   void clicksPickDisplayedColours();
   void largePictureKeepsItsAspect();
-  void cancelAfterAnEarlierUse();
   void animatedGifShowsItsFirstFrame();
   void unreadableFiles_data();
   void unreadableFiles();
@@ -39,62 +49,37 @@ class TestPicturePicker : public QObject {
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     return path;
   }
-  // Thirds of red, blue and white, 30 × 10 pixels.
-  QString stripes() {
-    QImage image(30, 10, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, 10, 10, QColor(255, 0, 0));
-    p.fillRect(10, 0, 10, 10, QColor(0, 0, 255));
-    p.fillRect(20, 0, 10, 10, QColor(255, 255, 255));
-    p.end();
-    return write(u"图片/条纹.gif"_s, test_pictures::gif(image));
+  QString stripes() { return write(u"条纹.gif"_s, test_pictures::gif(test_pictures::stripes())); }
+  // A fresh picker with the picture at path beside the main window; whether it loaded.
+  bool open(const QString& path) {
+    picker = std::make_unique<PicturePicker>(*f->main.fields, f->messageBox);
+    return picker->showPicture(path, f->main.window);
   }
-  PicturePicker* shownPicker() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<PicturePicker*>(w); p && p->isVisible()) return p;
-    return nullptr;
-  }
-  void open(const QString& path) {
-    f->dialogs.files.enqueue(path);
-    menuItem(*f->form, u"pickFromPicture"_s)->trigger();
-  }
-  QString pathing() { return readIniValue(f->settingsFile, u"common", u"pathing", u"无相关项"_s); }
-  std::unique_ptr<MainWindowFixture> f;
+  const ColorFields::Controls& mainFields() { return f->main.controls; }
+  std::unique_ptr<PictureFixture> f;
+  std::unique_ptr<PicturePicker> picker;  // goes before the fields it writes to
 };
 
 void TestPicturePicker::init() {
-  f = std::make_unique<MainWindowFixture>();
-  QDir(f->dir.path()).mkdir(u"图片"_s);
-  f->form->show();
-  f->form->move(200, 150);
+  f = std::make_unique<PictureFixture>();
+  f->main.window.show();
+  f->main.window.move(0, 150);
+}
+
+void TestPicturePicker::cleanup() {
+  picker.reset();
+  f.reset();
 }
 
 void TestPicturePicker::opensBesideTheMainWindow() {
-  const QString path = stripes();
-  f->ui.convertDecimalButton->setEnabled(true);
-  open(path);
-  const FileDialogRequest& request = f->dialogs.fileRequests.last();
-  QCOMPARE(request.title, u"图片取色"_s);
-  QCOMPARE(request.directory, u"无相关项"_s);
-  QCOMPARE(request.filters,
-           (QStringList{u"JPG图片 (*.JPG)"_s, u"GIF图片 (*.gif)"_s, u"所有图片 (*.*)"_s}));
-  QVERIFY(!f->ui.convertDecimalButton->isEnabled());
-
-  PicturePicker* picker = shownPicker();
-  QVERIFY(picker);
+  QVERIFY(open(stripes()));
+  QVERIFY(picker->isVisible());
   QCOMPARE(picker->windowTitle(), u"图片取色（单击鼠标获得颜色信息）"_s);
-  QCOMPARE(f->form->frameGeometry().left(), 0);
-  QCOMPARE(f->form->frameGeometry().top(), 150);
   QCOMPARE(picker->frameGeometry().topLeft(), QPoint(467, 150));
   // 30 × 10 pixels are 794 × 265 HIMETRIC, shown as twips: 53 × 18 pixels, the whole client area.
   QCOMPARE(picker->size(), QSize(53, 18));
   QCOMPARE(pictureBoxOf(*picker)->geometry(), QRect(0, 0, 53, 18));
-  QCOMPARE(pathing(), path);
-
-  // The stored path, Chinese folder and all, is where the next dialog starts.
-  open(path);
-  QCOMPARE(f->dialogs.fileRequests.last().directory, path);
-  QVERIFY(shownPicker() && shownPicker() != picker);  // a fresh window for the new picture
+  QVERIFY(f->messageBox.texts.isEmpty());
 }
 
 void TestPicturePicker::clicksPickDisplayedColours_data() {
@@ -115,15 +100,13 @@ void TestPicturePicker::clicksPickDisplayedColours() {
   QFETCH(QStringList, components);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  open(stripes());
-  PicturePicker* picker = shownPicker();
-  QVERIFY(picker);
+  QVERIFY(open(stripes()));
   for (int click = 0; click < 2; ++click) {  // twice on one pixel changes nothing more
     QTest::mouseClick(pictureBoxOf(*picker), click ? Qt::RightButton : Qt::LeftButton, {},
                       QPoint(x, 9));
-    for (int i = 0; i < 3; ++i) QCOMPARE(f->ui.componentTexts[i]->text(), components[i]);
-    QCOMPARE(f->ui.decimalText->text(), decimal);
-    QCOMPARE(f->ui.hexText->text(), hex);
+    for (int i = 0; i < 3; ++i) QCOMPARE(mainFields().componentTexts[i]->text(), components[i]);
+    QCOMPARE(mainFields().decimalText->text(), decimal);
+    QCOMPARE(mainFields().hexText->text(), hex);
   }
 }
 
@@ -133,9 +116,7 @@ void TestPicturePicker::largePictureKeepsItsAspect() {
   image.fill(QColor(0, 128, 0));
   image.setPixel(399, 199, qRgb(255, 0, 0));
   const QString path = write(u"wide.gif"_s, test_pictures::gif(image));
-  open(path);
-  PicturePicker* picker = shownPicker();
-  QVERIFY(picker);
+  QVERIFY(open(path));
   QCOMPARE(picker->size(), QSize(800, 400));
   // Stretched without smoothing: the corner pixel is a sharp block of pure red.
   const ImageBox* box = pictureBoxOf(*picker);
@@ -145,26 +126,12 @@ void TestPicturePicker::largePictureKeepsItsAspect() {
   QCOMPARE(colorValueOf(box->colorAt(QPoint(800, 0))), ColorValue::none());
 }
 
-void TestPicturePicker::cancelAfterAnEarlierUse() {
-  open(stripes());
-  PicturePicker* picker = shownPicker();
-  QVERIFY(picker);
-  f->form->move(300, 100);
-  f->ui.convertHexButton->setEnabled(true);
-  open(QString());  // cancelled
-  QCOMPARE(f->form->frameGeometry().topLeft(), QPoint(300, 100));
-  QCOMPARE(shownPicker(), picker);
-  QVERIFY(!f->ui.convertHexButton->isEnabled());
-  QVERIFY(f->form->picturePath().isEmpty());
-}
-
 void TestPicturePicker::animatedGifShowsItsFirstFrame() {
   const QList<int> red(20 * 10, 0), blue(20 * 10, 1);
-  open(write(u"moving.gif"_s, test_pictures::gifFrames(20, 10, {Qt::red, Qt::blue}, {red, blue})));
-  PicturePicker* picker = shownPicker();
-  QVERIFY(picker);
+  QVERIFY(open(
+      write(u"moving.gif"_s, test_pictures::gifFrames(20, 10, {Qt::red, Qt::blue}, {red, blue}))));
   QTest::mouseClick(pictureBoxOf(*picker), Qt::LeftButton, {}, QPoint(5, 5));
-  QCOMPARE(f->ui.hexText->text(), u"FF0000"_s);
+  QCOMPARE(f->main.hex(), u"FF0000"_s);
 }
 
 void TestPicturePicker::unreadableFiles_data() {
@@ -189,23 +156,16 @@ void TestPicturePicker::unreadableFiles_data() {
   QTest::newRow("missing file") << u"gone.jpg"_s << QByteArray();
 }
 
+// The picker says so and reports the failure, for its caller to close it; the colour stays.
 void TestPicturePicker::unreadableFiles() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
-  const QString good = stripes();
-  open(good);
-  QCOMPARE(pathing(), good);
+  f->main.fields->fillFromColorCode(ColorCode(0x123456));
   QString path = f->dir.filePath(name);
   if (name != u"gone.jpg"_s) path = write(name, bytes);
-
-  open(path);
+  QVERIFY(!open(path));
   QCOMPARE(f->messageBox.texts, QStringList{u"不是支持的格式！"_s});
-  QTRY_VERIFY(!shownPicker());
-  QCOMPARE(pathing(), good);
-  QCOMPARE(f->form->picturePath(), path);
-  QVERIFY(f->form->isVisible());
-  f->form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
-  QCOMPARE(f->ui.hexText->text(), u"123456"_s);
+  QCOMPARE(f->main.hex(), u"123456"_s);
 }
 
 QTEST_MAIN(TestPicturePicker)

@@ -1,24 +1,42 @@
 // The colour records: the clipboard texts with their confirmations, the record file with its
-// CR LF line, failed saves, and clearing the fields.
+// CR LF line, failed saves, and clearing the fields, on the colour fields' own window.
 
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
+#include "ColorFieldsFixture.h"
 #include "ColorToString.h"
-#include "MainWindowFixture.h"
+#include "FakeDialogs.h"
+#include "platform/controls/WindowDialogs.h"
 #include "records/ColorRecords.h"
 #include "records/RecordFile.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The records of the fields over a scripted clipboard, message box and save dialog, with a fresh
+// folder to save in.
+struct RecordsFixture : ColorFieldsFixture {
+  QTemporaryDir dir;
+  FakeClipboard clipboard;
+  FakeMessageBox messageBox;
+  FakeDialogRunner dialogs;
+  WindowDialogs windowDialogs{dialogs, &window};
+  ColorRecords records{*fields, clipboard, messageBox, windowDialogs, &window};
+};
+
+}  // namespace
+
 class TestColorRecords : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void init() { f = std::make_unique<MainWindowFixture>(); }
+  void init() { f = std::make_unique<RecordsFixture>(); }
   void cleanup() { f.reset(); }
 
   void recordLine();
@@ -33,13 +51,13 @@ class TestColorRecords : public QObject {
   void cleaningRed();
 
  private:
-  MainWindow& w() { return *f->form; }
-  const MainWindowControls& ui() { return f->ui; }
+  ColorFields& fields() { return *f->fields; }
+  const ColorFields::Controls& ui() { return f->controls; }
   static QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  std::unique_ptr<MainWindowFixture> f;
+  std::unique_ptr<RecordsFixture> f;
 };
 
 void TestColorRecords::recordLine() {
@@ -71,7 +89,10 @@ void TestColorRecords::copies() {
   QFETCH(QString, clipboard);
   QFETCH(QString, message);
   ui().hexText->setText(hex);
-  (web ? menuItem(w(), u"copyWebHex"_s) : menuItem(w(), u"copyPlainHex"_s))->trigger();
+  if (web)
+    f->records.copyWebHex();
+  else
+    f->records.copyPlainHex();
   QCOMPARE(f->clipboard.calls, (QStringList{u"clear"_s, u"set"_s}));
   QCOMPARE(f->clipboard.text, clipboard);
   QCOMPARE(f->messageBox.texts, QStringList{message});
@@ -93,11 +114,11 @@ void TestColorRecords::saveWritesOneLine() {
                                 ui().componentTexts[2], ui().hexText})
       box->setText(QString());
   } else {
-    w().fields().fillFromColorCode(ColorCode(code));
+    fields().fillFromColorCode(ColorCode(code));
   }
   const QString path = f->dir.filePath(u"颜色记录"_s);  // a name without extension stays so
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  f->records.saveRecord();
   QCOMPARE(bytes(path), line);
   QCOMPARE(f->dialogs.fileRequests.last().filters, QStringList{u"文本文件(*.txt) (*.txt)"_s});
   QVERIFY(f->messageBox.texts.isEmpty());
@@ -105,17 +126,17 @@ void TestColorRecords::saveWritesOneLine() {
 
 void TestColorRecords::saveReplacesAndCancels() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  w().fields().fillFromColorCode(ColorCode(0xFF0000));
+  fields().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
-  w().fields().fillFromColorCode(ColorCode(0x0000FF));
+  f->records.saveRecord();
+  fields().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  f->records.saveRecord();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
 
   // A cancel writes nothing, although the dialog last returned this very name.
-  w().fields().fillFromColorCode(ColorCode(0x00FF00));
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  fields().fillFromColorCode(ColorCode(0x00FF00));
+  f->records.saveRecord();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
   QVERIFY(f->messageBox.texts.isEmpty());
 }
@@ -127,20 +148,20 @@ void TestColorRecords::saveFailureIsReported() {
   for (const QString& path : {missingFolder, folder}) {
     f->messageBox.texts.clear();
     f->dialogs.files.enqueue(path);
-    menuItem(w(), u"saveRecord"_s)->trigger();
+    f->records.saveRecord();
     QCOMPARE(f->messageBox.texts, QStringList{u"无法保存文件“%1”！"_s.arg(path)});
   }
   QVERIFY(QFileInfo(folder).isDir());
   QVERIFY(!QFileInfo::exists(missingFolder));
-  w().fields().fillFromColorCode(ColorCode(0x123456));  // the window goes on working
+  fields().fillFromColorCode(ColorCode(0x123456));  // the window goes on working
   QCOMPARE(ui().hexText->text(), u"123456"_s);
 }
 
 void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  w().fields().fillFromColorCode(ColorCode(0xFF0000));
+  fields().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  f->records.saveRecord();
   const QByteArray earlier = bytes(path);
   QCOMPARE(earlier, "Dec:16711680;Hex:FF0000;R:255;G:0;B:0\r\n"_ba);
 
@@ -151,9 +172,9 @@ void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   struct rlimit tiny = old;
   tiny.rlim_cur = 16;
   QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-  w().fields().fillFromColorCode(ColorCode(0x0000FF));
+  fields().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  f->records.saveRecord();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
 
@@ -171,14 +192,14 @@ void TestColorRecords::readOnlyFileIsKept() {
   }
   QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  f->records.saveRecord();
   QCOMPARE(f->messageBox.texts, QStringList{cannotSaveMessage(path)});
   QCOMPARE(bytes(path), "mine\r\n"_ba);
 }
 
 void TestColorRecords::cleaningRed() {
-  w().fields().fillFromColorCode(ColorCode(0xFF0000));
-  menuItem(w(), u"clearColor"_s)->trigger();
+  fields().fillFromColorCode(ColorCode(0xFF0000));
+  f->records.clearColor();
   QCOMPARE(ui().componentTexts[0]->text(), u"0"_s);
   QCOMPARE(ui().componentTexts[1]->text(), QString());
   QCOMPARE(ui().componentTexts[2]->text(), QString());
@@ -189,7 +210,7 @@ void TestColorRecords::cleaningRed() {
 
   const QString path = f->dir.filePath(u"cleared.txt"_s);
   f->dialogs.files.enqueue(path);
-  menuItem(w(), u"saveRecord"_s)->trigger();
+  f->records.saveRecord();
   QCOMPARE(bytes(path), "Dec:;Hex:000000;R:0;G:;B:\r\n"_ba);
 }
 

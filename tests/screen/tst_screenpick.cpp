@@ -15,6 +15,7 @@
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "NamedControls.h"
+#include "ShownWindows.h"
 #include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
 #include "screen/StillWindow.h"
@@ -32,14 +33,6 @@ class LoggingMessageBox : public MessageBox {
  private:
   QStringList& m_log;
 };
-
-template <typename T>
-QList<T*> shown() {
-  QList<T*> windows;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) windows << t;
-  return windows;
-}
 
 }  // namespace
 
@@ -102,7 +95,7 @@ void TestScreenPick::cleanup() {
   delete pick;
   pick = nullptr;
   if (portal.busy()) portal.answerFailure(PortalFailure::Cancelled);
-  QTRY_VERIFY(shown<StillWindow>().isEmpty());
+  QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
 }
 
 void TestScreenPick::liveScreen() {
@@ -110,12 +103,12 @@ void TestScreenPick::liveScreen() {
   screen.image.setPixel(5, 6, qRgb(18, 52, 86));
   screen.pointer = {5, 6};
   pick->start();
-  const QList<ScreenPicker*> pickers = shown<ScreenPicker>();
+  const QList<ScreenPicker*> pickers = shownWindows<ScreenPicker>();
   QCOMPARE(pickers.size(), 1);
   QVERIFY(!main.isVisible());
-  const auto* pollTimer = namedChild<QTimer>(*pickers[0], u"pollTimer"_s);
-  QVERIFY(pollTimer->isActive());
-  QCOMPARE(pollTimer->interval(), 100);
+  const QTimer* poll = ScreenPickerControls(*pickers[0]).pollTimer;
+  QVERIFY(poll->isActive());
+  QCOMPARE(poll->interval(), 100);
   // The picker polls by itself and hands each colour to the main window's fields.
   QTRY_COMPARE(colors.hex(), u"123456"_s);
   QVERIFY(portal.requests.isEmpty());
@@ -135,9 +128,9 @@ void TestScreenPick::stillFromThePortal() {
   QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
   still.fill(qRgb(18, 52, 86));
   portal.answerStill(still);
-  const QList<StillWindow*> stillWindows = shown<StillWindow>();
+  const QList<StillWindow*> stillWindows = shownWindows<StillWindow>();
   QCOMPARE(stillWindows.size(), QApplication::screens().size());
-  const QList<ScreenPicker*> pickers = shown<ScreenPicker>();
+  const QList<ScreenPicker*> pickers = shownWindows<ScreenPicker>();
   QCOMPARE(pickers.size(), 1);
   // Above the still, as a dialog of its windows.
   QCOMPARE(pickers[0]->windowType(), Qt::Dialog);
@@ -146,7 +139,7 @@ void TestScreenPick::stillFromThePortal() {
 
   pickers[0]->close();
   QCOMPARE(log, QStringList{u"ended"_s});
-  QTRY_VERIFY(shown<StillWindow>().isEmpty());
+  QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
 }
 
 void TestScreenPick::colorOnly() {
@@ -158,7 +151,7 @@ void TestScreenPick::colorOnly() {
   portal.answerColor(QColor(18, 52, 86));
   QCOMPARE(colors.hex(), u"123456"_s);
   QCOMPARE(log, QStringList{u"ended"_s});
-  QVERIFY(shown<ScreenPicker>().isEmpty());
+  QVERIFY(shownWindows<ScreenPicker>().isEmpty());
 }
 
 void TestScreenPick::failures_data() {
@@ -210,7 +203,7 @@ void TestScreenPick::failures() {
   QCOMPARE(log, seen);
   QVERIFY(main.isVisible());
   QCOMPARE(colors.hex(), before);
-  QVERIFY(shown<ScreenPicker>().isEmpty());
+  QVERIFY(shownWindows<ScreenPicker>().isEmpty());
 }
 
 void TestScreenPick::nothingToReadFrom() {
@@ -218,6 +211,7 @@ void TestScreenPick::nothingToReadFrom() {
   pick->start();
   QCOMPARE(log, QStringList{u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s});
   QVERIFY(main.isVisible());
+  QVERIFY(shownWindows<ScreenPicker>().isEmpty());
 }
 
 void TestScreenPick::mainWindowClosesMidPick_data() {
@@ -239,7 +233,7 @@ void TestScreenPick::mainWindowClosesMidPick() {
   if (when != u"settling") QTRY_COMPARE(portal.requests.size(), 1);
   if (when == u"picking") {
     portal.answerStill(still);
-    QCOMPARE(shown<ScreenPicker>().size(), 1);
+    QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
   }
   main.close();
   pick->close();
@@ -256,12 +250,12 @@ void TestScreenPick::mainWindowClosesMidPick() {
   }
   // Nothing shows or changes once the main window has closed; a picker that was open closed with
   // it, which ends the pick.
-  QTRY_VERIFY(shown<StillWindow>().isEmpty());
-  QVERIFY(shown<ScreenPicker>().isEmpty());
+  QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
+  QVERIFY(shownWindows<ScreenPicker>().isEmpty());
   QCOMPARE(log, when == u"picking" ? QStringList{u"ended"_s} : QStringList{});
   if (when != u"picking") QCOMPARE(colors.hex(), before);
   pick->start();  // and a closed pick starts no other
-  QVERIFY(shown<ScreenPicker>().isEmpty());
+  QVERIFY(shownWindows<ScreenPicker>().isEmpty());
 }
 
 QTEST_MAIN(TestScreenPick)

@@ -1,23 +1,48 @@
 // The screen picker against a synthetic screen: the poll's fields and swatch, the hand-over to
-// the main window, F2 and Esc, the magnifier, and the save of the grab list.
+// the main window's colour fields, F2 and Esc, the magnifier, and the save of the grab list.
 
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "ColorFieldsFixture.h"
 #include "ColorToString.h"
-#include "MainWindowFixture.h"
+#include "FakeDialogs.h"
+#include "FakeScreen.h"
+#include "FakeTrayIcon.h"
+#include "FakeWindowLayer.h"
+#include "NamedControls.h"
+#include "ShownWindows.h"
+#include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a picker works with: the screen, the top layer, the dialogs and the main window's colour
+// fields, with a fresh folder to save in.
+struct PickerFixture {
+  QTemporaryDir dir;
+  FakeScreen screen;
+  FakeWindowLayer layer;
+  FakeMessageBox messageBox;
+  FakeDialogRunner dialogs;
+  ColorFieldsFixture main;
+};
+
+}  // namespace
 
 class TestScreenPicker : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init();
-  void cleanup() { f.reset(); }
+  void cleanup();
 
   void opensAndPolls();
   void pollFields_data();
@@ -29,53 +54,52 @@ class TestScreenPicker : public QObject {
   void magnifier();
   void saveGrabList();
   void reopeningStartsAfresh();
-  void noScreen();
 
  private:
+  // A shown picker that polls only when the test says so.
   ScreenPicker* open() {
-    menuItem(*f->form, u"pickFromScreen"_s)->trigger();
-    ScreenPicker* picker = shownPicker();
-    if (picker) ui(picker).pollTimer->stop();  // the test polls by hand
-    return picker;
+    opened = std::make_unique<ScreenPicker>(f->screen, *f->main.fields, f->layer, f->dialogs,
+                                            f->messageBox);
+    opened->show();
+    return opened.get();
   }
-  QList<ScreenPicker*> shownPickers() {
-    QList<ScreenPicker*> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<ScreenPicker*>(w); p && p->isVisible()) open << p;
-    return open;
-  }
-  ScreenPicker* shownPicker() { return shownPickers().value(0); }
-  static ScreenPickerControls ui(ScreenPicker* picker) { return ScreenPickerControls(*picker); }
-  std::unique_ptr<MainWindowFixture> f;
+  static ScreenPickerControls ui(ScreenPicker* p) { return ScreenPickerControls(*p); }
+  const ColorFields::Controls& mainFields() { return f->main.controls; }
+  std::unique_ptr<PickerFixture> f;
+  std::unique_ptr<ScreenPicker> opened;  // goes before the fields it writes to
 };
 
 void TestScreenPicker::init() {
-  f = std::make_unique<MainWindowFixture>();
+  f = std::make_unique<PickerFixture>();
   f->screen.image.setPixel(100, 200, qRgb(255, 0, 0));
   f->screen.image.setPixel(7, 8, qRgb(10, 20, 30));
-  f->form->show();
+}
+
+void TestScreenPicker::cleanup() {
+  opened.reset();
+  f.reset();
 }
 
 void TestScreenPicker::opensAndPolls() {
-  menuItem(*f->form, u"pickFromScreen"_s)->trigger();
-  ScreenPicker* picker = shownPicker();
-  QVERIFY(picker);
-  QVERIFY(!f->form->isVisible());
-  QCOMPARE(picker->windowTitle(), u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s);
-  QVERIFY(ui(picker).pollTimer->isActive());
-  QCOMPARE(ui(picker).pollTimer->interval(), 100);
+  ScreenPicker* p = open();
+  QCOMPARE(p->windowTitle(), u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s);
   QCOMPARE(f->layer.requests, QList<bool>{true});
-  QCOMPARE(ui(picker).grabList->currentText(), u"抓取信息"_s);
-  QCOMPARE(ui(picker).zoom->value(), 1);
+  QCOMPARE(ui(p).grabList->currentText(), u"抓取信息"_s);
+  QCOMPARE(ui(p).zoom->value(), 1);
+  p->startPolling();
+  QVERIFY(ui(p).pollTimer->isActive());
+  QCOMPARE(ui(p).pollTimer->interval(), 100);
 
   f->screen.pointer = {100, 200};
-  QTRY_COMPARE(ui(picker).decText->text(), u" 255"_s);  // the timer polls by itself
+  QTRY_COMPARE(ui(p).decText->text(), u" 255"_s);  // the timer polls by itself
 
-  // The main window's close closes the picker, which then shows no window.
-  f->form->close();
-  QTRY_VERIFY(shownPickers().isEmpty());
-  QVERIFY(!f->form->isVisible());
+  // Closed, it stops polling, leaves the top layer and says so.
+  QSignalSpy closed(p, &ScreenPicker::closed);
+  p->close();
+  QVERIFY(!p->isVisible());
+  QVERIFY(!ui(p).pollTimer->isActive());
   QCOMPARE(f->layer.requests, (QList<bool>{true, false}));
+  QCOMPARE(closed.count(), 1);
 }
 
 void TestScreenPicker::pollFields_data() {
@@ -99,14 +123,13 @@ void TestScreenPicker::pollFields() {
   QFETCH(QStringList, fields);
   QFETCH(QStringList, main);
   ScreenPicker* picker = open();
-  QVERIFY(picker);
   f->screen.pointer = pointer;
   picker->poll();
   const ScreenPickerControls c = ui(picker);
   const TypedLimitEdit* shown[] = {c.decText, c.hexText,   c.xText,   c.yText,
                                    c.redText, c.greenText, c.blueText};
   for (int i = 0; i < 7; ++i) QCOMPARE(shown[i]->text(), fields[i]);
-  for (int i = 0; i < 3; ++i) QCOMPARE(f->ui.componentTexts[i]->text(), main[i]);
+  for (int i = 0; i < 3; ++i) QCOMPARE(mainFields().componentTexts[i]->text(), main[i]);
   const QRgb rgb = f->screen.image.pixel(pointer);
   QCOMPARE(colorValueOf(ui(picker).swatch->fillColor()),
            colorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb)));
@@ -114,7 +137,6 @@ void TestScreenPicker::pollFields() {
 
 void TestScreenPicker::unreadablePixelChangesNothing() {
   ScreenPicker* picker = open();
-  QVERIFY(picker);
   f->screen.pointer = {100, 200};
   picker->poll();
   f->screen.unreadable = true;
@@ -123,22 +145,20 @@ void TestScreenPicker::unreadablePixelChangesNothing() {
   QCOMPARE(ui(picker).decText->text(), u"-1"_s);
   QCOMPARE(ui(picker).redText->text(), u"255"_s);
   QCOMPARE(colorValueOf(ui(picker).swatch->fillColor()), ColorValue(255));
-  QCOMPARE(f->ui.componentTexts[0]->text(), u"255"_s);
-  QCOMPARE(f->ui.hexText->text(), u"FF0000"_s);
+  QCOMPARE(mainFields().componentTexts[0]->text(), u"255"_s);
+  QCOMPARE(f->main.hex(), u"FF0000"_s);
 }
 
 void TestScreenPicker::typedDecHandsOver() {
   ScreenPicker* picker = open();
-  QVERIFY(picker);
   ui(picker).decText->selectAll();
   QTest::keyClicks(ui(picker).decText, u"65280"_s);
-  QCOMPARE(f->ui.componentTexts[1]->text(), u"255"_s);
-  QCOMPARE(f->ui.hexText->text(), u"00FF00"_s);
+  QCOMPARE(mainFields().componentTexts[1]->text(), u"255"_s);
+  QCOMPARE(f->main.hex(), u"00FF00"_s);
 }
 
 void TestScreenPicker::grabAndEscape() {
   ScreenPicker* picker = open();
-  QVERIFY(picker);
   f->screen.pointer = {100, 200};
   f->screen.held = {Qt::Key_F2};
   for (int i = 0; i < 5; ++i) picker->poll();
@@ -152,13 +172,14 @@ void TestScreenPicker::grabAndEscape() {
   picker->poll();
   QCOMPARE(ui(picker).grabList->count(), 6);
   QVERIFY(picker->isVisible());
+  QSignalSpy closed(picker, &ScreenPicker::closed);
   f->screen.held = {Qt::Key_Escape};
   f->screen.pointer = {7, 8};
   picker->poll();
-  QTRY_VERIFY(shownPickers().isEmpty());
-  QVERIFY(f->form->isVisible());
+  QVERIFY(!picker->isVisible());
+  QCOMPARE(closed.count(), 1);  // which shows the main window again
   // The main window holds the last colour hovered, grabbed or not.
-  QCOMPARE(f->ui.hexText->text(), u"0A141E"_s);
+  QCOMPARE(f->main.hex(), u"0A141E"_s);
 }
 
 void TestScreenPicker::magnifier_data() {
@@ -172,7 +193,6 @@ void TestScreenPicker::magnifier() {
   QFETCH(int, zoom);
   QFETCH(QRect, grab);
   ScreenPicker* picker = open();
-  QVERIFY(picker);
   ui(picker).zoom->setValue(zoom);
   f->screen.pointer = {100, 200};
   f->screen.grabs.clear();
@@ -191,7 +211,6 @@ void TestScreenPicker::magnifier() {
 
 void TestScreenPicker::saveGrabList() {
   ScreenPicker* picker = open();
-  QVERIFY(picker);
   const QString path = f->dir.filePath(u"grabs.txt"_s);
 
   f->dialogs.files.enqueue(path);
@@ -228,35 +247,33 @@ void TestScreenPicker::saveGrabList() {
   QVERIFY(picker->isVisible());
 }
 
+// Each pick opens a picker of its own: an empty list, zoom 1, "抓取信息".
 void TestScreenPicker::reopeningStartsAfresh() {
-  ScreenPicker* picker = open();
-  QVERIFY(picker);
+  FakeTrayIcon tray;
+  FakeClipboard clipboard;
+  FakeShell shell;
+  QWidget mainWindow;
+  ScreenPick pick(
+      Services{tray, f->layer, f->messageBox, clipboard, shell, f->dialogs, &f->screen, nullptr},
+      *f->main.fields, mainWindow);
+  pick.start();
+  QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+  QPointer<ScreenPicker> first = shownWindows<ScreenPicker>()[0];
+  ui(first).pollTimer->stop();  // the test polls by hand
   f->screen.held = {Qt::Key_F2};
-  picker->poll();
-  ui(picker).zoom->setValue(3);
-  picker->close();
-  QTRY_VERIFY(shownPickers().isEmpty());
+  first->poll();
+  QCOMPARE(ui(first).grabList->count(), 1);
+  ui(first).zoom->setValue(3);
+  first->close();
+  QTRY_VERIFY(!first);  // gone with its list and zoom
   f->screen.held.clear();
 
-  menuItem(*f->form, u"pickFromScreen"_s)->trigger();
-  ScreenPicker* again = shownPicker();
-  QVERIFY(again && again != picker);
+  pick.start();
+  QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+  ScreenPicker* again = shownWindows<ScreenPicker>()[0];
   QCOMPARE(ui(again).grabList->count(), 0);
   QCOMPARE(ui(again).grabList->currentText(), u"抓取信息"_s);
   QCOMPARE(ui(again).zoom->value(), 1);
-}
-
-void TestScreenPicker::noScreen() {
-  MainWindowFixture noX;
-  FakeScreen* none = nullptr;
-  MainWindow form(Services{noX.tray, noX.layer, noX.messageBox, noX.clipboard, noX.shell,
-                           noX.dialogs, none, nullptr},
-                  noX.settingsFile);
-  form.show();
-  menuItem(form, u"pickFromScreen"_s)->trigger();
-  QCOMPARE(noX.messageBox.texts.size(), 1);
-  QVERIFY(shownPickers().isEmpty());
-  QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TestScreenPicker)
