@@ -1,7 +1,10 @@
 #include "picture/PictureLoader.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QtGlobal>
+
+#include "platform/files/RegularFile.h"
 
 namespace {
 
@@ -33,7 +36,9 @@ QSize decodeSize(QSize full, QSize shown) {
 
 std::optional<LoadedPicture> loadPicture(const QString& path,
                                          const std::function<QSize(QSize)>& shownSize) {
-  QImageReader reader(path);
+  QFile file;
+  if (!openRegularFile(path, file)) return std::nullopt;
+  QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   const QSize full = reader.size();
   if (!full.isValid() || full.isEmpty()) return std::nullopt;

@@ -2,7 +2,8 @@
 // Reading a picture file for the picture picker. A large picture is shown far smaller than its
 // pixels, so it is decoded at about the size it is shown wherever the format can do that cheaply;
 // the result is then stretched without smoothing. Damaged, truncated and empty files, files that
-// are no picture, and pictures too large to decode in memory all fail.
+// are no picture, and pictures too large to decode in memory all fail, and so does anything but a
+// regular file (or a link to one): a named pipe or a device is never opened.
 
 #include <QImage>
 #include <QString>
