@@ -91,6 +91,21 @@ QByteArray pngDeclaring(QSize size, QImage::Format format) {
   return bytes;
 }
 
+// What became of a load, as the table names it.
+QString outcomeOf(const PictureResult& result) {
+  const auto* failure = std::get_if<PictureFailure>(&result);
+  if (!failure) return u"loads"_s;
+  switch (*failure) {
+    case PictureFailure::Unreadable:
+      return u"unreadable"_s;
+    case PictureFailure::TooLarge:
+      return u"too large"_s;
+    case PictureFailure::Unsupported:
+      return u"unsupported"_s;
+  }
+  return u"unknown failure"_s;
+}
+
 }  // namespace
 
 class TestPictureLoader : public QObject {
@@ -107,40 +122,43 @@ void TestPictureLoader::outcomes_data() {
   QTest::addColumn<Fixture>("fixture");
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<bool>("fullDecode");  // decoded whole, not at the size the picker shows
-  QTest::addColumn<bool>("loads");
+  QTest::addColumn<QString>("outcome");
   QTest::addColumn<QSize>("size");  // of a picture that loads, decoded whole
 
   const QByteArray smallGif = test_pictures::gif(3, 2, {Qt::red, Qt::blue}, {0, 1, 0, 1, 0, 1});
   const QByteArray damaged = saved(gradient(QSize(64, 64)), "JPG");
-  const auto row = [](const char* name, Fixture fixture, const QByteArray& bytes, bool loads,
-                      QSize size = {}, bool fullDecode = false) {
-    QTest::newRow(name) << fixture << bytes << fullDecode << loads << size;
+  const auto row = [](const char* name, Fixture fixture, const QByteArray& bytes,
+                      const QString& outcome, QSize size = {}, bool fullDecode = false) {
+    QTest::newRow(name) << fixture << bytes << fullDecode << outcome << size;
   };
-  row("named pipe", Fixture::Fifo, {}, false);
-  row("link to a named pipe", Fixture::LinkToFifo, {}, false);
-  row("vanished file", Fixture::Vanished, {}, false);
-  row("folder", Fixture::Folder, {}, false);
-  row("unreadable file", Fixture::Unreadable, smallGif, false);
-  row("damaged JPEG", Fixture::File, damaged.left(damaged.size() / 2), false);
-  row("JPEG declaring 65500 × 65500", Fixture::File, jpegDeclaring(QSize(65500, 65500)), false);
+  const QString unreadable = u"unreadable"_s, tooLarge = u"too large"_s,
+                unsupported = u"unsupported"_s, loads = u"loads"_s;
+  row("named pipe", Fixture::Fifo, {}, unreadable);
+  row("link to a named pipe", Fixture::LinkToFifo, {}, unreadable);
+  row("vanished file", Fixture::Vanished, {}, unreadable);
+  row("folder", Fixture::Folder, {}, unreadable);
+  row("unreadable file", Fixture::Unreadable, smallGif, unreadable);
+  row("damaged JPEG", Fixture::File, damaged.left(damaged.size() / 2), unsupported);
+  row("JPEG declaring 65500 × 65500", Fixture::File, jpegDeclaring(QSize(65500, 65500)), tooLarge);
+  // Decoded at the size shown, which fits: only its missing data fails it.
   row("PNG declaring 12000 × 12000, shown small", Fixture::File,
-      pngDeclaring(QSize(12000, 12000), QImage::Format_RGB32), false);
+      pngDeclaring(QSize(12000, 12000), QImage::Format_RGB32), unsupported);
   row("16-bit PNG declaring 5000 × 5000, decoded whole", Fixture::File,
-      pngDeclaring(QSize(5000, 5000), QImage::Format_RGBA64), false, {}, true);
+      pngDeclaring(QSize(5000, 5000), QImage::Format_RGBA64), tooLarge, {}, true);
   row("GIF bomb declaring 65535 × 65535", Fixture::File,
-      test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0}), false);
-  row("small JPEG", Fixture::File, saved(gradient(QSize(40, 30)), "JPG"), true, QSize(40, 30));
-  row("small GIF", Fixture::File, smallGif, true, QSize(3, 2));
-  row("link to a small GIF", Fixture::LinkToFile, smallGif, true, QSize(3, 2));
+      test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0}), tooLarge);
+  row("small JPEG", Fixture::File, saved(gradient(QSize(40, 30)), "JPG"), loads, QSize(40, 30));
+  row("small GIF", Fixture::File, smallGif, loads, QSize(3, 2));
+  row("link to a small GIF", Fixture::LinkToFile, smallGif, loads, QSize(3, 2));
   row("8K JPEG decoded whole", Fixture::File,
-      saved(filled(QSize(7680, 4320), Qt::darkGreen), "JPG"), true, QSize(7680, 4320), true);
+      saved(filled(QSize(7680, 4320), Qt::darkGreen), "JPG"), loads, QSize(7680, 4320), true);
 }
 
 void TestPictureLoader::outcomes() {
   QFETCH(Fixture, fixture);
   QFETCH(QByteArray, bytes);
   QFETCH(bool, fullDecode);
-  QFETCH(bool, loads);
+  QFETCH(QString, outcome);
   QFETCH(QSize, size);
 
   const QString path = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()) + u".jpg"_s);
@@ -181,9 +199,10 @@ void TestPictureLoader::outcomes() {
   const auto shown = [&](QSize full) {
     return fullDecode ? full : layOutPicture(0, 0, himetricOf(full)).clientPixels;
   };
-  const std::optional<LoadedPicture> picture = loadPicture(path, shown);
-  QCOMPARE(picture.has_value(), loads);
-  if (!loads) return;
+  const PictureResult result = loadPicture(path, shown);
+  QCOMPARE(outcomeOf(result), outcome);
+  const auto* picture = std::get_if<LoadedPicture>(&result);
+  if (!picture) return;
   QCOMPARE(picture->fullSize, size);
   QCOMPARE(picture->image.size(), size);
 }

@@ -1,0 +1,8 @@
+#pragma once
+// Why a picture did not open.
+
+enum class PictureFailure {
+  Unreadable,   // missing, not readable, or no regular file (a folder, a named pipe, a device)
+  TooLarge,     // its decoded image would take more memory than a picture may
+  Unsupported,  // no picture of a format that can be read, or a damaged one
+};
