@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,13 +124,18 @@ void TestPictureLoader::outcomes_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<bool>("fullDecode");  // decoded whole, not at the size the picker shows
   QTest::addColumn<QString>("outcome");
-  QTest::addColumn<QSize>("size");  // of a picture that loads, decoded whole
+  QTest::addColumn<QString>("message");  // what the picker says of a failure
+  QTest::addColumn<QSize>("size");       // of a picture that loads, decoded whole
 
   const QByteArray smallGif = test_pictures::gif(3, 2, {Qt::red, Qt::blue}, {0, 1, 0, 1, 0, 1});
   const QByteArray damaged = saved(gradient(QSize(64, 64)), "JPG");
   const auto row = [](const char* name, Fixture fixture, const QByteArray& bytes,
                       const QString& outcome, QSize size = {}, bool fullDecode = false) {
-    QTest::newRow(name) << fixture << bytes << fullDecode << outcome << size;
+    static const QHash<QString, QString> messages{{u"unreadable"_s, u"无法读取图片文件！"_s},
+                                                  {u"too large"_s, u"图片太大，无法打开！"_s},
+                                                  {u"unsupported"_s, u"不是支持的格式！"_s}};
+    QTest::newRow(name) << fixture << bytes << fullDecode << outcome << messages.value(outcome)
+                        << size;
   };
   const QString unreadable = u"unreadable"_s, tooLarge = u"too large"_s,
                 unsupported = u"unsupported"_s, loads = u"loads"_s;
@@ -159,6 +165,7 @@ void TestPictureLoader::outcomes() {
   QFETCH(QByteArray, bytes);
   QFETCH(bool, fullDecode);
   QFETCH(QString, outcome);
+  QFETCH(QString, message);
   QFETCH(QSize, size);
 
   const QString path = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()) + u".jpg"_s);
@@ -201,10 +208,13 @@ void TestPictureLoader::outcomes() {
   };
   const PictureResult result = loadPicture(path, shown);
   QCOMPARE(outcomeOf(result), outcome);
-  const auto* picture = std::get_if<LoadedPicture>(&result);
-  if (!picture) return;
-  QCOMPARE(picture->fullSize, size);
-  QCOMPARE(picture->image.size(), size);
+  if (const auto* failure = std::get_if<PictureFailure>(&result)) {
+    QCOMPARE(pictureFailureMessage(*failure), message);
+    return;
+  }
+  const auto& picture = std::get<LoadedPicture>(result);
+  QCOMPARE(picture.fullSize, size);
+  QCOMPARE(picture.image.size(), size);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)
