@@ -1,7 +1,10 @@
 #include "picture/PictureLoader.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QtGlobal>
+
+#include "platform/files/RegularFile.h"
 
 namespace {
 
@@ -29,24 +32,38 @@ QSize decodeSize(QSize full, QSize shown) {
   return full;
 }
 
+// Whether an image of this size and format passes the limit that Qt puts on every image it
+// allocates, reckoned as Qt reckons it, at no less than 4 bytes a pixel: some decoders work at that
+// depth whatever the file holds. The limit is Qt's, left as it is for the whole program.
+bool beyondLimit(QSize size, QImage::Format format) {
+  constexpr int kLimitWhereQtHasNone = 128;  // MiB, Qt's default
+  const int limit = QImageReader::allocationLimit();
+  const qint64 bytesPerPixel = qMax(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+  return qint64(size.width()) * size.height() * bytesPerPixel >
+         qint64(limit > 0 ? limit : kLimitWhereQtHasNone) * 1024 * 1024;
+}
+
 }  // namespace
 
-std::optional<LoadedPicture> loadPicture(const QString& path,
-                                         const std::function<QSize(QSize)>& shownSize) {
-  QImageReader reader(path);
+PictureResult loadPicture(const QString& path, const std::function<QSize(QSize)>& shownSize) {
+  QFile file;
+  if (!openRegularFile(path, file)) return PictureFailure::Unreadable;
+  QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   const QSize full = reader.size();
-  if (!full.isValid() || full.isEmpty()) return std::nullopt;
+  if (!full.isValid() || full.isEmpty()) return PictureFailure::Unsupported;
 
-  const QSize decode = decodeSize(full, shownSize(full));
-  if (decode != full && reader.supportsOption(QImageIOHandler::ScaledSize))
-    reader.setScaledSize(decode);
+  // A decoder that cannot scale makes the whole picture.
+  const QSize decode =
+      reader.supportsOption(QImageIOHandler::ScaledSize) ? decodeSize(full, shownSize(full)) : full;
+  if (beyondLimit(decode, reader.imageFormat())) return PictureFailure::TooLarge;
+  if (decode != full) reader.setScaledSize(decode);
 
   g_truncated = false;
   g_previousHandler = qInstallMessageHandler(watchDecoderMessages);
   QImage image = reader.read();
   qInstallMessageHandler(g_previousHandler);
   g_previousHandler = nullptr;
-  if (image.isNull() || g_truncated) return std::nullopt;
+  if (image.isNull() || g_truncated) return PictureFailure::Unsupported;
   return LoadedPicture{std::move(image), full};
 }

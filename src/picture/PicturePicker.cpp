@@ -36,10 +36,11 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
   show();
   raise();
 
-  const std::optional<LoadedPicture> picture =
+  const PictureResult result =
       loadPicture(path, [&](QSize full) { return layoutFor(full).clientPixels; });
+  const auto* picture = std::get_if<LoadedPicture>(&result);
   if (!picture) {
-    m_messageBox.show(this, u"不是支持的格式！"_s);
+    m_messageBox.show(this, pictureFailureMessage(std::get<PictureFailure>(result)));
     return false;
   }
   m_pictureBox->setPicture(picture->image);

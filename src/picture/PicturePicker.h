@@ -19,8 +19,9 @@ class PicturePicker : public QWidget {
  public:
   PicturePicker(ColorFields& mainFields, MessageBox& messageBox);
 
-  // Shows the picture at path beside the main window. On failure says "不是支持的格式！" and
-  // returns false; the caller then closes the window.
+  // Shows the picture at path beside the main window. On failure says why (pictureFailureMessage:
+  // the file cannot be read, the picture is too large, or "不是支持的格式！") and returns false;
+  // the caller then closes the window.
   bool showPicture(const QString& path, const QWidget& mainWindow);
 
  private:

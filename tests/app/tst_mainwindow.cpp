@@ -621,11 +621,13 @@ void TestMainWindow::unreadablePictureIsNotStored() {
   const QString good = stripesIn(f.dir.filePath(u"条纹.gif"_s));
   openPicture(f, good);
   QCOMPARE(storedPicturePath(f), good);
-  for (const QString& bad : {writeFile(f.dir.filePath(u"notes.jpg"_s), "这不是图片。\n"_ba),
-                             f.dir.filePath(u"gone.jpg"_s)}) {
+  const QList<std::pair<QString, QString>> bads = {
+      {writeFile(f.dir.filePath(u"notes.jpg"_s), "这不是图片。\n"_ba), u"不是支持的格式！"_s},
+      {f.dir.filePath(u"gone.jpg"_s), u"无法读取图片文件！"_s}};
+  for (const auto& [bad, message] : bads) {
     f.messageBox.texts.clear();
     openPicture(f, bad);
-    QCOMPARE(f.messageBox.texts, QStringList{u"不是支持的格式！"_s});
+    QCOMPARE(f.messageBox.texts, QStringList{message});
     QTRY_VERIFY(shownWindows<PicturePicker>().isEmpty());
     QCOMPARE(storedPicturePath(f), good);
     QCOMPARE(f.form->picturePath(), bad);

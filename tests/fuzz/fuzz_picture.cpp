@@ -1,4 +1,4 @@
-// Fuzzes the picture picker's loading path on any file: it returns a picture or nothing, and a
+// Fuzzes the picture picker's loading path on any file: it returns a picture or why not, and a
 // picture is never empty.
 
 #include <QFile>
@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.open(QIODevice::WriteOnly)) std::abort();
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  const auto picture = loadPicture(
+  const PictureResult result = loadPicture(
       path, [](QSize full) { return layOutPicture(0, 0, himetricOf(full)).clientPixels; });
+  const auto* picture = std::get_if<LoadedPicture>(&result);
   if (picture && (picture->image.isNull() || picture->fullSize.isEmpty())) std::abort();
   return 0;
 }

@@ -137,6 +137,7 @@ void TestPicturePicker::animatedGifShowsItsFirstFrame() {
 void TestPicturePicker::unreadableFiles_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("message");
 
   QImage noise(300, 200, QImage::Format_RGB32);
   for (int y = 0; y < noise.height(); ++y)
@@ -148,23 +149,27 @@ void TestPicturePicker::unreadableFiles_data() {
     buffer.open(QIODevice::WriteOnly);
     noise.save(&buffer, "JPG", 90);
   }
-  QTest::newRow("text named .jpg") << u"notes.jpg"_s << "这不是图片，只是文字。\n"_ba;
-  QTest::newRow("truncated JPEG") << u"cut.jpg"_s << jpeg.left(jpeg.size() / 2);
-  QTest::newRow("zero bytes") << u"empty.gif"_s << QByteArray();
+  const QString unsupported = u"不是支持的格式！"_s;
+  QTest::newRow("text named .jpg")
+      << u"notes.jpg"_s << "这不是图片，只是文字。\n"_ba << unsupported;
+  QTest::newRow("truncated JPEG") << u"cut.jpg"_s << jpeg.left(jpeg.size() / 2) << unsupported;
+  QTest::newRow("zero bytes") << u"empty.gif"_s << QByteArray() << unsupported;
   QTest::newRow("GIF declaring 65535 × 65535")
-      << u"huge.gif"_s << test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0});
-  QTest::newRow("missing file") << u"gone.jpg"_s << QByteArray();
+      << u"huge.gif"_s << test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0})
+      << u"图片太大，无法打开！"_s;
+  QTest::newRow("missing file") << u"gone.jpg"_s << QByteArray() << u"无法读取图片文件！"_s;
 }
 
 // The picker says so and reports the failure, for its caller to close it; the colour stays.
 void TestPicturePicker::unreadableFiles() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, message);
   f->main.fields->fillFromColorCode(ColorCode(0x123456));
   QString path = f->dir.filePath(name);
   if (name != u"gone.jpg"_s) path = write(name, bytes);
   QVERIFY(!open(path));
-  QCOMPARE(f->messageBox.texts, QStringList{u"不是支持的格式！"_s});
+  QCOMPARE(f->messageBox.texts, QStringList{message});
   QCOMPARE(f->main.hex(), u"123456"_s);
 }
 
