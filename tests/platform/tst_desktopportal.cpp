@@ -1,9 +1,10 @@
 // The desktop portal client against a fake portal, each case on a private session bus of its
-// own: stills, picked colours, the portal's refusals, answers that must not be trusted, and a
-// portal that never answers.
+// own: stills, picked colours, the portal's refusals, answers that must not be trusted, a portal
+// that never answers, and a hostile portal that names the user's files.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "CodedStill.h"
 #include "PortalBus.h"
 #include "platform/portal/DesktopPortal.h"
 
@@ -27,6 +29,10 @@ namespace {
 constexpr int kAnswerWaitMs = 10000;
 
 const QString kTempFolder = u"portal-tmp"_s;
+// The user's folder, and a link to it, for the portal to name.
+const QString kHome = u"home"_s;
+const QString kUserFiles[] = {u"home/thesis.txt"_s, u"home/photo.png"_s};
+const QSize kPhotoSize(37, 23);
 
 // What a request ended in: the signals that came, and what the last one carried.
 struct Outcome {
@@ -68,6 +74,8 @@ class TestDesktopPortal : public QObject {
   void failures();
   void untrustedUris_data();
   void untrustedUris();
+  void hostilePortal_data();
+  void hostilePortal();
   void offers_data();
   void offers();
   void noSessionBus();
@@ -250,9 +258,6 @@ void TestDesktopPortal::failures_data() {
       << true << QStringList{u"--response"_s, u"1"_s} << true << PortalFailure::Cancelled;
   QTest::newRow("colour refused") << true << QStringList{u"--response"_s, u"2"_s} << true
                                   << PortalFailure::Refused;
-  // The garbage is a copy made for us like any still, so it goes too.
-  QTest::newRow("garbage file") << true << QStringList{u"--broken"_s} << false
-                                << PortalFailure::BadFile;
   QTest::newRow("colour not a number")
       << true << QStringList{u"--color"_s, u"nan,0,0"_s} << true << PortalFailure::BadColor;
   // Errors of the call itself come at once, not after the answer timeout.
@@ -306,6 +311,62 @@ void TestDesktopPortal::untrustedUris() {
   QCOMPARE(outcome.failure, std::optional(PortalFailure::BadFile));
   for (const QString& name : {u"real.png"_s, u"link.png"_s, u"folder"_s})
     QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+}
+
+void TestDesktopPortal::hostilePortal_data() {
+  QTest::addColumn<QStringList>("args");  // %1: the test's folder
+  QTest::addColumn<std::optional<PortalFailure>>("failure");
+  QTest::addColumn<QSize>("still");     // the size of the coded still that comes back
+  QTest::addColumn<int>("stillsLeft");  // the fake's own copies left behind
+  const std::optional<PortalFailure> none;
+  const std::optional<PortalFailure> badFile = PortalFailure::BadFile;
+  const QSize noStill;
+  // Only a file that loaded as the still may be removed: a file of the user's is no picture.
+  QTest::newRow("the user's text")
+      << QStringList{u"--uri"_s, u"file://%1/home/thesis.txt"_s} << badFile << noStill << 0;
+  QTest::newRow("garbage made for the request")
+      << QStringList{u"--broken"_s} << badFile << noStill << 1;
+  // A picture of the user's is a still, but older than the request, so not the portal's copy.
+  QTest::newRow("the user's picture")
+      << QStringList{u"--uri"_s, u"file://%1/home/photo.png"_s} << none << kPhotoSize << 0;
+}
+
+// A portal that answers with the user's files, leaves, or keeps silent: the client says what went
+// wrong, at once, and removes nothing but the copy the portal made for the request.
+void TestDesktopPortal::hostilePortal() {
+  QFETCH(QStringList, args);
+  QFETCH(std::optional<PortalFailure>, failure);
+  QFETCH(QSize, still);
+  QFETCH(int, stillsLeft);
+  const QDir dir(m_dir->path());
+  QVERIFY(dir.mkdir(kHome));
+  QFile thesis(dir.filePath(kUserFiles[0]));
+  QVERIFY(thesis.open(QIODevice::WriteOnly) && thesis.write("Chapter 1\n") > 0);
+  thesis.close();
+  QVERIFY(codedStill(kPhotoSize).save(dir.filePath(kUserFiles[1])));
+  // Written an hour ago, as a user's files are, and not for this request.
+  for (const QString& name : kUserFiles) {
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+  }
+  QVERIFY(QFile::link(dir.filePath(kHome), dir.filePath(u"linkdir"_s)));
+  for (QString& arg : args) arg = arg.arg(dir.path());
+  QVERIFY(startPortal(args));
+
+  DesktopPortal portal(bus());
+  const Outcome outcome = run(portal, false);
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, failure);
+  if (!failure) QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(still));
+  QVERIFY(!portal.busy());
+
+  for (const QString& name : kUserFiles)
+    QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+  const QStringList copies = QDir(portalTemp()).entryList({u"fake-portal-*"_s}, QDir::Files) +
+                             QDir(dir.filePath(kHome)).entryList({u"fake-portal-*"_s}, QDir::Files);
+  QCOMPARE(copies.size(), stillsLeft);
 }
 
 void TestDesktopPortal::offers_data() {

@@ -56,6 +56,7 @@ class DesktopPortal : public ScreenPortal {
   QDBusConnection m_bus;
   std::chrono::milliseconds m_answerTimeout = kDefaultAnswerTimeout;
   Method m_method = Method::None;
+  std::chrono::system_clock::time_point m_requested;  // when the request was made
   QString m_handle;  // the request object whose Response is awaited
   QDBusPendingCallWatcher* m_call = nullptr;
   QTimer m_timeout;

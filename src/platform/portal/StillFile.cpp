@@ -1,0 +1,86 @@
+#include "platform/portal/StillFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Filesystems keep times in steps of up to two seconds (FAT), and the kernel stamps them from a
+// clock that may lag by a tick: a file made just after the request may seem a little older.
+constexpr std::chrono::seconds kTimestampSlack{2};
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  [[nodiscard]] int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// The absolute local path that the URI names, or nothing: a remote or relative name is not read.
+QString localPath(const QString& uri) {
+  const QUrl url(uri, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != u"file"_s) return {};
+  if (!url.host().isEmpty() && url.host() != u"localhost"_s) return {};
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (!QDir::isAbsolutePath(path)) return {};
+  return path;
+}
+
+std::chrono::system_clock::time_point timeOf(const struct statx_timestamp& t) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+// Whether the file came into being since then: made, written and last changed no earlier. A
+// file of the user's that the portal rewrote or renamed still shows its birth.
+bool madeSince(const struct statx& file, std::chrono::system_clock::time_point since) {
+  const auto earliest = since - kTimestampSlack;
+  if ((file.stx_mask & (STATX_MTIME | STATX_CTIME)) != (STATX_MTIME | STATX_CTIME)) return false;
+  if (timeOf(file.stx_mtime) < earliest || timeOf(file.stx_ctime) < earliest) return false;
+  return (file.stx_mask & STATX_BTIME) == 0 || timeOf(file.stx_btime) >= earliest;
+}
+
+QImage readPicture(int fd) {
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+  QImageReader reader(&file);
+  return reader.read();
+}
+
+}  // namespace
+
+QImage takeStillFile(const QString& uri, std::chrono::system_clock::time_point requested) {
+  const QString path = localPath(uri);
+  if (path.isEmpty()) return {};
+  const QByteArray name = QFile::encodeName(path);
+  // A link, a folder, a device or a pipe is not even opened: opening a device may act on it, and
+  // a pipe waits for a writer.
+  struct stat named = {};
+  if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return {};
+  const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct statx opened = {};
+  if (fd.get() < 0 ||
+      ::statx(fd.get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &opened) != 0 ||
+      !S_ISREG(opened.stx_mode))
+    return {};
+  const QImage still = readPicture(fd.get());
+  if (still.isNull()) return {};
+  // Only the copy made for this request is the program's; whatever else the portal names stays.
+  if (madeSince(opened, requested)) QFile::remove(path);
+  return still;
+}
