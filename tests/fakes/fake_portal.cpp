@@ -57,6 +57,7 @@ const char kRequestXml[] =
 struct FakeOptions {
   QString png;                 // copied for each Screenshot
   std::optional<QString> uri;  // answered verbatim instead of a copy
+  QString stillDir;            // where the copies go, named as given; else the temporary folder
   QString log;                 // one line per call
   uint response = 0;
   uint version = 2;
@@ -197,7 +198,8 @@ class FakePortal : public QDBusVirtualObject {
       }
       bytes = png.readAll();
     }
-    QTemporaryFile file(QDir::tempPath() + u"/fake-portal-XXXXXX.png"_s);
+    const QString folder = m_options.stillDir.isEmpty() ? QDir::tempPath() : m_options.stillDir;
+    QTemporaryFile file(folder + u"/fake-portal-XXXXXX.png"_s);
     file.setAutoRemove(false);
     if (!file.open() || file.write(bytes) != bytes.size()) return std::nullopt;
     return QUrl::fromLocalFile(file.fileName()).toString();
@@ -219,6 +221,7 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   QCommandLineParser parser;
   const QCommandLineOption png(u"png"_s, u"Answer Screenshot with a copy of FILE."_s, u"FILE"_s);
   const QCommandLineOption uri(u"uri"_s, u"Answer Screenshot with this URI."_s, u"URI"_s);
+  const QCommandLineOption stillDir(u"still-dir"_s, u"Make the copies in DIR."_s, u"DIR"_s);
   const QCommandLineOption response(u"response"_s, u"The response code."_s, u"N"_s, u"0"_s);
   const QCommandLineOption never(u"never"_s, u"Never respond."_s);
   const QCommandLineOption broken(u"broken"_s, u"Answer with a file of garbage."_s);
@@ -229,14 +232,15 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
   const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
   const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
-  parser.addOptions(
-      {png, uri, response, never, broken, noScreenshot, color, delay, log, version, ownHandle});
+  parser.addOptions({png, uri, stillDir, response, never, broken, noScreenshot, color, delay, log,
+                     version, ownHandle});
   parser.addHelpOption();
   parser.process(app);
 
   bool ok = true;
   options.png = parser.value(png);
   if (parser.isSet(uri)) options.uri = parser.value(uri);
+  options.stillDir = parser.value(stillDir);
   options.log = parser.value(log);
   options.never = parser.isSet(never);
   options.broken = parser.isSet(broken);

@@ -329,6 +329,13 @@ void TestDesktopPortal::hostilePortal_data() {
   // A picture of the user's is a still, but older than the request, so not the portal's copy.
   QTest::newRow("the user's picture")
       << QStringList{u"--uri"_s, u"file://%1/home/photo.png"_s} << none << kPhotoSize << 0;
+  // Through a link to a folder of the user's, a file is read but never removed, even one that
+  // came into being for the request.
+  QTest::newRow("the user's picture through a linked folder")
+      << QStringList{u"--uri"_s, u"file://%1/linkdir/photo.png"_s} << none << kPhotoSize << 0;
+  QTest::newRow("copy made in a linked folder")
+      << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--still-dir"_s, u"%1/linkdir"_s} << none
+      << kPhotoSize << 1;
 }
 
 // A portal that answers with the user's files, leaves, or keeps silent: the client says what went

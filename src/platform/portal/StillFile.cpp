@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,37 @@ bool madeSince(const struct statx& file, std::chrono::system_clock::time_point s
   return (file.stx_mask & STATX_BTIME) == 0 || timeOf(file.stx_btime) >= earliest;
 }
 
+// The folder opened part by part without following a link, or -1 where a part is a link or no
+// folder: the path is then the folder's canonical one.
+int openFolderWithoutLinks(const QString& folder) {
+  int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (const QString& part : folder.split(u'/', Qt::SkipEmptyParts)) {
+    if (fd < 0) break;
+    const int next = ::openat(fd, QFile::encodeName(part).constData(),
+                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+// Removes the file at path if it is the one read and no link leads to it, where a link would
+// point the removal at a folder of the user's. The folder is held open meanwhile, so that no link
+// put in place after the check can redirect the removal.
+void removeWithoutLinks(const QString& path, const struct statx& read) {
+  if (QDir::cleanPath(path) != path) return;
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const FileDescriptor folder(openFolderWithoutLinks(path.left(slash)));
+  if (folder.get() < 0) return;
+  const QByteArray name = QFile::encodeName(path.mid(slash + 1));
+  struct stat found = {};
+  if (::fstatat(folder.get(), name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(found.st_mode) || found.st_ino != read.stx_ino ||
+      found.st_dev != makedev(read.stx_dev_major, read.stx_dev_minor))
+    return;
+  ::unlinkat(folder.get(), name.constData(), 0);
+}
+
 QImage readPicture(int fd) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
@@ -81,6 +113,6 @@ QImage takeStillFile(const QString& uri, std::chrono::system_clock::time_point r
   const QImage still = readPicture(fd.get());
   if (still.isNull()) return {};
   // Only the copy made for this request is the program's; whatever else the portal names stays.
-  if (madeSince(opened, requested)) QFile::remove(path);
+  if (madeSince(opened, requested)) removeWithoutLinks(path, opened);
   return still;
 }
