@@ -3,6 +3,7 @@
 // request's Response later; the command line says what the response is. It prints "ready" once
 // it owns its name.
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -20,6 +21,8 @@
 #include <QUrl>
 #include <cstdio>
 #include <optional>
+
+#include "CodedStill.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +59,7 @@ const char kRequestXml[] =
 
 struct FakeOptions {
   QString png;                 // copied for each Screenshot
+  QSize size;                  // else a coded still of this size, drawn for each Screenshot
   std::optional<QString> uri;  // answered verbatim instead of a copy
   QString stillDir;            // where the copies go, named as given; else the temporary folder
   QString log;                 // one line per call
@@ -190,6 +194,10 @@ class FakePortal : public QDBusVirtualObject {
     if (m_options.broken) {
       static const char garbage[] = "\x89PNG but not really\x00\x01\x02\xff";
       bytes = QByteArray(garbage, sizeof garbage - 1);
+    } else if (m_options.size.isValid()) {
+      QBuffer png(&bytes);
+      if (!png.open(QIODevice::WriteOnly) || !codedStill(m_options.size).save(&png, "PNG"))
+        return std::nullopt;
     } else {
       QFile png(m_options.png);
       if (!png.open(QIODevice::ReadOnly)) {
@@ -221,6 +229,7 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   QCommandLineParser parser;
   const QCommandLineOption png(u"png"_s, u"Answer Screenshot with a copy of FILE."_s, u"FILE"_s);
   const QCommandLineOption uri(u"uri"_s, u"Answer Screenshot with this URI."_s, u"URI"_s);
+  const QCommandLineOption size(u"size"_s, u"Answer Screenshot with a coded still."_s, u"WxH"_s);
   const QCommandLineOption stillDir(u"still-dir"_s, u"Make the copies in DIR."_s, u"DIR"_s);
   const QCommandLineOption response(u"response"_s, u"The response code."_s, u"N"_s, u"0"_s);
   const QCommandLineOption never(u"never"_s, u"Never respond."_s);
@@ -232,8 +241,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
   const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
   const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
-  parser.addOptions({png, uri, stillDir, response, never, broken, noScreenshot, color, delay, log,
-                     version, ownHandle});
+  parser.addOptions({png, size, uri, stillDir, response, never, broken, noScreenshot, color, delay,
+                     log, version, ownHandle});
   parser.addHelpOption();
   parser.process(app);
 
@@ -241,6 +250,13 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.png = parser.value(png);
   if (parser.isSet(uri)) options.uri = parser.value(uri);
   options.stillDir = parser.value(stillDir);
+  if (parser.isSet(size)) {
+    const QStringList sides = parser.value(size).split(u'x');
+    bool wide = false;
+    bool high = false;
+    if (sides.size() == 2) options.size = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
+    ok = ok && wide && high && options.size.isValid();
+  }
   options.log = parser.value(log);
   options.never = parser.isSet(never);
   options.broken = parser.isSet(broken);

@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QtEndian>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +33,7 @@ constexpr int kAnswerWaitMs = 10000;
 const QString kTempFolder = u"portal-tmp"_s;
 // The user's folder, and a link to it, for the portal to name.
 const QString kHome = u"home"_s;
-const QString kUserFiles[] = {u"home/thesis.txt"_s, u"home/photo.png"_s};
+const QString kUserFiles[] = {u"home/thesis.txt"_s, u"home/photo.png"_s, u"home/huge.png"_s};
 const QSize kPhotoSize(37, 23);
 
 // What a request ended in: the signals that came, and what the last one carried.
@@ -48,6 +50,48 @@ QImage testPattern() {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7, y * 11, (x ^ y) * 5));
   return image;
+}
+
+QByteArray bigEndian(quint32 value) {
+  const quint32 stored = qToBigEndian(value);
+  return QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored);
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : type + data) {
+    crc ^= static_cast<quint8>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return bigEndian(quint32(data.size())) + type + data + bigEndian(~crc);
+}
+
+// A PNG that declares far more pixels than any desktop has, and holds a few.
+QByteArray hugePng() {
+  const QByteArray header = bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\0\0\0", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) +
+         pngChunk("IDAT", qCompress(QByteArray(1000, '\0')).mid(4)) + pngChunk("IEND", {});
+}
+
+// The user's folder, its files written an hour ago, as a user's files are, and a link to it.
+bool writeUserFiles(const QDir& dir) {
+  if (!dir.mkdir(kHome)) return false;
+  QFile thesis(dir.filePath(kUserFiles[0]));
+  QFile huge(dir.filePath(kUserFiles[2]));
+  if (!thesis.open(QIODevice::WriteOnly) || thesis.write("Chapter 1\n") <= 0 ||
+      !huge.open(QIODevice::WriteOnly) || huge.write(hugePng()) <= 0 ||
+      !codedStill(kPhotoSize).save(dir.filePath(kUserFiles[1])))
+    return false;
+  thesis.close();
+  huge.close();
+  for (const QString& name : kUserFiles) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                          QFileDevice::FileModificationTime))
+      return false;
+  }
+  return QFile::link(dir.filePath(kHome), dir.filePath(u"linkdir"_s));
 }
 
 }  // namespace
@@ -336,6 +380,11 @@ void TestDesktopPortal::hostilePortal_data() {
   QTest::newRow("copy made in a linked folder")
       << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--still-dir"_s, u"%1/linkdir"_s} << none
       << kPhotoSize << 1;
+  // Three 5K screens side by side: more than Qt reads unless told, but a still of the desktop.
+  QTest::newRow("larger than any desktop")
+      << QStringList{u"--uri"_s, u"file://%1/home/huge.png"_s} << badFile << noStill << 0;
+  QTest::newRow("wide still") << QStringList{u"--size"_s, u"15360x2880"_s} << none
+                              << QSize(15360, 2880) << 0;
 }
 
 // A portal that answers with the user's files, leaves, or keeps silent: the client says what went
@@ -346,22 +395,11 @@ void TestDesktopPortal::hostilePortal() {
   QFETCH(QSize, still);
   QFETCH(int, stillsLeft);
   const QDir dir(m_dir->path());
-  QVERIFY(dir.mkdir(kHome));
-  QFile thesis(dir.filePath(kUserFiles[0]));
-  QVERIFY(thesis.open(QIODevice::WriteOnly) && thesis.write("Chapter 1\n") > 0);
-  thesis.close();
-  QVERIFY(codedStill(kPhotoSize).save(dir.filePath(kUserFiles[1])));
-  // Written an hour ago, as a user's files are, and not for this request.
-  for (const QString& name : kUserFiles) {
-    QFile file(dir.filePath(name));
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                             QFileDevice::FileModificationTime));
-  }
-  QVERIFY(QFile::link(dir.filePath(kHome), dir.filePath(u"linkdir"_s)));
-  for (QString& arg : args) arg = arg.arg(dir.path());
+  QVERIFY(writeUserFiles(dir));
+  for (QString& arg : args) arg.replace(u"%1"_s, dir.path());
   QVERIFY(startPortal(args));
 
+  const int allocationLimit = QImageReader::allocationLimit();
   DesktopPortal portal(bus());
   const Outcome outcome = run(portal, false);
   QCOMPARE(outcome.count, 1);
@@ -374,6 +412,7 @@ void TestDesktopPortal::hostilePortal() {
   const QStringList copies = QDir(portalTemp()).entryList({u"fake-portal-*"_s}, QDir::Files) +
                              QDir(dir.filePath(kHome)).entryList({u"fake-portal-*"_s}, QDir::Files);
   QCOMPARE(copies.size(), stillsLeft);
+  QCOMPARE(QImageReader::allocationLimit(), allocationLimit);  // Qt's own stays as it was
 }
 
 void TestDesktopPortal::offers_data() {

@@ -6,8 +6,13 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QRect>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +21,11 @@ namespace {
 // Filesystems keep times in steps of up to two seconds (FAT), and the kernel stamps them from a
 // clock that may lag by a tick: a file made just after the request may seem a little older.
 constexpr std::chrono::seconds kTimestampSlack{2};
+
+// Stills as large as three 8K screens side by side are read whatever screens Qt knows of: it may
+// know none, or count them in fewer pixels than the portal's still has.
+constexpr qint64 kLeastStillPixels = qint64(3) * 7680 * 4320;
+constexpr qint64 kStillBytesPerPixel = 4;
 
 class FileDescriptor {
  public:
@@ -87,11 +97,38 @@ void removeWithoutLinks(const QString& path, const struct statx& read) {
   ::unlinkat(folder.get(), name.constData(), 0);
 }
 
+// The bytes that a still of the whole desktop takes: the box around all screens, in the pixels of
+// the densest.
+qint64 stillAllocationLimit() {
+  QRect desktop;
+  qreal ratio = 1;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    desktop |= screen->geometry();
+    ratio = std::max(ratio, screen->devicePixelRatio());
+  }
+  const qint64 pixels =
+      qint64(std::ceil(desktop.width() * ratio)) * qint64(std::ceil(desktop.height() * ratio));
+  return std::max(pixels, kLeastStillPixels) * kStillBytesPerPixel;
+}
+
 QImage readPicture(int fd) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
   QImageReader reader(&file);
-  return reader.read();
+  // Qt refuses a picture over its allocation limit (128 MB unless set), which a still of large
+  // screens passes. Into a picture allocated beforehand at the right size and format it reads
+  // whatever the limit, so the still's own limit stands in for Qt's, which stays as it is.
+  QImage still;
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  if (size.isValid() && format != QImage::Format_Invalid) {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 limit = stillAllocationLimit();
+    if (pixels <= limit && pixels * QImage::toPixelFormat(format).bitsPerPixel() / 8 <= limit)
+      still = QImage(size, format);
+  }
+  if (!reader.read(&still)) return {};
+  return still;
 }
 
 }  // namespace
