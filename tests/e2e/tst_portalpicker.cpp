@@ -282,6 +282,9 @@ void TestPortalPicker::portalOutcomes_data() {
                                << failure(PortalFailure::BadFile) << kFirstSettings << 1;
   QTest::newRow("no answer") << true << QStringList{u"--never"_s} << u"1500"_s
                              << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+  // With no shortened timeout: the portal's leaving is noticed, not the minute's end.
+  QTest::newRow("portal leaves") << true << QStringList{u"--exit"_s, u"after-handle"_s} << QString()
+                                 << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
   // The delay keeps the main window hidden long enough to be seen so.
   QTest::newRow("colours only") << true
                                 << QStringList{u"--no-screenshot"_s, u"--color"_s, u"10,20,30"_s,

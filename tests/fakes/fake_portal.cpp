@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -57,6 +58,9 @@ const char kRequestXml[] =
     "    </signal>\n"
     "  </interface>\n";
 
+// When the fake leaves the bus, as a portal that crashes or is stopped does.
+enum class Exit { Never, AfterHandle, AfterResponse };
+
 struct FakeOptions {
   QString png;                 // copied for each Screenshot
   QSize size;                  // else a coded still of this size, drawn for each Screenshot
@@ -69,6 +73,7 @@ struct FakeOptions {
   bool broken = false;
   bool noScreenshot = false;
   bool ownHandle = false;  // ignore handle_token, as portals before it did
+  Exit exit = Exit::Never;
   int delayMs = 0;
   double color[3] = {};
 };
@@ -143,7 +148,8 @@ class FakePortal : public QDBusVirtualObject {
     log(line);
 
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
-    if (m_options.never) return true;
+    if (m_options.exit == Exit::AfterHandle) leave(connection);
+    if (m_options.never || m_options.exit == Exit::AfterHandle) return true;
     {
       QMutexLocker locker(&m_mutex);
       m_pending.insert(handle);
@@ -185,6 +191,16 @@ class FakePortal : public QDBusVirtualObject {
         QDBusMessage::createTargetedSignal(caller, handle, kRequestInterface, u"Response"_s);
     signal << response << results;
     connection.send(signal);
+    if (m_options.exit == Exit::AfterResponse) leave(connection);
+  }
+
+  // Quits once what was sent has reached the bus: a call to the bus is answered only after it
+  // has read everything sent before.
+  static void leave(const QDBusConnection& connection) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
+      [[maybe_unused]] const bool owned = connection.interface()->isServiceRegistered(kService);
+      QCoreApplication::exit(0);
+    });
   }
 
   // A fresh file for each still, as the portal's are; nothing when there is none to give.
@@ -241,8 +257,10 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
   const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
   const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
+  const QCommandLineOption exit(u"exit"_s, u"Leave the bus after-handle or after-response."_s,
+                                u"WHEN"_s);
   parser.addOptions({png, size, uri, stillDir, response, never, broken, noScreenshot, color, delay,
-                     log, version, ownHandle});
+                     log, version, ownHandle, exit});
   parser.addHelpOption();
   parser.process(app);
 
@@ -262,6 +280,13 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.broken = parser.isSet(broken);
   options.noScreenshot = parser.isSet(noScreenshot);
   options.ownHandle = parser.isSet(ownHandle);
+  if (parser.isSet(exit)) {
+    const QString when = parser.value(exit);
+    options.exit = when == u"after-handle"_s     ? Exit::AfterHandle
+                   : when == u"after-response"_s ? Exit::AfterResponse
+                                                 : Exit::Never;
+    ok = ok && options.exit != Exit::Never;
+  }
   bool parsed = false;
   options.response = parser.value(response).toUInt(&parsed);
   ok = ok && parsed;

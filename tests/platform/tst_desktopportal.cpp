@@ -381,6 +381,13 @@ void TestDesktopPortal::hostilePortal_data() {
       << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--still-dir"_s, u"%1/linkdir"_s} << none
       << kPhotoSize << 1;
   // Three 5K screens side by side: more than Qt reads unless told, but a still of the desktop.
+  // A portal that leaves has dropped the request: said at once, not at the answer timeout.
+  QTest::newRow("portal leaves after its handle")
+      << QStringList{u"--exit"_s, u"after-handle"_s} << std::optional(PortalFailure::NoAnswer)
+      << noStill << 0;
+  QTest::newRow("portal leaves after its response")
+      << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--exit"_s, u"after-response"_s} << none
+      << kPhotoSize << 0;
   QTest::newRow("larger than any desktop")
       << QStringList{u"--uri"_s, u"file://%1/home/huge.png"_s} << badFile << noStill << 0;
   QTest::newRow("wide still") << QStringList{u"--size"_s, u"15360x2880"_s} << none

@@ -104,6 +104,14 @@ DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
     : ScreenPortal(parent), m_bus(bus) {
   m_timeout.setSingleShot(true);
   connect(&m_timeout, &QTimer::timeout, this, &DesktopPortal::onTimeout);
+  m_owner.setConnection(m_bus);
+  m_owner.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+  // A portal that leaves the bus takes its requests with it: no answer will come.
+  connect(&m_owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString& oldOwner, const QString&) {
+            if (busy() && !oldOwner.isEmpty())
+              fail(PortalFailure::NoAnswer, u"the portal left the bus"_s);
+          });
 }
 
 DesktopPortal::~DesktopPortal() {
@@ -148,6 +156,7 @@ void DesktopPortal::request(Method method) {
   m_method = method;
   m_requested = std::chrono::system_clock::now();
   const QString token = freshToken();
+  m_owner.setWatchedServices({kService});
   // Subscribe before calling: the portal may answer before its reply to the call is read.
   follow(kRequestPathPrefix + senderPathElement(m_bus.baseService()) + u'/' + token);
 
@@ -259,6 +268,7 @@ void DesktopPortal::closeRequest() {
 
 void DesktopPortal::finish() {
   m_timeout.stop();
+  m_owner.setWatchedServices({});
   unfollow();
   if (m_call) {
     m_call->deleteLater();

@@ -9,6 +9,7 @@
 // process, so that tests can each run on a private bus.
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -60,4 +61,5 @@ class DesktopPortal : public ScreenPortal {
   QString m_handle;  // the request object whose Response is awaited
   QDBusPendingCallWatcher* m_call = nullptr;
   QTimer m_timeout;
+  QDBusServiceWatcher m_owner;  // the portal's owner, which holds the request
 };
