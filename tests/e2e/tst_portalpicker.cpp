@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CodedStill.h"
 #include "DesktopTest.h"
 #include "Driver.h"
 #include "PortalBus.h"
@@ -30,18 +31,6 @@ namespace {
 constexpr QSize kScreenSize(1280, 1024);
 const QString kPickerTitle = u"^屏幕取色"_s;
 const QByteArray kFirstSettings = "[common]\nR=1\nG=2\nB=3\nopp=0\nTop=0\n"_ba;
-
-// Each pixel tells where it is, so that a pick from the wrong place shows at once.
-QRgb codedPixel(QPoint p) {
-  return qRgb(p.x() % 256, p.y() % 256, (p.x() / 256) * 16 + p.y() / 256);
-}
-
-QImage codedDesktop() {
-  QImage image(kScreenSize, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, codedPixel(QPoint(x, y)));
-  return image;
-}
 
 // The saved line of the n-th grab at p, written out from the colour itself.
 QByteArray grabLine(int n, QPoint p) {
@@ -192,7 +181,7 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill_data() {
 void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   QFETCH(bool, fromStill);
   const QString png = m_dir->filePath(u"desktop.png"_s);
-  QVERIFY(codedDesktop().save(png));
+  QVERIFY(codedStill(kScreenSize).save(png));
   QVERIFY(startPortal({u"--png"_s, png}));
 
   Tintora tintora(kFirstSettings, environment());
@@ -280,22 +269,27 @@ void TestPortalPicker::portalOutcomes_data() {
   QTest::addColumn<QString>("timeoutMs");
   QTest::addColumn<QString>("message");  // what the box says, empty for no box
   QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<int>("left");  // the portal's files left behind
   const auto failure = [](PortalFailure f) { return portalFailureMessage(f); };
   QTest::newRow("no portal") << false << QStringList{} << QString()
-                             << failure(PortalFailure::NoPortal) << kFirstSettings;
+                             << failure(PortalFailure::NoPortal) << kFirstSettings << 0;
   QTest::newRow("cancelled") << true << QStringList{u"--response"_s, u"1"_s} << QString()
-                             << failure(PortalFailure::Cancelled) << kFirstSettings;
+                             << failure(PortalFailure::Cancelled) << kFirstSettings << 0;
   QTest::newRow("refused") << true << QStringList{u"--response"_s, u"2"_s} << QString()
-                           << failure(PortalFailure::Refused) << kFirstSettings;
+                           << failure(PortalFailure::Refused) << kFirstSettings << 0;
+  // No picture, so not removed: only a file that loaded as the still is the program's.
   QTest::newRow("broken file") << true << QStringList{u"--broken"_s} << QString()
-                               << failure(PortalFailure::BadFile) << kFirstSettings;
+                               << failure(PortalFailure::BadFile) << kFirstSettings << 1;
   QTest::newRow("no answer") << true << QStringList{u"--never"_s} << u"1500"_s
-                             << failure(PortalFailure::NoAnswer) << kFirstSettings;
+                             << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+  // With no shortened timeout: the portal's leaving is noticed, not the minute's end.
+  QTest::newRow("portal leaves") << true << QStringList{u"--exit"_s, u"after-handle"_s} << QString()
+                                 << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
   // The delay keeps the main window hidden long enough to be seen so.
   QTest::newRow("colours only") << true
                                 << QStringList{u"--no-screenshot"_s, u"--color"_s, u"10,20,30"_s,
                                                u"--delay"_s, u"500"_s}
-                                << QString() << QString() << settingsWith(qRgb(10, 20, 30));
+                                << QString() << QString() << settingsWith(qRgb(10, 20, 30)) << 0;
 }
 
 // Without a still there is no picker: a failure says why over the main window, and PickColor's
@@ -306,6 +300,7 @@ void TestPortalPicker::portalOutcomes() {
   QFETCH(QString, timeoutMs);
   QFETCH(QString, message);
   QFETCH(QByteArray, settings);
+  QFETCH(int, left);
   if (withPortal) QVERIFY(startPortal(args));
 
   Tintora tintora(kFirstSettings, environment(timeoutMs));
@@ -331,7 +326,7 @@ void TestPortalPicker::portalOutcomes() {
   QVERIFY(visible(id));
   QCOMPARE(windowsTitled(kPickerTitle), QStringList{});
   QCOMPARE(fullScreenWindowsOf(tintora), QStringList{});
-  QCOMPARE(portalLeftovers(), QStringList{});
+  QCOMPARE(portalLeftovers().size(), left);
 
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QVERIFY(tintora.waitForExit());

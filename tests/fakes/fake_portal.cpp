@@ -3,10 +3,12 @@
 // request's Response later; the command line says what the response is. It prints "ready" once
 // it owns its name.
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -20,6 +22,8 @@
 #include <QUrl>
 #include <cstdio>
 #include <optional>
+
+#include "CodedStill.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,9 +58,14 @@ const char kRequestXml[] =
     "    </signal>\n"
     "  </interface>\n";
 
+// When the fake leaves the bus, as a portal that crashes or is stopped does.
+enum class Exit { Never, AfterHandle, AfterResponse };
+
 struct FakeOptions {
   QString png;                 // copied for each Screenshot
+  QSize size;                  // else a coded still of this size, drawn for each Screenshot
   std::optional<QString> uri;  // answered verbatim instead of a copy
+  QString stillDir;            // where the copies go, named as given; else the temporary folder
   QString log;                 // one line per call
   uint response = 0;
   uint version = 2;
@@ -64,6 +73,7 @@ struct FakeOptions {
   bool broken = false;
   bool noScreenshot = false;
   bool ownHandle = false;  // ignore handle_token, as portals before it did
+  Exit exit = Exit::Never;
   int delayMs = 0;
   double color[3] = {};
 };
@@ -138,7 +148,8 @@ class FakePortal : public QDBusVirtualObject {
     log(line);
 
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
-    if (m_options.never) return true;
+    if (m_options.exit == Exit::AfterHandle) leave(connection);
+    if (m_options.never || m_options.exit == Exit::AfterHandle) return true;
     {
       QMutexLocker locker(&m_mutex);
       m_pending.insert(handle);
@@ -180,6 +191,16 @@ class FakePortal : public QDBusVirtualObject {
         QDBusMessage::createTargetedSignal(caller, handle, kRequestInterface, u"Response"_s);
     signal << response << results;
     connection.send(signal);
+    if (m_options.exit == Exit::AfterResponse) leave(connection);
+  }
+
+  // Quits once what was sent has reached the bus: a call to the bus is answered only after it
+  // has read everything sent before.
+  static void leave(const QDBusConnection& connection) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
+      [[maybe_unused]] const bool owned = connection.interface()->isServiceRegistered(kService);
+      QCoreApplication::exit(0);
+    });
   }
 
   // A fresh file for each still, as the portal's are; nothing when there is none to give.
@@ -189,6 +210,10 @@ class FakePortal : public QDBusVirtualObject {
     if (m_options.broken) {
       static const char garbage[] = "\x89PNG but not really\x00\x01\x02\xff";
       bytes = QByteArray(garbage, sizeof garbage - 1);
+    } else if (m_options.size.isValid()) {
+      QBuffer png(&bytes);
+      if (!png.open(QIODevice::WriteOnly) || !codedStill(m_options.size).save(&png, "PNG"))
+        return std::nullopt;
     } else {
       QFile png(m_options.png);
       if (!png.open(QIODevice::ReadOnly)) {
@@ -197,7 +222,8 @@ class FakePortal : public QDBusVirtualObject {
       }
       bytes = png.readAll();
     }
-    QTemporaryFile file(QDir::tempPath() + u"/fake-portal-XXXXXX.png"_s);
+    const QString folder = m_options.stillDir.isEmpty() ? QDir::tempPath() : m_options.stillDir;
+    QTemporaryFile file(folder + u"/fake-portal-XXXXXX.png"_s);
     file.setAutoRemove(false);
     if (!file.open() || file.write(bytes) != bytes.size()) return std::nullopt;
     return QUrl::fromLocalFile(file.fileName()).toString();
@@ -219,6 +245,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   QCommandLineParser parser;
   const QCommandLineOption png(u"png"_s, u"Answer Screenshot with a copy of FILE."_s, u"FILE"_s);
   const QCommandLineOption uri(u"uri"_s, u"Answer Screenshot with this URI."_s, u"URI"_s);
+  const QCommandLineOption size(u"size"_s, u"Answer Screenshot with a coded still."_s, u"WxH"_s);
+  const QCommandLineOption stillDir(u"still-dir"_s, u"Make the copies in DIR."_s, u"DIR"_s);
   const QCommandLineOption response(u"response"_s, u"The response code."_s, u"N"_s, u"0"_s);
   const QCommandLineOption never(u"never"_s, u"Never respond."_s);
   const QCommandLineOption broken(u"broken"_s, u"Answer with a file of garbage."_s);
@@ -229,19 +257,36 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
   const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
   const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
-  parser.addOptions(
-      {png, uri, response, never, broken, noScreenshot, color, delay, log, version, ownHandle});
+  const QCommandLineOption exit(u"exit"_s, u"Leave the bus after-handle or after-response."_s,
+                                u"WHEN"_s);
+  parser.addOptions({png, size, uri, stillDir, response, never, broken, noScreenshot, color, delay,
+                     log, version, ownHandle, exit});
   parser.addHelpOption();
   parser.process(app);
 
   bool ok = true;
   options.png = parser.value(png);
   if (parser.isSet(uri)) options.uri = parser.value(uri);
+  options.stillDir = parser.value(stillDir);
+  if (parser.isSet(size)) {
+    const QStringList sides = parser.value(size).split(u'x');
+    bool wide = false;
+    bool high = false;
+    if (sides.size() == 2) options.size = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
+    ok = ok && wide && high && options.size.isValid();
+  }
   options.log = parser.value(log);
   options.never = parser.isSet(never);
   options.broken = parser.isSet(broken);
   options.noScreenshot = parser.isSet(noScreenshot);
   options.ownHandle = parser.isSet(ownHandle);
+  if (parser.isSet(exit)) {
+    const QString when = parser.value(exit);
+    options.exit = when == u"after-handle"_s     ? Exit::AfterHandle
+                   : when == u"after-response"_s ? Exit::AfterResponse
+                                                 : Exit::Never;
+    ok = ok && options.exit != Exit::Never;
+  }
   bool parsed = false;
   options.response = parser.value(response).toUInt(&parsed);
   ok = ok && parsed;

@@ -1,20 +1,24 @@
 // The desktop portal client against a fake portal, each case on a private session bus of its
-// own: stills, picked colours, the portal's refusals, answers that must not be trusted, and a
-// portal that never answers.
+// own: stills, picked colours, the portal's refusals, answers that must not be trusted, a portal
+// that never answers, and a hostile portal that names the user's files.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QtEndian>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "CodedStill.h"
 #include "PortalBus.h"
 #include "platform/portal/DesktopPortal.h"
 
@@ -27,6 +31,10 @@ namespace {
 constexpr int kAnswerWaitMs = 10000;
 
 const QString kTempFolder = u"portal-tmp"_s;
+// The user's folder, and a link to it, for the portal to name.
+const QString kHome = u"home"_s;
+const QString kUserFiles[] = {u"home/thesis.txt"_s, u"home/photo.png"_s, u"home/huge.png"_s};
+const QSize kPhotoSize(37, 23);
 
 // What a request ended in: the signals that came, and what the last one carried.
 struct Outcome {
@@ -42,6 +50,48 @@ QImage testPattern() {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7, y * 11, (x ^ y) * 5));
   return image;
+}
+
+QByteArray bigEndian(quint32 value) {
+  const quint32 stored = qToBigEndian(value);
+  return QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored);
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : type + data) {
+    crc ^= static_cast<quint8>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return bigEndian(quint32(data.size())) + type + data + bigEndian(~crc);
+}
+
+// A PNG that declares far more pixels than any desktop has, and holds a few.
+QByteArray hugePng() {
+  const QByteArray header = bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\0\0\0", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) +
+         pngChunk("IDAT", qCompress(QByteArray(1000, '\0')).mid(4)) + pngChunk("IEND", {});
+}
+
+// The user's folder, its files written an hour ago, as a user's files are, and a link to it.
+bool writeUserFiles(const QDir& dir) {
+  if (!dir.mkdir(kHome)) return false;
+  QFile thesis(dir.filePath(kUserFiles[0]));
+  QFile huge(dir.filePath(kUserFiles[2]));
+  if (!thesis.open(QIODevice::WriteOnly) || thesis.write("Chapter 1\n") <= 0 ||
+      !huge.open(QIODevice::WriteOnly) || huge.write(hugePng()) <= 0 ||
+      !codedStill(kPhotoSize).save(dir.filePath(kUserFiles[1])))
+    return false;
+  thesis.close();
+  huge.close();
+  for (const QString& name : kUserFiles) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                          QFileDevice::FileModificationTime))
+      return false;
+  }
+  return QFile::link(dir.filePath(kHome), dir.filePath(u"linkdir"_s));
 }
 
 }  // namespace
@@ -68,6 +118,8 @@ class TestDesktopPortal : public QObject {
   void failures();
   void untrustedUris_data();
   void untrustedUris();
+  void hostilePortal_data();
+  void hostilePortal();
   void offers_data();
   void offers();
   void noSessionBus();
@@ -250,9 +302,6 @@ void TestDesktopPortal::failures_data() {
       << true << QStringList{u"--response"_s, u"1"_s} << true << PortalFailure::Cancelled;
   QTest::newRow("colour refused") << true << QStringList{u"--response"_s, u"2"_s} << true
                                   << PortalFailure::Refused;
-  // The garbage is a copy made for us like any still, so it goes too.
-  QTest::newRow("garbage file") << true << QStringList{u"--broken"_s} << false
-                                << PortalFailure::BadFile;
   QTest::newRow("colour not a number")
       << true << QStringList{u"--color"_s, u"nan,0,0"_s} << true << PortalFailure::BadColor;
   // Errors of the call itself come at once, not after the answer timeout.
@@ -306,6 +355,71 @@ void TestDesktopPortal::untrustedUris() {
   QCOMPARE(outcome.failure, std::optional(PortalFailure::BadFile));
   for (const QString& name : {u"real.png"_s, u"link.png"_s, u"folder"_s})
     QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+}
+
+void TestDesktopPortal::hostilePortal_data() {
+  QTest::addColumn<QStringList>("args");  // %1: the test's folder
+  QTest::addColumn<std::optional<PortalFailure>>("failure");
+  QTest::addColumn<QSize>("still");     // the size of the coded still that comes back
+  QTest::addColumn<int>("stillsLeft");  // the fake's own copies left behind
+  const std::optional<PortalFailure> none;
+  const std::optional<PortalFailure> badFile = PortalFailure::BadFile;
+  const QSize noStill;
+  // Only a file that loaded as the still may be removed: a file of the user's is no picture.
+  QTest::newRow("the user's text")
+      << QStringList{u"--uri"_s, u"file://%1/home/thesis.txt"_s} << badFile << noStill << 0;
+  QTest::newRow("garbage made for the request")
+      << QStringList{u"--broken"_s} << badFile << noStill << 1;
+  // A picture of the user's is a still, but older than the request, so not the portal's copy.
+  QTest::newRow("the user's picture")
+      << QStringList{u"--uri"_s, u"file://%1/home/photo.png"_s} << none << kPhotoSize << 0;
+  // Through a link to a folder of the user's, a file is read but never removed, even one that
+  // came into being for the request.
+  QTest::newRow("the user's picture through a linked folder")
+      << QStringList{u"--uri"_s, u"file://%1/linkdir/photo.png"_s} << none << kPhotoSize << 0;
+  QTest::newRow("copy made in a linked folder")
+      << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--still-dir"_s, u"%1/linkdir"_s} << none
+      << kPhotoSize << 1;
+  // Three 5K screens side by side: more than Qt reads unless told, but a still of the desktop.
+  // A portal that leaves has dropped the request: said at once, not at the answer timeout.
+  QTest::newRow("portal leaves after its handle")
+      << QStringList{u"--exit"_s, u"after-handle"_s} << std::optional(PortalFailure::NoAnswer)
+      << noStill << 0;
+  QTest::newRow("portal leaves after its response")
+      << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--exit"_s, u"after-response"_s} << none
+      << kPhotoSize << 0;
+  QTest::newRow("larger than any desktop")
+      << QStringList{u"--uri"_s, u"file://%1/home/huge.png"_s} << badFile << noStill << 0;
+  QTest::newRow("wide still") << QStringList{u"--size"_s, u"15360x2880"_s} << none
+                              << QSize(15360, 2880) << 0;
+}
+
+// A portal that answers with the user's files, leaves, or keeps silent: the client says what went
+// wrong, at once, and removes nothing but the copy the portal made for the request.
+void TestDesktopPortal::hostilePortal() {
+  QFETCH(QStringList, args);
+  QFETCH(std::optional<PortalFailure>, failure);
+  QFETCH(QSize, still);
+  QFETCH(int, stillsLeft);
+  const QDir dir(m_dir->path());
+  QVERIFY(writeUserFiles(dir));
+  for (QString& arg : args) arg.replace(u"%1"_s, dir.path());
+  QVERIFY(startPortal(args));
+
+  const int allocationLimit = QImageReader::allocationLimit();
+  DesktopPortal portal(bus());
+  const Outcome outcome = run(portal, false);
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, failure);
+  if (!failure) QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(still));
+  QVERIFY(!portal.busy());
+
+  for (const QString& name : kUserFiles)
+    QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+  const QStringList copies = QDir(portalTemp()).entryList({u"fake-portal-*"_s}, QDir::Files) +
+                             QDir(dir.filePath(kHome)).entryList({u"fake-portal-*"_s}, QDir::Files);
+  QCOMPARE(copies.size(), stillsLeft);
+  QCOMPARE(QImageReader::allocationLimit(), allocationLimit);  // Qt's own stays as it was
 }
 
 void TestDesktopPortal::offers_data() {

@@ -7,17 +7,14 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/portal/SessionPortal.h"
+#include "platform/portal/StillFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,25 +98,20 @@ QStringList interfaceMethods(const QString& xml, const QString& interface) {
   return methods;
 }
 
-// The path of the local regular file that the URI names, or nothing. Only such a file may be
-// removed after reading: a link, a folder, a remote or relative name is never touched.
-QString localRegularFile(const QString& uri) {
-  const QUrl url(uri, QUrl::StrictMode);
-  if (!url.isValid() || url.scheme() != u"file"_s) return {};
-  if (!url.host().isEmpty() && url.host() != u"localhost"_s) return {};
-  const QString path = url.path(QUrl::FullyDecoded);
-  if (!QDir::isAbsolutePath(path)) return {};
-  const QFileInfo info(path);
-  if (info.isSymLink() || !info.isFile()) return {};
-  return path;
-}
-
 }  // namespace
 
 DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
     : ScreenPortal(parent), m_bus(bus) {
   m_timeout.setSingleShot(true);
   connect(&m_timeout, &QTimer::timeout, this, &DesktopPortal::onTimeout);
+  m_owner.setConnection(m_bus);
+  m_owner.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+  // A portal that leaves the bus takes its requests with it: no answer will come.
+  connect(&m_owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString& oldOwner, const QString&) {
+            if (busy() && !oldOwner.isEmpty())
+              fail(PortalFailure::NoAnswer, u"the portal left the bus"_s);
+          });
 }
 
 DesktopPortal::~DesktopPortal() {
@@ -162,7 +154,9 @@ void DesktopPortal::requestPickedColor() {
 void DesktopPortal::request(Method method) {
   if (busy()) return;
   m_method = method;
+  m_requested = std::chrono::system_clock::now();
   const QString token = freshToken();
+  m_owner.setWatchedServices({kService});
   // Subscribe before calling: the portal may answer before its reply to the call is read.
   follow(kRequestPathPrefix + senderPathElement(m_bus.baseService()) + u'/' + token);
 
@@ -224,11 +218,7 @@ void DesktopPortal::onResponse(uint response, const QVariantMap& results,
 
 void DesktopPortal::takeStill(const QVariantMap& results) {
   const QString uri = results.value(u"uri"_s).toString();
-  const QString path = localRegularFile(uri);
-  if (path.isEmpty()) return fail(PortalFailure::BadFile, uri);
-  const QImage still(path);
-  // The file is a copy made for this request; nobody else will remove it.
-  QFile::remove(path);
+  const QImage still = takeStillFile(uri, m_requested);
   if (still.isNull()) return fail(PortalFailure::BadFile, uri);
   finish();
   Q_EMIT screenshotTaken(still);
@@ -278,6 +268,7 @@ void DesktopPortal::closeRequest() {
 
 void DesktopPortal::finish() {
   m_timeout.stop();
+  m_owner.setWatchedServices({});
   unfollow();
   if (m_call) {
     m_call->deleteLater();

@@ -9,6 +9,7 @@
 // process, so that tests can each run on a private bus.
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -56,7 +57,9 @@ class DesktopPortal : public ScreenPortal {
   QDBusConnection m_bus;
   std::chrono::milliseconds m_answerTimeout = kDefaultAnswerTimeout;
   Method m_method = Method::None;
+  std::chrono::system_clock::time_point m_requested;  // when the request was made
   QString m_handle;  // the request object whose Response is awaited
   QDBusPendingCallWatcher* m_call = nullptr;
   QTimer m_timeout;
+  QDBusServiceWatcher m_owner;  // the portal's owner, which holds the request
 };
