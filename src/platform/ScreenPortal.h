@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's way to the screen where the program cannot read it (Wayland, rootless Xwayland):
 // a still of the whole desktop, or, where the desktop offers no stills, one colour that the
-// desktop picks itself. Each request ends in exactly one of stillTaken, colorPicked or failed,
-// never before the call returns.
+// desktop picks itself. Each request, the question of what is offered too, ends in exactly one of
+// offersRead, screenshotTaken, colorPicked or failed, never before the call returns.
 
 #include <QColor>
 #include <QImage>
@@ -16,7 +16,7 @@ enum class PortalFailure {
   Refused,       // the portal (or the user) refused
   BadFile,       // the still could not be opened, or was not a local file
   BadColor,      // the picked colour was not three numbers
-  NoAnswer,      // no answer within the time allowed
+  NoAnswer,      // no answer within the time allowed, or the portal left
 };
 
 // What the desktop offers.
@@ -31,15 +31,16 @@ class ScreenPortal : public QObject {
  public:
   using QObject::QObject;
 
-  // Asks the desktop at once, blocking for at most a few seconds.
-  [[nodiscard]] virtual PortalOffer offers() const = 0;
-
-  // One request runs at a time: a request made while another runs is ignored.
+  // One request runs at a time: a request made while another runs is ignored. What the desktop
+  // offers is told by offersRead, or by failed(NoAnswer) where the portal does not answer within
+  // a few seconds.
+  virtual void requestOffers() = 0;
   virtual void requestScreenshot() = 0;
   virtual void requestPickedColor() = 0;
   [[nodiscard]] virtual bool busy() const = 0;
 
  Q_SIGNALS:
+  void offersRead(const PortalOffer& offer);
   void screenshotTaken(const QImage& still);
   void colorPicked(const QColor& color);
   // detail: what went wrong, for the log; the user is told by failure alone.

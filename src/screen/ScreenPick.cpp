@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "color/ColorFields.h"
 #include "platform/Dialogs.h"
@@ -48,6 +49,7 @@ ScreenPick::ScreenPick(const Services& services, ColorFields& mainFields, QWidge
     else
       portal->requestPickedColor();
   });
+  connect(portal, &ScreenPortal::offersRead, this, &ScreenPick::takeOffer);
   connect(portal, &ScreenPortal::screenshotTaken, this, &ScreenPick::showStill);
   connect(portal, &ScreenPortal::colorPicked, this, &ScreenPick::takeColor);
   connect(portal, &ScreenPortal::failed, this, &ScreenPick::fail);
@@ -109,7 +111,12 @@ void ScreenPick::openPickerOver(Screen& screen) {
 void ScreenPick::pickThroughPortal() {
   ScreenPortal& portal = *m_services.portal;
   if (portal.busy() || m_picker || m_settle.isActive()) return;
-  const PortalOffer offer = portal.offers();
+  m_askingOffers = true;
+  portal.requestOffers();
+}
+
+void ScreenPick::takeOffer(const PortalOffer& offer) {
+  if (m_closed || !std::exchange(m_askingOffers, false)) return;
   if (!offer.portal || (!offer.screenshot && !offer.pickColor)) {
     m_services.messageBox.show(
         &m_mainWindow,
@@ -137,6 +144,7 @@ void ScreenPick::takeColor(const QColor& color) {
 
 void ScreenPick::fail(PortalFailure failure) {
   if (m_closed) return;
-  Q_EMIT ended();
+  // A portal that does not say what it offers fails before the main window hides.
+  if (!std::exchange(m_askingOffers, false)) Q_EMIT ended();
   m_services.messageBox.show(&m_mainWindow, portalFailureMessage(failure));
 }

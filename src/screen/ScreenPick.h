@@ -2,12 +2,13 @@
 // One pick from the screen, from the menu command to the main window shown again.
 //
 // start() chooses the way: the live screen where it can be read (X11), else the desktop's portal.
-// The portal either hands back a still of the whole desktop, over which the screen picker then
-// runs full screen (StillScreen), or, where it takes no stills, one colour of its own picking,
-// which goes straight into the main window's colour fields. The main window hides for the pick
-// and hears of its end through ended(); a failure is told to the user once the main window is
-// back. close() ends a pick for good, as the main window's close does: what the portal still
-// answers afterwards is dropped.
+// The portal is first asked what it offers, with the main window still shown; it then either
+// hands back a still of the whole desktop, over which the screen picker runs full screen
+// (StillScreen), or, where it takes no stills, one colour of its own picking, which goes straight
+// into the main window's colour fields. The main window hides for the pick and hears of its end
+// through ended(); a failure is told to the user once the main window is back. close() ends a
+// pick for good, as the main window's close does: what the portal still answers afterwards is
+// dropped.
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,7 @@ class ScreenPick : public QObject {
  private:
   void openPickerOver(Screen& screen);
   void pickThroughPortal();
+  void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
   void takeColor(const QColor& color);
   void fail(PortalFailure failure);
@@ -49,5 +51,6 @@ class ScreenPick : public QObject {
   QPointer<StillScreen> m_still;  // the desktop's still, while the picker runs over it
   QTimer m_settle;                // the wait for the hidden main window to leave the screen
   bool m_askForStill = false;     // else for a colour, where the portal takes no stills
+  bool m_askingOffers = false;    // the portal is asked what it offers; nothing is hidden yet
   bool m_closed = false;
 };

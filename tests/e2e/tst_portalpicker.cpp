@@ -1,8 +1,9 @@
 // Drives the real program's screen picker over a still of the desktop from a fake portal, on a
 // private X server and a private session bus: the colours and coordinates under the pointer are
 // those of the still, F2 grabs them, Alt+S saves the grab list from the picker and from the still,
-// Esc takes the still away and hands the colour over, the portal's file goes once it is read, and
-// every failure of the portal says why and leaves the colour as it was.
+// Esc takes the still away and hands the colour over, the portal's file goes once it is read,
+// every failure of the portal says why and leaves the colour as it was, and the program quits at
+// once while the portal is asked.
 
 #include <QApplication>
 #include <QDir>
@@ -135,6 +136,8 @@ class TestPortalPicker : public QObject {
   void picksGrabsAndSavesFromTheStill();
   void portalOutcomes_data();
   void portalOutcomes();
+  void quitsWhileThePortalIsAsked_data();
+  void quitsWhileThePortalIsAsked();
 
  private:
   bool startPortal(const QStringList& args);
@@ -144,6 +147,10 @@ class TestPortalPicker : public QObject {
     return QDir(portalTemp()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
   }
   [[nodiscard]] QString logFile() const { return m_dir->filePath(u"calls.log"_s); }
+  [[nodiscard]] QString logText() const {
+    QFile log(logFile());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
 
   std::unique_ptr<QTemporaryDir> m_dir;
   PortalBus m_bus;
@@ -285,6 +292,13 @@ void TestPortalPicker::portalOutcomes_data() {
   // With no shortened timeout: the portal's leaving is noticed, not the minute's end.
   QTest::newRow("portal leaves") << true << QStringList{u"--exit"_s, u"after-handle"_s} << QString()
                                  << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+  // A question left unanswered is the portal not answering, told after a few seconds.
+  QTest::newRow("offers unanswered")
+      << true << QStringList{u"--unanswered"_s, u"introspect"_s} << QString()
+      << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+  QTest::newRow("version unanswered, colours only")
+      << true << QStringList{u"--unanswered"_s, u"version"_s, u"--no-screenshot"_s} << QString()
+      << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
   // The delay keeps the main window hidden long enough to be seen so.
   QTest::newRow("colours only") << true
                                 << QStringList{u"--no-screenshot"_s, u"--color"_s, u"10,20,30"_s,
@@ -331,6 +345,39 @@ void TestPortalPicker::portalOutcomes() {
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), settings);
+}
+
+void TestPortalPicker::quitsWhileThePortalIsAsked_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("asked");  // the portal's log line once it is asked
+  QTest::addColumn<bool>("signal");    // SIGTERM, else the main window's close
+  const QStringList unanswered{u"--unanswered"_s, u"introspect"_s};
+  QTest::newRow("SIGTERM while the offers are asked")
+      << unanswered << u"Unanswered Introspect"_s << true;
+  QTest::newRow("closed while the offers are asked")
+      << unanswered << u"Unanswered Introspect"_s << false;
+  // The request would wait a minute.
+  QTest::newRow("SIGTERM while the still is awaited")
+      << QStringList{u"--never"_s} << u"Screenshot "_s << true;
+}
+
+void TestPortalPicker::quitsWhileThePortalIsAsked() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, asked);
+  QFETCH(bool, signal);
+  QVERIFY(startPortal(args));
+  Tintora tintora(kFirstSettings, environment());
+  const QString id = tintora.waitForWindow();
+  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  pickFromScreen(id);
+  QTRY_VERIFY_WITH_TIMEOUT(logText().contains(asked), 5000);
+  if (signal)
+    tintora.terminate();
+  else
+    run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
+  QVERIFY(tintora.endedNormally());
+  QCOMPARE(tintora.settings(), kFirstSettings);
 }
 
 int main(int argc, char* argv[]) {

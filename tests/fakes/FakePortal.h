@@ -8,11 +8,19 @@
 
 class FakePortal : public ScreenPortal {
  public:
-  PortalOffer offers() const override { return offer; }
+  void requestOffers() override {
+    if (m_busy) return;
+    m_busy = true;
+    ++offerQueries;
+  }
   void requestScreenshot() override { request(QStringLiteral("screenshot")); }
   void requestPickedColor() override { request(QStringLiteral("color")); }
   bool busy() const override { return m_busy; }
 
+  void answerOffers() {
+    m_busy = false;
+    Q_EMIT offersRead(offer);
+  }
   void answerStill(const QImage& still) {
     m_busy = false;
     Q_EMIT screenshotTaken(still);
@@ -27,6 +35,7 @@ class FakePortal : public ScreenPortal {
   }
 
   PortalOffer offer{true, true, true};
+  int offerQueries = 0;
   QStringList requests;
 
  private:

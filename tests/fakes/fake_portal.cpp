@@ -35,6 +35,7 @@ const QString kRequestPathPrefix = u"/org/freedesktop/portal/desktop/request/"_s
 const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
 const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+const QString kIntrospectableInterface = u"org.freedesktop.DBus.Introspectable"_s;
 constexpr double kChannelMax = 255.0;
 
 const char kScreenshotXml[] =
@@ -67,6 +68,7 @@ struct FakeOptions {
   std::optional<QString> uri;  // answered verbatim instead of a copy
   QString stillDir;            // where the copies go, named as given; else the temporary folder
   QString log;                 // one line per call
+  QString unanswered;          // the question left unanswered: introspect or version
   uint response = 0;
   uint version = 2;
   bool never = false;
@@ -93,6 +95,9 @@ class FakePortal : public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.path() == kDesktopPath && message.interface() == kIntrospectableInterface &&
+        m_options.unanswered == u"introspect"_s)
+      return leaveUnanswered(message);
     if (message.path() == kDesktopPath && message.interface() == kPropertiesInterface)
       return answerProperty(message, connection);
     if (message.path() == kDesktopPath && message.interface() == kScreenshotInterface) {
@@ -120,6 +125,7 @@ class FakePortal : public QDBusVirtualObject {
     const QList<QVariant> args = message.arguments();
     if (args.value(0).toString() != kScreenshotInterface) return false;
     if (message.member() == u"Get"_s && args.value(1).toString() == u"version"_s) {
+      if (m_options.unanswered == u"version"_s) return leaveUnanswered(message);
       connection.send(message.createReply(QVariant::fromValue(QDBusVariant(m_options.version))));
       return true;
     }
@@ -129,6 +135,12 @@ class FakePortal : public QDBusVirtualObject {
       return true;
     }
     return false;
+  }
+
+  // Keeps the caller waiting for its timeout.
+  bool leaveUnanswered(const QDBusMessage& message) const {
+    log(u"Unanswered "_s + message.member());
+    return true;
   }
 
   bool answerCall(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -257,10 +269,12 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
   const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
   const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
+  const QCommandLineOption unanswered(u"unanswered"_s, u"Leave introspect or version unanswered."_s,
+                                      u"QUESTION"_s);
   const QCommandLineOption exit(u"exit"_s, u"Leave the bus after-handle or after-response."_s,
                                 u"WHEN"_s);
   parser.addOptions({png, size, uri, stillDir, response, never, broken, noScreenshot, color, delay,
-                     log, version, ownHandle, exit});
+                     log, version, ownHandle, exit, unanswered});
   parser.addHelpOption();
   parser.process(app);
 
@@ -276,6 +290,9 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
     ok = ok && wide && high && options.size.isValid();
   }
   options.log = parser.value(log);
+  options.unanswered = parser.value(unanswered);
+  ok = ok && (options.unanswered.isEmpty() || options.unanswered == u"introspect"_s ||
+              options.unanswered == u"version"_s);
   options.never = parser.isSet(never);
   options.broken = parser.isSet(broken);
   options.noScreenshot = parser.isSet(noScreenshot);

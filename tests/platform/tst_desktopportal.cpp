@@ -36,9 +36,12 @@ const QString kHome = u"home"_s;
 const QString kUserFiles[] = {u"home/thesis.txt"_s, u"home/photo.png"_s, u"home/huge.png"_s};
 const QSize kPhotoSize(37, 23);
 
+enum class Ask { Still, Offers };
+
 // What a request ended in: the signals that came, and what the last one carried.
 struct Outcome {
   int count = 0;
+  std::optional<PortalOffer> offer;
   QImage still;
   std::optional<QColor> color;
   std::optional<PortalFailure> failure;
@@ -133,6 +136,7 @@ class TestDesktopPortal : public QObject {
   [[nodiscard]] QString logFile() const { return m_dir->filePath(u"calls.log"_s); }
   [[nodiscard]] QStringList logLines() const;
   static Outcome run(DesktopPortal& portal, bool pickColor);
+  static Outcome askOffers(DesktopPortal& portal);
   static Outcome waitFor(DesktopPortal& portal, const std::function<void()>& start);
 
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -175,6 +179,10 @@ Outcome TestDesktopPortal::waitFor(DesktopPortal& portal, const std::function<vo
   // A signal before the request returns is not counted, so it fails the count of one.
   bool returned = false;
   QObject context;
+  QObject::connect(&portal, &DesktopPortal::offersRead, &context, [&](const PortalOffer& offer) {
+    outcome.count += returned;
+    outcome.offer = offer;
+  });
   QObject::connect(&portal, &DesktopPortal::screenshotTaken, &context, [&](const QImage& still) {
     outcome.count += returned;
     outcome.still = still;
@@ -203,6 +211,10 @@ Outcome TestDesktopPortal::run(DesktopPortal& portal, bool pickColor) {
     else
       portal.requestScreenshot();
   });
+}
+
+Outcome TestDesktopPortal::askOffers(DesktopPortal& portal) {
+  return waitFor(portal, [&] { portal.requestOffers(); });
 }
 
 void TestDesktopPortal::stillComesBackPixelExact_data() {
@@ -359,46 +371,56 @@ void TestDesktopPortal::untrustedUris() {
 
 void TestDesktopPortal::hostilePortal_data() {
   QTest::addColumn<QStringList>("args");  // %1: the test's folder
+  QTest::addColumn<Ask>("ask");
   QTest::addColumn<std::optional<PortalFailure>>("failure");
-  QTest::addColumn<QSize>("still");     // the size of the coded still that comes back
-  QTest::addColumn<int>("stillsLeft");  // the fake's own copies left behind
+  QTest::addColumn<PortalOffer>("offer");  // what is offered, where the offers are asked
+  QTest::addColumn<QSize>("still");        // the size of the coded still that comes back
+  QTest::addColumn<int>("stillsLeft");     // the fake's own copies left behind
+  const auto still = [](const char* name, const QStringList& args,
+                        std::optional<PortalFailure> failure, QSize size, int left) {
+    QTest::newRow(name) << args << Ask::Still << failure << PortalOffer{} << size << left;
+  };
+  const auto offers = [](const char* name, const QStringList& args,
+                         std::optional<PortalFailure> failure, PortalOffer offer) {
+    QTest::newRow(name) << args << Ask::Offers << failure << offer << QSize() << 0;
+  };
   const std::optional<PortalFailure> none;
   const std::optional<PortalFailure> badFile = PortalFailure::BadFile;
-  const QSize noStill;
+  const std::optional<PortalFailure> noAnswer = PortalFailure::NoAnswer;
+  const QString copy = u"%1/home/photo.png"_s;
   // Only a file that loaded as the still may be removed: a file of the user's is no picture.
-  QTest::newRow("the user's text")
-      << QStringList{u"--uri"_s, u"file://%1/home/thesis.txt"_s} << badFile << noStill << 0;
-  QTest::newRow("garbage made for the request")
-      << QStringList{u"--broken"_s} << badFile << noStill << 1;
+  still("the user's text", {u"--uri"_s, u"file://%1/home/thesis.txt"_s}, badFile, {}, 0);
+  still("garbage made for the request", {u"--broken"_s}, badFile, {}, 1);
   // A picture of the user's is a still, but older than the request, so not the portal's copy.
-  QTest::newRow("the user's picture")
-      << QStringList{u"--uri"_s, u"file://%1/home/photo.png"_s} << none << kPhotoSize << 0;
+  still("the user's picture", {u"--uri"_s, u"file://%1/home/photo.png"_s}, none, kPhotoSize, 0);
   // Through a link to a folder of the user's, a file is read but never removed, even one that
   // came into being for the request.
-  QTest::newRow("the user's picture through a linked folder")
-      << QStringList{u"--uri"_s, u"file://%1/linkdir/photo.png"_s} << none << kPhotoSize << 0;
-  QTest::newRow("copy made in a linked folder")
-      << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--still-dir"_s, u"%1/linkdir"_s} << none
-      << kPhotoSize << 1;
-  // Three 5K screens side by side: more than Qt reads unless told, but a still of the desktop.
+  still("the user's picture through a linked folder",
+        {u"--uri"_s, u"file://%1/linkdir/photo.png"_s}, none, kPhotoSize, 0);
+  still("copy made in a linked folder", {u"--png"_s, copy, u"--still-dir"_s, u"%1/linkdir"_s}, none,
+        kPhotoSize, 1);
   // A portal that leaves has dropped the request: said at once, not at the answer timeout.
-  QTest::newRow("portal leaves after its handle")
-      << QStringList{u"--exit"_s, u"after-handle"_s} << std::optional(PortalFailure::NoAnswer)
-      << noStill << 0;
-  QTest::newRow("portal leaves after its response")
-      << QStringList{u"--png"_s, u"%1/home/photo.png"_s, u"--exit"_s, u"after-response"_s} << none
-      << kPhotoSize << 0;
-  QTest::newRow("larger than any desktop")
-      << QStringList{u"--uri"_s, u"file://%1/home/huge.png"_s} << badFile << noStill << 0;
-  QTest::newRow("wide still") << QStringList{u"--size"_s, u"15360x2880"_s} << none
-                              << QSize(15360, 2880) << 0;
+  still("portal leaves after its handle", {u"--exit"_s, u"after-handle"_s}, noAnswer, {}, 0);
+  still("portal leaves after its response", {u"--png"_s, copy, u"--exit"_s, u"after-response"_s},
+        none, kPhotoSize, 0);
+  // Three 5K screens side by side: more than Qt reads unless told, but a still of the desktop.
+  still("wide still", {u"--size"_s, u"15360x2880"_s}, none, QSize(15360, 2880), 0);
+  still("larger than any desktop", {u"--uri"_s, u"file://%1/home/huge.png"_s}, badFile, {}, 0);
+  // A question left unanswered is the portal not answering, not a portal or method the less;
+  // the version matters only for PickColor.
+  offers("introspection unanswered", {u"--unanswered"_s, u"introspect"_s}, noAnswer, {});
+  offers("version unanswered", {u"--unanswered"_s, u"version"_s}, none, {true, true, false});
+  offers("version unanswered, colours only",
+         {u"--unanswered"_s, u"version"_s, u"--no-screenshot"_s}, noAnswer, {});
 }
 
 // A portal that answers with the user's files, leaves, or keeps silent: the client says what went
 // wrong, at once, and removes nothing but the copy the portal made for the request.
 void TestDesktopPortal::hostilePortal() {
   QFETCH(QStringList, args);
+  QFETCH(Ask, ask);
   QFETCH(std::optional<PortalFailure>, failure);
+  QFETCH(PortalOffer, offer);
   QFETCH(QSize, still);
   QFETCH(int, stillsLeft);
   const QDir dir(m_dir->path());
@@ -408,11 +430,19 @@ void TestDesktopPortal::hostilePortal() {
 
   const int allocationLimit = QImageReader::allocationLimit();
   DesktopPortal portal(bus());
-  const Outcome outcome = run(portal, false);
+  portal.setQueryTimeout(500ms);  // an unanswered question takes this long
+  const Outcome outcome = ask == Ask::Offers ? askOffers(portal) : run(portal, false);
   QCOMPARE(outcome.count, 1);
   QCOMPARE(outcome.failure, failure);
-  if (!failure) QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(still));
   QVERIFY(!portal.busy());
+  if (!failure && ask == Ask::Still)
+    QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(still));
+  if (!failure && ask == Ask::Offers) {
+    QVERIFY(outcome.offer);
+    QCOMPARE(outcome.offer->portal, offer.portal);
+    QCOMPARE(outcome.offer->screenshot, offer.screenshot);
+    QCOMPARE(outcome.offer->pickColor, offer.pickColor);
+  }
 
   for (const QString& name : kUserFiles)
     QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
@@ -439,7 +469,11 @@ void TestDesktopPortal::offers() {
   QFETCH(bool, screenshot);
   QFETCH(bool, pickColor);
   if (withPortal) QVERIFY(startPortal(args));
-  const PortalOffer offer = DesktopPortal(bus()).offers();
+  DesktopPortal portal(bus());
+  const Outcome outcome = askOffers(portal);
+  QCOMPARE(outcome.count, 1);
+  const PortalOffer offer = outcome.offer.value_or(PortalOffer{});
+  QVERIFY(outcome.offer);
   QCOMPARE(offer.portal, withPortal);
   QCOMPARE(offer.screenshot, screenshot);
   QCOMPARE(offer.pickColor, pickColor);
@@ -453,7 +487,9 @@ void TestDesktopPortal::noSessionBus() {
       qScopeGuard([&] { QDBusConnection::disconnectFromBus(m_connectionName + u"-none"_s); });
   QVERIFY(!none.isConnected());
   DesktopPortal portal(none);
-  QVERIFY(!portal.offers().portal);
+  const Outcome offered = askOffers(portal);
+  QCOMPARE(offered.count, 1);
+  QVERIFY(offered.offer && !offered.offer->portal);
   for (const bool pickColor : {false, true}) {
     const Outcome outcome = run(portal, pickColor);
     QCOMPARE(outcome.count, 1);

@@ -1,6 +1,7 @@
 // A pick from the screen from start to end, over a synthetic screen and a scripted portal: the
 // live screen, the portal's still and its colour, each failure told once the main window is back,
-// and a main window that closes in the middle of a pick.
+// a portal that does not say what it offers, and a main window that closes in the middle of a
+// pick.
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@ class TestScreenPick : public QObject {
   void colorOnly();
   void failures_data();
   void failures();
+  void offersUnanswered();
   void nothingToReadFrom();
   void mainWindowClosesMidPick_data();
   void mainWindowClosesMidPick();
@@ -86,6 +88,7 @@ class TestScreenPick : public QObject {
 void TestScreenPick::init() {
   log.clear();
   portal.requests.clear();
+  portal.offerQueries = 0;
   portal.offer = {true, true, true};
   screen.unreadable = false;
   main.show();
@@ -122,6 +125,7 @@ void TestScreenPick::stillFromThePortal() {
   makePick(true, true);
   screen.unreadable = true;  // a rootless X server answers no read
   pick->start();
+  portal.answerOffers();
   QVERIFY(!main.isVisible());
   QTRY_COMPARE(portal.requests, QStringList{u"screenshot"_s});
 
@@ -146,6 +150,7 @@ void TestScreenPick::colorOnly() {
   makePick(false, true);
   portal.offer.screenshot = false;
   pick->start();
+  portal.answerOffers();
   QVERIFY(!main.isVisible());
   QTRY_COMPARE(portal.requests, QStringList{u"color"_s});
   portal.answerColor(QColor(18, 52, 86));
@@ -192,6 +197,7 @@ void TestScreenPick::failures() {
   portal.offer = offer;
   const QString before = colors.hex();
   pick->start();
+  portal.answerOffers();
   if (answer) {
     QTRY_COMPARE(portal.requests.size(), 1);
     portal.answerFailure(*answer);
@@ -206,6 +212,26 @@ void TestScreenPick::failures() {
   QVERIFY(shownWindows<ScreenPicker>().isEmpty());
 }
 
+// The main window stays while the portal is asked what it offers; a portal that does not say is
+// told as one that does not answer, over the main window, and the next pick asks again.
+void TestScreenPick::offersUnanswered() {
+  makePick(false, true);
+  pick->start();
+  QCOMPARE(portal.offerQueries, 1);
+  QVERIFY(main.isVisible());
+  pick->start();  // the command again, while the portal is asked
+  QCOMPARE(portal.offerQueries, 1);
+  portal.answerFailure(PortalFailure::NoAnswer);
+  QCOMPARE(log, QStringList{u"无法读取屏幕颜色：桌面门户没有应答！"_s});
+  QVERIFY(main.isVisible());
+  QVERIFY(portal.requests.isEmpty());
+
+  pick->start();
+  QCOMPARE(portal.offerQueries, 2);
+  portal.answerOffers();
+  QTRY_COMPARE(portal.requests, QStringList{u"screenshot"_s});
+}
+
 void TestScreenPick::nothingToReadFrom() {
   makePick(false, false);
   pick->start();
@@ -216,6 +242,7 @@ void TestScreenPick::nothingToReadFrom() {
 
 void TestScreenPick::mainWindowClosesMidPick_data() {
   QTest::addColumn<QString>("when");
+  QTest::newRow("while the offers are asked") << u"asking"_s;
   QTest::newRow("before the request") << u"settling"_s;
   QTest::newRow("still on its way") << u"requested"_s;
   QTest::newRow("colour on its way") << u"colour"_s;
@@ -230,7 +257,8 @@ void TestScreenPick::mainWindowClosesMidPick() {
   still.fill(qRgb(18, 52, 86));
   const QString before = colors.hex();
   pick->start();
-  if (when != u"settling") QTRY_COMPARE(portal.requests.size(), 1);
+  if (when != u"asking") portal.answerOffers();
+  if (when != u"asking" && when != u"settling") QTRY_COMPARE(portal.requests.size(), 1);
   if (when == u"picking") {
     portal.answerStill(still);
     QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
@@ -238,7 +266,8 @@ void TestScreenPick::mainWindowClosesMidPick() {
   main.close();
   pick->close();
 
-  if (when == u"settling") {
+  if (when == u"asking") portal.answerOffers();
+  if (when == u"asking" || when == u"settling") {
     QTest::qWait(100);
     QVERIFY(portal.requests.isEmpty());  // the request is never made
   } else if (when == u"requested") {

@@ -32,7 +32,6 @@ const QString kResponseSignal = u"Response"_s;
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 
 constexpr uint kPickColorVersion = 2;  // the interface's version that brought PickColor
-constexpr int kQueryTimeoutMs = 10000;
 constexpr uint kResponseSuccess = 0;
 constexpr uint kResponseCancelled = 1;
 constexpr int kChannelMax = 255;
@@ -109,7 +108,8 @@ DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
   // A portal that leaves the bus takes its requests with it: no answer will come.
   connect(&m_owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
           [this](const QString&, const QString& oldOwner, const QString&) {
-            if (busy() && !oldOwner.isEmpty())
+            const bool requested = m_method == Method::Screenshot || m_method == Method::PickColor;
+            if (requested && !oldOwner.isEmpty())
               fail(PortalFailure::NoAnswer, u"the portal left the bus"_s);
           });
 }
@@ -120,27 +120,67 @@ DesktopPortal::~DesktopPortal() {
   unfollow();
 }
 
-PortalOffer DesktopPortal::offers() const {
-  PortalOffer offer;
+void DesktopPortal::requestOffers() {
+  if (busy()) return;
+  m_method = Method::Offers;
   const QDBusMessage introspect = QDBusMessage::createMethodCall(
       kService, kDesktopPath, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s);
-  const QDBusMessage reply = m_bus.call(introspect, QDBus::Block, kQueryTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return offer;
+  QDBusMessage version = QDBusMessage::createMethodCall(
+      kService, kDesktopPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+  version << kScreenshotInterface << u"version"_s;
+  m_introspection = send(introspect, m_queryTimeout, &DesktopPortal::onQueryFinished);
+  m_version = send(version, m_queryTimeout, &DesktopPortal::onQueryFinished);
+}
+
+QDBusPendingCallWatcher* DesktopPortal::send(
+    const QDBusMessage& call, std::chrono::milliseconds timeout,
+    void (DesktopPortal::*onFinished)(QDBusPendingCallWatcher*)) {
+  const QDBusPendingCall pending = m_bus.asyncCall(call, static_cast<int>(timeout.count()));
+  auto* watcher = new QDBusPendingCallWatcher(pending, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, onFinished);
+  // A call that could not be sent at all (no bus) has failed already, and its watcher never
+  // says so. Should it have said so too, the second report finds the call no longer current.
+  if (pending.isFinished()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, onFinished, guarded = QPointer(watcher)] {
+          if (guarded) (this->*onFinished)(guarded);
+        },
+        Qt::QueuedConnection);
+  }
+  return watcher;
+}
+
+void DesktopPortal::onQueryFinished(QDBusPendingCallWatcher* query) {
+  if (query != m_introspection && query != m_version) return;
+  if (!m_introspection->isFinished() || !m_version->isFinished()) return;
+  const QDBusPendingReply<QString> introspection = *m_introspection;
+  const QDBusPendingReply<QDBusVariant> version = *m_version;
+  finish();
+  readOffers(introspection, version);
+}
+
+// A question left unanswered is the portal not answering, not a method the less; but where the
+// still is offered, the version that only PickColor needs is not waited for.
+void DesktopPortal::readOffers(const QDBusPendingReply<QString>& introspection,
+                               const QDBusPendingReply<QDBusVariant>& version) {
+  PortalOffer offer;
+  if (introspection.isError()) {
+    if (failureOf(introspection.error()) == PortalFailure::NoAnswer)
+      return fail(PortalFailure::NoAnswer, describe(introspection.error()));
+    Q_EMIT offersRead(offer);
+    return;
+  }
   offer.portal = true;
-  const QStringList methods =
-      interfaceMethods(reply.arguments().constFirst().toString(), kScreenshotInterface);
+  const QStringList methods = interfaceMethods(introspection.value(), kScreenshotInterface);
   offer.screenshot = methods.contains(kScreenshotMethod);
   if (methods.contains(kPickColorMethod)) {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kDesktopPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
-    get << kScreenshotInterface << u"version"_s;
-    const QDBusMessage version = m_bus.call(get, QDBus::Block, kQueryTimeoutMs);
-    offer.pickColor = version.type() == QDBusMessage::ReplyMessage &&
-                      !version.arguments().isEmpty() &&
-                      version.arguments().constFirst().value<QDBusVariant>().variant().toUInt() >=
-                          kPickColorVersion;
+    if (version.isError() && failureOf(version.error()) == PortalFailure::NoAnswer &&
+        !offer.screenshot)
+      return fail(PortalFailure::NoAnswer, u"version: "_s + describe(version.error()));
+    offer.pickColor = !version.isError() && version.value().variant().toUInt() >= kPickColorVersion;
   }
-  return offer;
+  Q_EMIT offersRead(offer);
 }
 
 void DesktopPortal::requestScreenshot() {
@@ -166,20 +206,7 @@ void DesktopPortal::request(Method method) {
   QVariantMap options{{u"handle_token"_s, token}};
   if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
   call << QString() << options;
-  const auto timeoutMs = static_cast<int>(m_answerTimeout.count());
-  const QDBusPendingCall pending = m_bus.asyncCall(call, timeoutMs);
-  m_call = new QDBusPendingCallWatcher(pending, this);
-  connect(m_call, &QDBusPendingCallWatcher::finished, this, &DesktopPortal::onCallFinished);
-  // A call that could not be sent at all (no bus) has failed already, and its watcher never
-  // says so. Should it have said so too, the second report finds the call no longer current.
-  if (pending.isFinished()) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, watcher = QPointer(m_call)] {
-          if (watcher) onCallFinished(watcher);
-        },
-        Qt::QueuedConnection);
-  }
+  m_call = send(call, m_answerTimeout, &DesktopPortal::onCallFinished);
   m_timeout.start(m_answerTimeout);
 }
 
@@ -270,9 +297,9 @@ void DesktopPortal::finish() {
   m_timeout.stop();
   m_owner.setWatchedServices({});
   unfollow();
-  if (m_call) {
-    m_call->deleteLater();
-    m_call = nullptr;
+  for (QDBusPendingCallWatcher** call : {&m_call, &m_introspection, &m_version}) {
+    if (*call) (*call)->deleteLater();
+    *call = nullptr;
   }
   m_method = Method::None;
 }

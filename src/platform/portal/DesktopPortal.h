@@ -2,6 +2,7 @@
 // The screen portal over D-Bus: the desktop portal's Screenshot interface (org.freedesktop.portal.
 // Screenshot). Screenshot and PickColor each count as offered only where the interface's
 // introspection lists them; PickColor also needs the interface's version to be 2 or more. Both
+// questions are asked at once and without waiting, each for a few seconds at most. Both methods
 // answer through a request object whose Response signal carries the result; this class follows
 // that request to its end.
 //
@@ -9,7 +10,9 @@
 // process, so that tests can each run on a private bus.
 
 #include <QDBusConnection>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -25,24 +28,32 @@ class DesktopPortal : public ScreenPortal {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kDefaultAnswerTimeout{60000};
+  static constexpr std::chrono::milliseconds kDefaultQueryTimeout{3000};
 
   explicit DesktopPortal(const QDBusConnection& bus, QObject* parent = nullptr);
   ~DesktopPortal() override;
 
-  [[nodiscard]] PortalOffer offers() const override;
+  void requestOffers() override;
   void requestScreenshot() override;
   void requestPickedColor() override;
   [[nodiscard]] bool busy() const override { return m_method != Method::None; }
 
   // How long a request may wait for the portal's answer; it is closed after that.
   void setAnswerTimeout(std::chrono::milliseconds timeout) { m_answerTimeout = timeout; }
+  // How long each question of what is offered may wait for its answer.
+  void setQueryTimeout(std::chrono::milliseconds timeout) { m_queryTimeout = timeout; }
 
  private Q_SLOTS:
   void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
 
  private:
-  enum class Method { None, Screenshot, PickColor };
+  enum class Method { None, Offers, Screenshot, PickColor };
 
+  QDBusPendingCallWatcher* send(const QDBusMessage& call, std::chrono::milliseconds timeout,
+                                void (DesktopPortal::*onFinished)(QDBusPendingCallWatcher*));
+  void onQueryFinished(QDBusPendingCallWatcher* query);
+  void readOffers(const QDBusPendingReply<QString>& introspection,
+                  const QDBusPendingReply<QDBusVariant>& version);
   void request(Method method);
   void onCallFinished(QDBusPendingCallWatcher* call);
   void onTimeout();
@@ -56,10 +67,13 @@ class DesktopPortal : public ScreenPortal {
 
   QDBusConnection m_bus;
   std::chrono::milliseconds m_answerTimeout = kDefaultAnswerTimeout;
+  std::chrono::milliseconds m_queryTimeout = kDefaultQueryTimeout;
   Method m_method = Method::None;
   std::chrono::system_clock::time_point m_requested;  // when the request was made
-  QString m_handle;  // the request object whose Response is awaited
-  QDBusPendingCallWatcher* m_call = nullptr;
+  QString m_handle;                           // the request object whose Response is awaited
+  QDBusPendingCallWatcher* m_call = nullptr;  // the call that opens the request
+  QDBusPendingCallWatcher* m_introspection = nullptr;  // the questions of what is offered
+  QDBusPendingCallWatcher* m_version = nullptr;
   QTimer m_timeout;
   QDBusServiceWatcher m_owner;  // the portal's owner, which holds the request
 };
