@@ -393,6 +393,8 @@ void TestDesktopPortal::hostilePortal_data() {
   still("garbage made for the request", {u"--broken"_s}, badFile, {}, 1);
   // A picture of the user's is a still, but older than the request, so not the portal's copy.
   still("the user's picture", {u"--uri"_s, u"file://%1/home/photo.png"_s}, none, kPhotoSize, 0);
+  // A NUL ends the name early, for another file than the one named.
+  still("NUL in the name", {u"--uri"_s, u"file://%1/home/photo.png%00.txt"_s}, badFile, {}, 0);
   // Through a link to a folder of the user's, a file is read but never removed, even one that
   // came into being for the request.
   still("the user's picture through a linked folder",

@@ -28,7 +28,8 @@ class DesktopPortal : public ScreenPortal {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kDefaultAnswerTimeout{60000};
-  static constexpr std::chrono::milliseconds kDefaultQueryTimeout{3000};
+  // Time for the bus to start a portal that is not yet running, which the first question does.
+  static constexpr std::chrono::milliseconds kDefaultQueryTimeout{5000};
 
   explicit DesktopPortal(const QDBusConnection& bus, QObject* parent = nullptr);
   ~DesktopPortal() override;

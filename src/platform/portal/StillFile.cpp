@@ -47,7 +47,8 @@ QString localPath(const QString& uri) {
   if (!url.isValid() || url.scheme() != u"file"_s) return {};
   if (!url.host().isEmpty() && url.host() != u"localhost"_s) return {};
   const QString path = url.path(QUrl::FullyDecoded);
-  if (!QDir::isAbsolutePath(path)) return {};
+  // A NUL would end the name early, for another file than the one named.
+  if (!QDir::isAbsolutePath(path) || path.contains(QChar(0))) return {};
   return path;
 }
 
