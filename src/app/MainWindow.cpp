@@ -146,8 +146,13 @@ void MainWindow::startUp() {
   m_invertCheck->setValue(invert >= 0 && invert <= 2 ? invert : 0);
 
   if (top == u"1") {
-    setTopmost(true);
-    m_alwaysOnTop->setText(kTopOn);
+    if (m_services.windowLayer.canKeepOnTop()) {
+      setTopmost(true);
+      m_alwaysOnTop->setText(kTopOn);
+    } else {
+      // No check mark that would pretend; the choice is kept for a desktop that can act on it.
+      m_topKeptForLater = true;
+    }
   }
 }
 
@@ -174,14 +179,14 @@ void MainWindow::saveSettings() {
   // The five keys in their order, in one replacement of the file: a crash in the middle of the
   // close leaves the old file or the new one, never a mixture.
   QString whyNot;
-  const QString written =
-      writeSetting(setting::kSection,
-                   {{setting::kRed, m_fields->componentTextAt(0)},
-                    {setting::kGreen, m_fields->componentTextAt(1)},
-                    {setting::kBlue, m_fields->componentTextAt(2)},
-                    {setting::kInvert, QString::number(m_invertCheck->value())},
-                    {setting::kTop, m_alwaysOnTop->text() != kTopOff ? u"1"_s : u"0"_s}},
-                   m_settingsFile, &whyNot);
+  const QString written = writeSetting(
+      setting::kSection,
+      {{setting::kRed, m_fields->componentTextAt(0)},
+       {setting::kGreen, m_fields->componentTextAt(1)},
+       {setting::kBlue, m_fields->componentTextAt(2)},
+       {setting::kInvert, QString::number(m_invertCheck->value())},
+       {setting::kTop, m_alwaysOnTop->text() != kTopOff || m_topKeptForLater ? u"1"_s : u"0"_s}},
+      m_settingsFile, &whyNot);
   if (written == u"1") return;
   // The old file stays whole; the user hears that the changes are lost. A close from a signal
   // has nobody at the screen to answer a message.

@@ -147,4 +147,5 @@ class MainWindow : public QMainWindow {
   TrayHook m_tray;
   bool m_closed = false;
   bool m_closingOnSignal = false;
+  bool m_topKeptForLater = false;  // Top=1 read where nothing can be kept on top
 };

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -152,6 +153,8 @@ void ScreenPicker::poll() {
                                     m_greenText->text(), m_blueText->text());
     m_grabList->addItem(entry);
     m_grabList->setEditText(entry);
+    // From its start, as the fields show theirs: its end alone names no point.
+    if (!m_grabList->lineEdit()->hasFocus()) m_grabList->lineEdit()->setCursorPosition(0);
   } else if (m_screen.isKeyDown(kCloseKey)) {
     m_pollTimer->stop();
     close();

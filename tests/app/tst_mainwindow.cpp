@@ -39,6 +39,7 @@ class TestMainWindow : public QObject {
   void unsavedSettingsAreSaid();
   void closeRewritesKeysInPlace();
   void topScreemToggles();
+  void topWhereNothingStaysOnTop();
   void menusAndShortcuts();
   void toolbarRunsMenuCommands();
   void trayIcon();
@@ -212,6 +213,26 @@ void TestMainWindow::topScreemToggles() {
   menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
   QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(), u"屏幕最上层"_s);
   QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
+}
+
+// A desktop that keeps no window on top (native Wayland): no check mark, a reason when chosen,
+// and the stored choice left for the next desktop that can.
+void TestMainWindow::topWhereNothingStaysOnTop() {
+  MainWindowFixture f("[common]\nTop=1\n"_ba);
+  f.form.reset();
+  f.layer.keepsOnTop = false;
+  f.layer.requests.clear();
+  f.form = std::make_unique<MainWindow>(
+      Services{f.tray, f.layer, f.messageBox, f.clipboard, f.shell, f.dialogs, &f.screen, nullptr},
+      f.settingsFile);
+  QAction* top = menuItem(*f.form, u"alwaysOnTop"_s);
+  QCOMPARE(top->text(), u"屏幕最上层"_s);
+  top->trigger();
+  QCOMPARE(f.messageBox.texts, QStringList{u"当前桌面无法让窗口保持在屏幕最上层！"_s});
+  QCOMPARE(top->text(), u"屏幕最上层"_s);
+  QVERIFY(f.layer.requests.isEmpty());
+  f.form->close();
+  QCOMPARE(findIniValue(f.settingsBytes(), "common", "Top").value_or(""), "1"_ba);
 }
 
 void TestMainWindow::menusAndShortcuts() {

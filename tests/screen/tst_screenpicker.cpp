@@ -166,6 +166,7 @@ void TestScreenPicker::grabAndEscape() {
   QCOMPARE(ui(picker).grabList->count(), 5);
   for (int i = 0; i < 5; ++i) QCOMPARE(ui(picker).grabList->itemText(i), entry);
   QCOMPARE(ui(picker).grabList->currentText(), entry);
+  QCOMPARE(ui(picker).grabList->lineEdit()->cursorPosition(), 0);  // shown from its start
 
   // F2 and Esc together keep grabbing; Esc alone closes.
   f->screen.held = {Qt::Key_F2, Qt::Key_Escape};
