@@ -14,6 +14,9 @@ class Screen {
   virtual ~Screen() = default;
 
   [[nodiscard]] virtual QPoint cursorPos() = 0;
+  // Whether cursorPos() is where the pointer is. A screen that learns the pointer from events
+  // knows nothing before the first, and a guessed place must not be read.
+  [[nodiscard]] virtual bool knowsPointer() { return true; }
   // The pixel's colour; invalid outside the screen or when it cannot be read.
   [[nodiscard]] virtual QColor pixel(QPoint at) = 0;
   // Whether the key is down at this poll: held now, or tapped since the key's last poll (a press

@@ -129,6 +129,16 @@ void ScreenPicker::startPolling() {
 }
 
 void ScreenPicker::poll() {
+  if (!m_screen.knowsPointer()) {
+    // Nothing is read, grabbed or handed over at a guessed place; a grab then is dropped, and
+    // Esc still closes.
+    const bool grab = m_screen.isKeyDown(kGrabKey);
+    if (!grab && m_screen.isKeyDown(kCloseKey)) {
+      m_pollTimer->stop();
+      close();
+    }
+    return;
+  }
   const QPoint at = m_screen.cursorPos();
   m_xText->setText(QString::number(at.x()));
   m_yText->setText(QString::number(at.y()));

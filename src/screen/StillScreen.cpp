@@ -42,9 +42,6 @@ void StillScreen::show() {
     m_windows.emplace_back(window);
     window->showFullScreen();
   }
-  // Until the pointer moves, it is taken to be at the centre of the first screen.
-  if (!m_windows.empty())
-    m_pointer = physicalOf(QGuiApplication::screens().first()->geometry().center());
 }
 
 QWidget* StillScreen::anchor() const {
@@ -89,6 +86,7 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
         // scale 2 and rounds the last half pixel off the screen; the window's keeps the fraction.
         const auto* pointer = static_cast<QSinglePointEvent*>(event);
         m_pointer = physicalOf(window->screen()->geometry().topLeft() + pointer->scenePosition());
+        m_pointerKnown = true;
       }
       break;
     }

@@ -37,6 +37,8 @@ class StillScreen : public QObject, public Screen {
   [[nodiscard]] QWidget* anchor() const;
 
   [[nodiscard]] QPoint cursorPos() override { return m_pointer; }
+  // Not before the first enter or move over a still window.
+  [[nodiscard]] bool knowsPointer() override { return m_pointerKnown; }
   [[nodiscard]] QColor pixel(QPoint at) override;
   [[nodiscard]] bool isKeyDown(Qt::Key key) override;
   [[nodiscard]] QImage grab(QRect area) override;
@@ -58,6 +60,7 @@ class StillScreen : public QObject, public Screen {
   double m_scale = 1.0;
   std::vector<QPointer<StillWindow>> m_windows;
   QPoint m_pointer;
+  bool m_pointerKnown = false;
   QMap<Qt::Key, bool> m_held;
   KeyTapLatch m_latch;
   QElapsedTimer m_clock;

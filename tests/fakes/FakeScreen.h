@@ -13,6 +13,7 @@ class FakeScreen : public Screen {
   }
 
   QPoint cursorPos() override { return pointer; }
+  bool knowsPointer() override { return pointerKnown; }
   QColor pixel(QPoint at) override {
     if (unreadable || !image.rect().contains(at)) return {};
     return image.pixelColor(at);
@@ -33,6 +34,7 @@ class FakeScreen : public Screen {
 
   QImage image;
   QPoint pointer;
+  bool pointerKnown = true;
   QList<Qt::Key> held;
   bool unreadable = false;
   QList<QRect> grabs;

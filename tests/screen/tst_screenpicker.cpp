@@ -48,6 +48,7 @@ class TestScreenPicker : public QObject {
   void pollFields_data();
   void pollFields();
   void unreadablePixelChangesNothing();
+  void nothingReadBeforeThePointerIsKnown();
   void typedDecHandsOver();
   void grabAndEscape();
   void magnifier_data();
@@ -147,6 +148,23 @@ void TestScreenPicker::unreadablePixelChangesNothing() {
   QCOMPARE(colorValueOf(ui(picker).swatch->fillColor()), ColorValue(255));
   QCOMPARE(mainFields().componentTexts[0]->text(), u"255"_s);
   QCOMPARE(f->main.hex(), u"FF0000"_s);
+}
+
+void TestScreenPicker::nothingReadBeforeThePointerIsKnown() {
+  ScreenPicker* picker = open();
+  const QString hex = f->main.hex();
+  f->screen.pointerKnown = false;
+  f->screen.pointer = {100, 200};
+  f->screen.held = {Qt::Key_F2};
+  picker->poll();
+  QVERIFY(f->screen.grabs.isEmpty());
+  QCOMPARE(ui(picker).decText->text(), QString());
+  QCOMPARE(ui(picker).xText->text(), QString());
+  QCOMPARE(ui(picker).grabList->count(), 0);  // no entry at a guessed place
+  QCOMPARE(f->main.hex(), hex);
+  f->screen.held = {Qt::Key_Escape};
+  picker->poll();
+  QVERIFY(!picker->isVisible());  // Esc still closes
 }
 
 void TestScreenPicker::typedDecHandsOver() {

@@ -48,12 +48,14 @@ void TestStillScreen::pointerAtTheStillsScale() {
   QFETCH(QPoint, physical);
   StillScreen still(coordinateStill(scale));
   still.show();
+  QVERIFY(!still.knowsPointer());  // no guessed place before the first event
   QWidget* window = still.anchor();
   QVERIFY(window);
   QVERIFY(QTest::qWaitForWindowExposed(window));
   // A still shown under a resting pointer sees it enter, and no move.
   QEnterEvent enter(logical, logical, window->mapToGlobal(logical));
   QApplication::sendEvent(window, &enter);
+  QVERIFY(still.knowsPointer());
   QCOMPARE(still.cursorPos(), physical);
   const QPointF next = logical + QPointF(3, 4);
   QMouseEvent move(QEvent::MouseMove, next, window->mapToGlobal(next), Qt::NoButton, Qt::NoButton,
