@@ -212,6 +212,9 @@ void TestColorCommands::inversionAndGreyValue() {
 }
 
 void TestColorCommands::randomColour() {
+  // A colour first, as the main window's start-up leaves one: over empty fields a first random red
+  // of 0 moves no bar, and the empty hex text would then rightly disable its button.
+  fields().fillFromColorCode(ColorCode(0x0000FF));
   ui().convertHexButton->setEnabled(true);
   QSet<QString> colours;
   for (int i = 0; i < 20; ++i) {
