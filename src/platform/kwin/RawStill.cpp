@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,7 @@ std::optional<qint64> countOf(const QVariant& value) {
     case QMetaType::LongLong:
       return value.toLongLong();
     case QMetaType::ULongLong:
-      return qint64(std::min<qulonglong>(value.toULongLong(), qulonglong(kMostSide) << 20));
+      return qint64(std::min<qulonglong>(value.toULongLong(), std::numeric_limits<qint64>::max()));
     default:
       return std::nullopt;
   }
