@@ -39,6 +39,9 @@ class ScreenPortal : public QObject {
   virtual void requestScreenshot() = 0;
   virtual void requestPickedColor() = 0;
   [[nodiscard]] virtual bool busy() const = 0;
+  // Whether the still that screenshotTaken has just given shows the mouse pointer, drawn in where
+  // it stood (KDE's portal draws it): a colour picked there is the pointer's, not the desktop's.
+  [[nodiscard]] virtual bool stillShowsPointer() const { return false; }
 
  Q_SIGNALS:
   void offersRead(const PortalOffer& offer);

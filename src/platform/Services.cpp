@@ -2,6 +2,7 @@
 
 #include "platform/Instance.h"
 #include "platform/ScreenPortal.h"
+#include "platform/kwin/KwinSession.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
@@ -9,6 +10,17 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11WindowLayer.h"
+
+namespace {
+
+// XDG_CURRENT_DESKTOP is a list, "KDE" alone on Plasma.
+bool onKde() {
+  return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+      .split(u':')
+      .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 bool canReadScreenLive() {
   if (qEnvironmentVariable("TINTORA_SCREEN") == u"portal") return false;
@@ -33,6 +45,9 @@ DesktopServices::DesktopServices()
   const int timeoutMs = qEnvironmentVariableIntValue("TINTORA_PORTAL_TIMEOUT_MS", &shorter);
   if (shorter && timeoutMs > 0) answerTimeout = std::chrono::milliseconds(timeoutMs);
   m_portal = sessionBusPortal(answerTimeout);
+  // KDE's portal draws the pointer into its stills; KWin's own leave it out. Whether KWin is on
+  // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
+  if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
 }
 
 DesktopServices::~DesktopServices() = default;

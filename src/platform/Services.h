@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's services that the windows use, as the interfaces of this folder. Windows take them
 // in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
-// the back ends (qt/, x11/, portal/) for the desktop the program runs on, and it alone reads the
+// the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads the
 // TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
 
 #include <QString>

@@ -1,7 +1,9 @@
-// The installed program: every file where a desktop looks for it, and the desktop entry and
-// metainfo accepted by the desktop's own validators.
+// The installed program: every file where a desktop looks for it, the desktop entry naming the
+// installed program by its path, as KWin wants of a program that takes stills, and the desktop
+// entry and metainfo accepted by the desktop's own validators.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +18,8 @@ class TestInstall : public QObject {
   void initTestCase();
   void installsEveryFile_data();
   void installsEveryFile();
+  void desktopEntry_data();
+  void desktopEntry();
   void validators_data();
   void validators();
 
@@ -50,6 +54,32 @@ void TestInstall::installsEveryFile() {
   const QFileInfo info(m_prefix.filePath(file));
   QVERIFY2(info.isFile() && info.size() > 0, qPrintable(file));
   if (file == u"bin/tintora"_s) QVERIFY(info.isExecutable());
+}
+
+void TestInstall::desktopEntry_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("value");  // the value, or one of the list's
+  QTest::newRow("program by its absolute path")
+      << u"Exec"_s << QStringLiteral(INSTALL_FULL_BINDIR "/tintora");
+  QTest::newRow("KWin's screenshot interface allowed")
+      << u"X-KDE-DBUS-Restricted-Interfaces"_s << u"org.kde.KWin.ScreenShot2"_s;
+}
+
+void TestInstall::desktopEntry() {
+  QFETCH(QString, key);
+  QFETCH(QString, value);
+  QFile entry(m_prefix.filePath(u"share/applications/tintora.desktop"_s));
+  QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList found;
+  for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n')) {
+    if (!line.startsWith(key + u'=')) continue;
+    QString given = line.mid(key.size() + 1);
+    // A path with a space comes quoted.
+    if (given.size() > 1 && given.startsWith(u'"') && given.endsWith(u'"'))
+      given = given.mid(1, given.size() - 2);
+    found << given.split(u';', Qt::SkipEmptyParts);
+  }
+  QVERIFY2(found.contains(value), qPrintable(found.join(u" | "_s)));
 }
 
 void TestInstall::validators_data() {

@@ -20,6 +20,7 @@
 
 #include "CodedStill.h"
 #include "PortalBus.h"
+#include "PortalOutcome.h"
 #include "platform/portal/DesktopPortal.h"
 
 using namespace Qt::StringLiterals;
@@ -38,15 +39,7 @@ const QSize kPhotoSize(37, 23);
 
 enum class Ask { Still, Offers };
 
-// What a request ended in: the signals that came, and what the last one carried.
-struct Outcome {
-  int count = 0;
-  std::optional<PortalOffer> offer;
-  QImage still;
-  std::optional<QColor> color;
-  std::optional<PortalFailure> failure;
-  QString detail;
-};
+using Outcome = PortalOutcome;
 
 QImage testPattern() {
   QImage image(37, 23, QImage::Format_RGB32);
@@ -98,14 +91,6 @@ bool writeUserFiles(const QDir& dir) {
 }
 
 }  // namespace
-
-// Names for the failures in QCOMPARE's messages, found through the argument's type.
-char* toString(const std::optional<PortalFailure>& failure) {
-  static const char* const names[] = {"NoPortal", "NoScreenshot", "Cancelled", "NotTaken",
-                                      "Refused",  "BadFile",      "BadColor",  "NoAnswer"};
-  if (!failure) return qstrdup("no failure");
-  return qstrdup(names[static_cast<int>(*failure)]);
-}
 
 class TestDesktopPortal : public QObject {
   Q_OBJECT
@@ -175,33 +160,7 @@ QStringList TestDesktopPortal::logLines() const {
 }
 
 Outcome TestDesktopPortal::waitFor(DesktopPortal& portal, const std::function<void()>& start) {
-  Outcome outcome;
-  // A signal before the request returns is not counted, so it fails the count of one.
-  bool returned = false;
-  QObject context;
-  QObject::connect(&portal, &DesktopPortal::offersRead, &context, [&](const PortalOffer& offer) {
-    outcome.count += returned;
-    outcome.offer = offer;
-  });
-  QObject::connect(&portal, &DesktopPortal::screenshotTaken, &context, [&](const QImage& still) {
-    outcome.count += returned;
-    outcome.still = still;
-  });
-  QObject::connect(&portal, &DesktopPortal::colorPicked, &context, [&](const QColor& color) {
-    outcome.count += returned;
-    outcome.color = color;
-  });
-  QObject::connect(&portal, &DesktopPortal::failed, &context,
-                   [&](PortalFailure failure, const QString& detail) {
-                     outcome.count += returned;
-                     outcome.failure = failure;
-                     outcome.detail = detail;
-                   });
-  start();
-  returned = true;
-  if (QTest::qWaitFor([&] { return outcome.count > 0; }, kAnswerWaitMs))
-    QTest::qWait(50);  // a second signal for the same request would be a fault
-  return outcome;
+  return waitForAnswer(portal, start, kAnswerWaitMs);
 }
 
 Outcome TestDesktopPortal::run(DesktopPortal& portal, bool pickColor) {

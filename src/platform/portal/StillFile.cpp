@@ -6,13 +6,10 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageReader>
-#include <QRect>
-#include <QScreen>
 #include <QUrl>
-#include <algorithm>
-#include <cmath>
+
+#include "platform/StillLimit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +18,6 @@ namespace {
 // Filesystems keep times in steps of up to two seconds (FAT), and the kernel stamps them from a
 // clock that may lag by a tick: a file made just after the request may seem a little older.
 constexpr std::chrono::seconds kTimestampSlack{2};
-
-// Stills as large as three 8K screens side by side are read whatever screens Qt knows of: it may
-// know none, or count them in fewer pixels than the portal's still has.
-constexpr qint64 kLeastStillPixels = qint64(3) * 7680 * 4320;
-constexpr qint64 kStillBytesPerPixel = 4;
 
 class FileDescriptor {
  public:
@@ -98,20 +90,6 @@ void removeWithoutLinks(const QString& path, const struct statx& read) {
   ::unlinkat(folder.get(), name.constData(), 0);
 }
 
-// The bytes that a still of the whole desktop takes: the box around all screens, in the pixels of
-// the densest.
-qint64 stillAllocationLimit() {
-  QRect desktop;
-  qreal ratio = 1;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    desktop |= screen->geometry();
-    ratio = std::max(ratio, screen->devicePixelRatio());
-  }
-  const qint64 pixels =
-      qint64(std::ceil(desktop.width() * ratio)) * qint64(std::ceil(desktop.height() * ratio));
-  return std::max(pixels, kLeastStillPixels) * kStillBytesPerPixel;
-}
-
 QImage readPicture(int fd) {
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
@@ -124,7 +102,7 @@ QImage readPicture(int fd) {
   const QImage::Format format = reader.imageFormat();
   if (size.isValid() && format != QImage::Format_Invalid) {
     const qint64 pixels = qint64(size.width()) * size.height();
-    const qint64 limit = stillAllocationLimit();
+    const qint64 limit = desktopStillByteLimit();
     if (pixels <= limit && pixels * QImage::toPixelFormat(format).bitsPerPixel() / 8 <= limit)
       still = QImage(size, format);
   }

@@ -1,0 +1,177 @@
+#include "platform/kwin/KwinStillPortal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QPointer>
+#include <QVariantMap>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/StillLimit.h"
+#include "platform/kwin/KwinSession.h"
+#include "platform/kwin/RawStill.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The interface lives on KWin's own connection, whatever other names that connection owns.
+const QString kService = u"org.kde.KWin"_s;
+const QString kPath = u"/org/kde/KWin/ScreenShot2"_s;
+const QString kInterface = u"org.kde.KWin.ScreenShot2"_s;
+// Since the interface's version 3, which has native-resolution as every version does.
+const QString kMethod = u"CaptureWorkspace"_s;
+// Fewer wake-ups for a large still; an unprivileged process may ask for up to 1 MiB.
+constexpr int kPipeBytes = 1 << 20;
+
+QVariantMap captureOptions() {
+  return {
+      {u"include-cursor"_s, false},
+      // The picker counts the still's pixels as the screens' physical ones.
+      {u"native-resolution"_s, true},
+      // The portal's still shows the program's own windows; so does this one (since version 5
+      // KWin would leave them out).
+      {u"hide-caller-windows"_s, false},
+  };
+}
+
+}  // namespace
+
+KwinStillPortal::KwinStillPortal(const QDBusConnection& bus,
+                                 std::unique_ptr<ScreenPortal> desktopPortal, QObject* parent)
+    : ScreenPortal(parent), m_bus(bus), m_portal(std::move(desktopPortal)) {
+  m_timeout.setSingleShot(true);
+  m_timeout.setInterval(kDefaultTimeout);
+  connect(&m_timeout, &QTimer::timeout, this, [this] {
+    fail(PortalFailure::NoAnswer,
+         u"KWin gave no still within %1 ms"_s.arg(m_timeout.intervalAsDuration().count()));
+  });
+  // Every answer of the portal's is to a request made through this one.
+  connect(m_portal.get(), &ScreenPortal::offersRead, this, &ScreenPortal::offersRead);
+  connect(m_portal.get(), &ScreenPortal::colorPicked, this, &ScreenPortal::colorPicked);
+  connect(m_portal.get(), &ScreenPortal::failed, this, &ScreenPortal::failed);
+  connect(m_portal.get(), &ScreenPortal::screenshotTaken, this, [this](const QImage& still) {
+    m_pointerShown = true;
+    Q_EMIT screenshotTaken(still);
+  });
+}
+
+KwinStillPortal::~KwinStillPortal() {
+  finish();
+}
+
+void KwinStillPortal::requestOffers() {
+  if (!busy()) m_portal->requestOffers();
+}
+
+void KwinStillPortal::requestPickedColor() {
+  if (!busy()) m_portal->requestPickedColor();
+}
+
+void KwinStillPortal::requestScreenshot() {
+  if (busy()) return;
+  m_capturing = true;
+  m_fallbackReason.clear();
+  m_timeout.start();
+  int ends[2] = {-1, -1};
+  if (!m_bus.isConnected() ||
+      !(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing) ||
+      ::pipe2(ends, O_CLOEXEC) != 0) {
+    // Told once the call has returned, as every answer is.
+    QTimer::singleShot(0, this, [this] { fallBack(u"no bus that passes a pipe"_s); });
+    return;
+  }
+  m_readEnd = ends[0];
+  ::fcntl(m_readEnd, F_SETFL, ::fcntl(m_readEnd, F_GETFL) | O_NONBLOCK);
+  ::fcntl(m_readEnd, F_SETPIPE_SZ, kPipeBytes);
+
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, kMethod);
+  // A KWin that is not running is not started: it is not this desktop's.
+  call.setAutoStartService(false);
+  call << captureOptions() << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
+  // The message holds a copy of the write end; only KWin's copies may keep the pipe open.
+  ::close(ends[1]);
+  const QDBusPendingCall pending =
+      m_bus.asyncCall(call, static_cast<int>(m_timeout.intervalAsDuration().count()));
+  m_call = new QDBusPendingCallWatcher(pending, this);
+  connect(m_call, &QDBusPendingCallWatcher::finished, this, &KwinStillPortal::onCaptured);
+  // A call that could not be sent has failed already, and its watcher never says so.
+  if (pending.isFinished()) {
+    QTimer::singleShot(0, this, [this, call = QPointer(m_call)] {
+      if (call) onCaptured(call);
+    });
+  }
+}
+
+void KwinStillPortal::onCaptured(QDBusPendingCallWatcher* call) {
+  if (call != m_call) return;
+  const QDBusMessage reply = call->reply();
+  // Gone with the sent message's copy of the write end, so that a pipe KWin closes early ends.
+  m_call = nullptr;
+  call->deleteLater();
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    const QString error = reply.errorName() + u": "_s + reply.errorMessage();
+    if (reply.errorName() == u"org.freedesktop.DBus.Error.NoReply"_s ||
+        reply.errorName() == u"org.freedesktop.DBus.Error.Timeout"_s)
+      return fail(PortalFailure::NoAnswer, error);
+    // NoAuthorized (no desktop entry allows this program), no KWin, no such method: the portal.
+    return fallBack(error);
+  }
+  if (reply.signature() != u"a{sv}"_s)
+    return fail(PortalFailure::BadFile, u"KWin answered with "_s + reply.signature());
+  const auto results = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+  QString why;
+  const std::optional<RawLayout> layout = rawLayout(results, desktopStillByteLimit(), &why);
+  if (!layout) return fail(PortalFailure::BadFile, u"KWin described "_s + why);
+
+  m_reader = new PipeStill(std::exchange(m_readEnd, -1), *layout, this);
+  connect(m_reader, &PipeStill::broken, this,
+          [this](const QString& reason) { fail(PortalFailure::BadFile, u"KWin's "_s + reason); });
+  connect(m_reader, &PipeStill::done, this, [this](const QImage& still) {
+    finish();
+    m_pointerShown = false;
+    Q_EMIT screenshotTaken(still);
+  });
+  m_reader->start();
+}
+
+void KwinStillPortal::fallBack(const QString& reason) {
+  if (!m_capturing) return;
+  finish();
+  m_fallbackReason = reason;
+  m_portal->requestScreenshot();
+}
+
+void KwinStillPortal::finish() {
+  m_capturing = false;
+  m_timeout.stop();
+  if (m_call) m_call->deleteLater();
+  m_call = nullptr;
+  // Its pipe is closed now; the object goes once it has returned from its signal.
+  if (m_reader) {
+    m_reader->stop();
+    m_reader->disconnect(this);
+    m_reader->deleteLater();
+  }
+  m_reader = nullptr;
+  if (m_readEnd >= 0) ::close(m_readEnd);
+  m_readEnd = -1;
+}
+
+void KwinStillPortal::fail(PortalFailure failure, const QString& detail) {
+  if (!m_capturing) return;
+  finish();
+  Q_EMIT failed(failure, detail);
+}
+
+std::unique_ptr<ScreenPortal> sessionBusKwinStills(
+    std::unique_ptr<ScreenPortal> desktopPortal, std::optional<std::chrono::milliseconds> timeout) {
+  auto portal =
+      std::make_unique<KwinStillPortal>(QDBusConnection::sessionBus(), std::move(desktopPortal));
+  if (timeout && *timeout < KwinStillPortal::kDefaultTimeout) portal->setTimeout(*timeout);
+  return portal;
+}

@@ -1,0 +1,139 @@
+#include "platform/kwin/RawStill.h"
+
+#include <unistd.h>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// No screen arrangement is this wide or high; QImage counts a row's bytes in an int.
+constexpr qint64 kMostSide = 1 << 15;
+// Rows padded to a GPU's alignment, at most; KWin's own are padded to four bytes.
+constexpr qint64 kMostRowPadding = 256;
+// Read at most this much before the event loop runs again: a large still comes in a few turns.
+constexpr qint64 kReadPerTurn = qint64(8) << 20;
+
+// A whole number in any of D-Bus's integer types; a string or a double is no count.
+std::optional<qint64> countOf(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      return value.toLongLong();
+    case QMetaType::ULongLong:
+      return qint64(std::min<qulonglong>(value.toULongLong(), std::numeric_limits<qint64>::max()));
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<RawLayout> rawLayout(const QVariantMap& results, qint64 byteLimit, QString* why) {
+  const auto refuse = [why](const QString& reason) {
+    *why = reason;
+    return std::nullopt;
+  };
+  const QVariant type = results.value(u"type"_s);
+  if (type.metaType().id() != QMetaType::QString || type.toString() != u"raw"_s)
+    return refuse(u"an image of type \"%1\", not raw"_s.arg(type.toString()));
+  const std::optional<qint64> width = countOf(results.value(u"width"_s));
+  const std::optional<qint64> height = countOf(results.value(u"height"_s));
+  const std::optional<qint64> stride = countOf(results.value(u"stride"_s));
+  const std::optional<qint64> format = countOf(results.value(u"format"_s));
+  if (!width || !height || !stride || !format)
+    return refuse(u"no width, height, stride or format"_s);
+  if (*width < 1 || *height < 1 || *width > kMostSide || *height > kMostSide)
+    return refuse(u"a still of %1 x %2"_s.arg(*width).arg(*height));
+  // Formats with a colour table come without one.
+  if (*format <= QImage::Format_Indexed8 || *format >= QImage::NImageFormats)
+    return refuse(u"format %1"_s.arg(*format));
+  RawLayout layout;
+  layout.size = QSize(int(*width), int(*height));
+  layout.format = QImage::Format(*format);
+  layout.rowBytes = (*width * QImage::toPixelFormat(layout.format).bitsPerPixel() + 7) / 8;
+  layout.stride = *stride;
+  if (layout.stride < layout.rowBytes || layout.stride > layout.rowBytes + kMostRowPadding)
+    return refuse(u"%1 bytes a row for %2 bytes of pixels"_s.arg(*stride).arg(layout.rowBytes));
+  if (layout.rowBytes * *height > byteLimit)
+    return refuse(
+        u"a still of %1 x %2 over the limit of %3 bytes"_s.arg(*width).arg(*height).arg(byteLimit));
+  return layout;
+}
+
+PipeStill::PipeStill(int readEnd, const RawLayout& layout, QObject* parent)
+    : QObject(parent),
+      m_fd(readEnd),
+      m_layout(layout),
+      m_total(layout.stride * layout.size.height()) {}
+
+PipeStill::~PipeStill() {
+  stop();
+}
+
+void PipeStill::start() {
+  m_still = QImage(m_layout.size, m_layout.format);
+  if (m_still.isNull() || m_still.bytesPerLine() < m_layout.rowBytes)
+    return Q_EMIT broken(u"no memory for a still of %1 x %2"_s.arg(m_layout.size.width())
+                             .arg(m_layout.size.height()));
+  m_padding.resize(m_layout.stride - m_layout.rowBytes);
+  m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+  connect(m_notifier, &QSocketNotifier::activated, this, &PipeStill::readSome);
+  // KWin may have written all of it already.
+  readSome();
+}
+
+void PipeStill::readSome() {
+  // Rows laid out as the picture's own are read straight into it, in large reads.
+  const bool asThePicture = m_layout.stride == m_still.bytesPerLine();
+  qint64 budget = kReadPerTurn;
+  while (m_received < m_total && budget > 0) {
+    char* target = nullptr;
+    qint64 wanted = 0;
+    const qint64 column = m_received % m_layout.stride;
+    if (asThePicture) {
+      target = reinterpret_cast<char*>(m_still.bits()) + m_received;
+      wanted = m_total - m_received;
+    } else if (column < m_layout.rowBytes) {
+      const int row = int(m_received / m_layout.stride);
+      target = reinterpret_cast<char*>(m_still.scanLine(row)) + column;
+      wanted = m_layout.rowBytes - column;
+    } else {
+      target = m_padding.data() + (column - m_layout.rowBytes);
+      wanted = m_layout.stride - column;
+    }
+    const ssize_t got = ::read(m_fd, target, size_t(std::min(wanted, budget)));
+    if (got > 0) {
+      m_received += got;
+      budget -= got;
+    } else if (got == 0) {
+      stop();
+      return Q_EMIT broken(u"the pipe closed after %1 of %2 bytes"_s.arg(m_received).arg(m_total));
+    } else if (errno == EAGAIN) {
+      return;
+    } else if (errno != EINTR) {
+      const QString error = QString::fromLocal8Bit(std::strerror(errno));
+      stop();
+      return Q_EMIT broken(u"the pipe could not be read: "_s + error);
+    }
+  }
+  if (m_received < m_total) return;
+  // Whatever KWin writes past the still is not read: it has what it described.
+  stop();
+  Q_EMIT done(m_still);
+}
+
+void PipeStill::stop() {
+  delete m_notifier;
+  m_notifier = nullptr;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}

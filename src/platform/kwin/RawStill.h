@@ -1,0 +1,57 @@
+#pragma once
+// KWin's still, as it comes: its results describe raw pixels (size, bytes per row, a QImage
+// format) that it then writes into a pipe. Neither is trusted: the description is checked before
+// anything is allocated, and the pipe is read without blocking, row by row into a picture made
+// beforehand, to the last byte described.
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+class QSocketNotifier;
+
+struct RawLayout {
+  QSize size;
+  QImage::Format format = QImage::Format_Invalid;
+  qint64 stride = 0;    // bytes per row in the pipe
+  qint64 rowBytes = 0;  // of them, the pixels'
+};
+
+// The layout that KWin's results describe, or nothing, with why in *why. byteLimit: the most
+// bytes that the still's picture may take.
+[[nodiscard]] std::optional<RawLayout> rawLayout(const QVariantMap& results, qint64 byteLimit,
+                                                 QString* why);
+
+// Reads the still from the pipe's read end, which it owns; ends in done or broken, once.
+class PipeStill : public QObject {
+  Q_OBJECT
+ public:
+  PipeStill(int readEnd, const RawLayout& layout, QObject* parent = nullptr);
+  ~PipeStill() override;
+  PipeStill(const PipeStill&) = delete;
+  PipeStill& operator=(const PipeStill&) = delete;
+
+  // Starts reading, or ends at once where the picture cannot be made.
+  void start();
+  // Reads no more, and closes the pipe: KWin's writer stops at once.
+  void stop();
+
+ Q_SIGNALS:
+  void done(const QImage& still);
+  void broken(const QString& why);
+
+ private:
+  void readSome();
+
+  int m_fd;
+  RawLayout m_layout;
+  QImage m_still;
+  QByteArray m_padding;  // where the bytes past each row's pixels go
+  qint64 m_received = 0;
+  qint64 m_total = 0;
+  QSocketNotifier* m_notifier = nullptr;
+};
