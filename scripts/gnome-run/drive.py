@@ -142,7 +142,8 @@ def box_texts():
         if depth > 12 or len(out) > 40:
             return
         role = node.get_role_name()
-        name = node.get_name() or ""
+        # One answer is one line: a break in a text is told as \\n.
+        name = (node.get_name() or "").replace("\\", "\\\\").replace("\n", "\\n")
         if role in ("label", "push button", "text", "static") and name:
             out.append("%s '%s'" % ("button" if role == "push button" else "label", name))
         for i in range(node.get_child_count()):
