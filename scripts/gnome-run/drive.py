@@ -172,9 +172,10 @@ def box_texts():
     return "; ".join(found) if found else "no dialog among: " + ", ".join(seen)
 
 last_input = time.monotonic()
-def wait(condition, seconds, watch):
+def wait(condition, seconds, watch, stop):
     # Milliseconds from the last key or click to the first state that meets the condition; a
-    # watched condition met on the way is told too (a dialog that must not come, for one).
+    # watched condition met on the way is told too, or with stop ends the wait as an error (a
+    # dialog that must not come, for one).
     test = CONDITIONS[condition]
     seen = None
     begin = time.monotonic()
@@ -182,6 +183,8 @@ def wait(condition, seconds, watch):
         s = state()
         if watch and seen is None and CONDITIONS[watch](s):
             seen = (time.monotonic() - last_input) * 1000
+            if stop:
+                return "error %s at %.0f ms, before %s: %s" % (watch, seen, condition, summary(s))
         if test(s):
             ms = (time.monotonic() - last_input) * 1000
             also = "" if not watch else (" %s at %.0f ms" % (watch, seen) if seen is not None
@@ -225,8 +228,9 @@ def run(words):
         program["main"] = windows(state())[0]["title"]
         return "ok %.0f ms: %s" % ((time.monotonic() - begin) * 1000, summary(state()))
     elif words[0] == "wait":
-        # wait CONDITION SECONDS [WATCHED-CONDITION]
-        return wait(words[1], float(words[2]), words[3] if len(words) > 3 else None)
+        # wait CONDITION SECONDS [WATCHED-CONDITION [stop]]
+        return wait(words[1], float(words[2]), words[3] if len(words) > 3 else None,
+                    len(words) > 4 and words[4] == "stop")
     elif words[0] == "texts":
         return "ok " + box_texts()
     elif words[0] == "state":
