@@ -75,6 +75,12 @@ QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop) 
       !desktop.missingPictures.isEmpty())
     return u"无法读取屏幕颜色：桌面未能保存截图，因为它保存截图的图片文件夹“%1”不存在。\n"
            u"创建这个文件夹后，屏幕取色即可使用。"_s.arg(desktop.missingPictures);
+  // GNOME gives up its permission dialog after 25 s without an answer and leaves it on screen,
+  // where it holds the keyboard; an answer given after that is not kept.
+  if (failure == PortalFailure::NoAnswer && desktop.kind == Kind::Gnome)
+    return portalFailureMessage(failure) +
+           u"\n如果 GNOME 的截屏权限对话框仍在屏幕上，请先关闭它：它只等待 25 秒，"
+           u"之后的回答不会被记住。再次屏幕取色时，请在对话框出现后尽快选择“允许”。"_s;
   if (failure != PortalFailure::Refused) return portalFailureMessage(failure);
   // GNOME keeps one Deny for every later request of every program outside a sandbox, and has
   // no setting that shows it: the permission store is the one way back.

@@ -1,7 +1,6 @@
 #include "screen/ScreenPick.h"
 
 #include <QDir>
-#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>

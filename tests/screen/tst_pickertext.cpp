@@ -8,6 +8,8 @@ class TestPickerText : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void texts();
+  void stillFailureMessages_data();
+  void stillFailureMessages();
   void magnifierClip_data();
   void magnifierClip();
 };
@@ -24,6 +26,42 @@ void TestPickerText::texts() {
            u"X:100;Y:200;Dec: 255;Hex:FF;R:255;G:0;B:0"_s);
   QCOMPARE(grabListText({u"a"_s, u"b"_s}), u"(1) a\r\n(2) b\r\n"_s);
   QCOMPARE(grabListText({}), QString());
+}
+
+// What each desktop adds to a failed still's message: only where it is true of that desktop.
+void TestPickerText::stillFailureMessages_data() {
+  QTest::addColumn<DesktopFacts>("desktop");
+  QTest::addColumn<PortalFailure>("failure");
+  QTest::addColumn<QString>("added");  // after the plain message; empty for nothing
+  using Kind = DesktopFacts::Kind;
+  const DesktopFacts kde{Kind::Kde, u"/home/u/Pictures"_s};
+  QTest::newRow("KDE without its folder")
+      << kde << PortalFailure::NotTaken << u"图片文件夹“/home/u/Pictures”不存在"_s;
+  QTest::newRow("KDE with its folder")
+      << DesktopFacts{Kind::Kde, {}} << PortalFailure::NotTaken << QString();
+  QTest::newRow("elsewhere, not taken") << DesktopFacts{} << PortalFailure::NotTaken << QString();
+  QTest::newRow("KDE, cancelled") << kde << PortalFailure::Cancelled << QString();
+  QTest::newRow("GNOME, refused")
+      << DesktopFacts{Kind::Gnome, {}} << PortalFailure::Refused
+      << u"PermissionStore.SetPermission screenshot true screenshot ''"_s;
+  QTest::newRow("elsewhere, refused")
+      << DesktopFacts{} << PortalFailure::Refused << u"隐私或权限设置"_s;
+  QTest::newRow("GNOME, no answer")
+      << DesktopFacts{Kind::Gnome, {}} << PortalFailure::NoAnswer << u"只等待 25 秒"_s;
+  QTest::newRow("elsewhere, no answer") << DesktopFacts{} << PortalFailure::NoAnswer << QString();
+}
+
+void TestPickerText::stillFailureMessages() {
+  QFETCH(DesktopFacts, desktop);
+  QFETCH(PortalFailure, failure);
+  QFETCH(QString, added);
+  const QString message = stillFailureMessage(failure, desktop);
+  QVERIFY2(message.startsWith(u"无法读取屏幕颜色："_s) || failure == PortalFailure::Cancelled,
+           qPrintable(message));
+  if (added.isEmpty())
+    QCOMPARE(message, portalFailureMessage(failure));
+  else
+    QVERIFY2(message.contains(added), qPrintable(message));
 }
 
 void TestPickerText::magnifierClip_data() {
