@@ -217,6 +217,10 @@ int decodeChild(const QString& path, bool noLimit, QSize scaled, int argc, char*
 class NoteBox final : public MessageBox {
  public:
   void show(QWidget*, const QString& text) override { m_text = text; }
+  bool ask(QWidget*, const QString& text, const QString&, const QString&) override {
+    m_text = text;
+    return false;
+  }
   QString m_text;
 };
 

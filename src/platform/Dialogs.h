@@ -16,6 +16,10 @@ class MessageBox {
   virtual ~MessageBox() = default;
   // A modal box with an OK button only, no icon and the caption "Tintora".
   virtual void show(QWidget* owner, const QString& text) = 0;
+  // The same box with two buttons, which it names: accept is the default (Return), reject the
+  // one Esc presses. True when the user chose accept; closing the box in any other way rejects.
+  virtual bool ask(QWidget* owner, const QString& text, const QString& accept,
+                   const QString& reject) = 0;
 };
 
 class Clipboard {

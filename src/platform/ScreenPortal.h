@@ -13,6 +13,7 @@ enum class PortalFailure {
   NoPortal,      // no portal on the session bus
   NoScreenshot,  // the portal has no such method
   Cancelled,     // the user cancelled
+  NotTaken,      // cancelled sooner than anyone could have answered: the desktop failed to take it
   Refused,       // the portal (or the user) refused
   BadFile,       // the still could not be opened, or was not a local file
   BadColor,      // the picked colour was not three numbers

@@ -25,7 +25,7 @@ DesktopServices::DesktopServices()
   } else {
     m_windowLayer = std::make_unique<NoWindowLayer>();
   }
-  // Tests wait for a portal that never answers; a person waits the whole minute.
+  // Tests wait for a portal that never answers; a person waits as long as the desktop does.
   std::optional<std::chrono::milliseconds> answerTimeout;
   bool shorter = false;
   const int timeoutMs = qEnvironmentVariableIntValue("TINTORA_PORTAL_TIMEOUT_MS", &shorter);

@@ -55,8 +55,10 @@ QString portalFailureMessage(PortalFailure failure) {
       return u"无法读取屏幕颜色：桌面门户不提供截屏功能！"_s;
     case PortalFailure::Cancelled:
       return u"屏幕取色已取消。"_s;
+    case PortalFailure::NotTaken:
+      return u"无法读取屏幕颜色：桌面未能保存截图，立即取消了截屏请求。"_s;
     case PortalFailure::Refused:
-      return u"无法读取屏幕颜色：桌面门户拒绝了截屏请求！"_s;
+      return u"无法读取屏幕颜色：桌面拒绝了截屏请求！"_s;
     case PortalFailure::BadFile:
       return u"无法读取屏幕颜色：桌面门户返回的截图无法打开！"_s;
     case PortalFailure::BadColor:
@@ -65,4 +67,36 @@ QString portalFailureMessage(PortalFailure failure) {
       return u"无法读取屏幕颜色：桌面门户没有应答！"_s;
   }
   return {};
+}
+
+QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop) {
+  using Kind = DesktopFacts::Kind;
+  if (failure == PortalFailure::NotTaken && desktop.kind == Kind::Kde &&
+      !desktop.missingPictures.isEmpty())
+    return u"无法读取屏幕颜色：桌面未能保存截图，因为它保存截图的图片文件夹“%1”不存在。\n"
+           u"创建这个文件夹后，屏幕取色即可使用。"_s.arg(desktop.missingPictures);
+  if (failure != PortalFailure::Refused) return portalFailureMessage(failure);
+  // GNOME keeps one Deny for every later request of every program outside a sandbox, and has
+  // no setting that shows it: the permission store is the one way back.
+  if (desktop.kind == Kind::Gnome)
+    return portalFailureMessage(failure) +
+           u"\nGNOME 记住了截屏权限对话框中的“拒绝”，此后的截屏请求都会被直接拒绝。"
+           u"要重新允许截屏，请在终端中运行：\n"
+           u"gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+           u"--object-path /org/freedesktop/impl/portal/PermissionStore "
+           u"--method org.freedesktop.impl.portal.PermissionStore.SetPermission "
+           u"screenshot true screenshot '' \"['yes']\""_s;
+  return portalFailureMessage(failure) + u"\n要重新允许，请在桌面的隐私或权限设置中允许截屏。"_s;
+}
+
+QString colorPickerOffer() {
+  return u"\n\n也可以改用桌面自带的取色器取一个颜色。"_s;
+}
+
+QString colorPickerAccept() {
+  return u"用桌面取色器"_s;
+}
+
+QString colorPickerReject() {
+  return u"关闭"_s;
 }

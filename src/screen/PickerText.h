@@ -33,3 +33,20 @@ Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight);
 
 // What the user is told when the desktop's portal gives no still or colour.
 [[nodiscard]] QString portalFailureMessage(PortalFailure failure);
+
+// What the message of a failed still may say of the desktop it runs on.
+struct DesktopFacts {
+  enum class Kind { Other, Gnome, Kde };
+  Kind kind = Kind::Other;
+  QString missingPictures;  // the pictures folder where it does not exist, else empty
+};
+
+// The same for a still, with what the user can do about it on this desktop: create the folder
+// that KDE saves its stills into, allow GNOME's screenshots again after a Deny.
+[[nodiscard]] QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop);
+
+// Added to a message where the desktop's own colour picker is offered instead, with the two
+// buttons of the offer.
+[[nodiscard]] QString colorPickerOffer();
+[[nodiscard]] QString colorPickerAccept();
+[[nodiscard]] QString colorPickerReject();

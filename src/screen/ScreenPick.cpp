@@ -1,7 +1,10 @@
 #include "screen/ScreenPick.h"
 
+#include <QDir>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -31,6 +34,22 @@ int hideSettleMs() {
   for (const QScreen* screen : QGuiApplication::screens())
     if (screen->refreshRate() > 0) slowest = std::min(slowest, screen->refreshRate());
   return static_cast<int>(std::ceil(kHideSettleFrames * 1000.0 / slowest));
+}
+
+// XDG_CURRENT_DESKTOP is a list, "ubuntu:GNOME" say; the pictures folder is where KDE's portal
+// saves its stills, which Qt finds as KDE does.
+DesktopFacts readDesktopFacts() {
+  DesktopFacts facts;
+  const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
+  if (desktops.contains(u"KDE"_s, Qt::CaseInsensitive)) {
+    facts.kind = DesktopFacts::Kind::Kde;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && !QDir(pictures).exists())
+      facts.missingPictures = QDir::toNativeSeparators(pictures);
+  } else if (desktops.contains(u"GNOME"_s, Qt::CaseInsensitive)) {
+    facts.kind = DesktopFacts::Kind::Gnome;
+  }
+  return facts;
 }
 
 }  // namespace
@@ -125,6 +144,7 @@ void ScreenPick::takeOffer(const PortalOffer& offer) {
   }
   // Out of the way before the still is taken, as the picker hides it on X11.
   m_mainWindow.hide();
+  m_offer = offer;
   m_askForStill = offer.screenshot;
   m_settle.start(offer.screenshot ? hideSettleMs() : 0);
 }
@@ -145,6 +165,24 @@ void ScreenPick::takeColor(const QColor& color) {
 void ScreenPick::fail(PortalFailure failure) {
   if (m_closed) return;
   // A portal that does not say what it offers fails before the main window hides.
-  if (!std::exchange(m_askingOffers, false)) Q_EMIT ended();
-  m_services.messageBox.show(&m_mainWindow, portalFailureMessage(failure));
+  const bool asked = std::exchange(m_askingOffers, false);
+  if (!asked) Q_EMIT ended();
+  const bool still = !asked && m_askForStill;
+  if (!still) return m_services.messageBox.show(&m_mainWindow, portalFailureMessage(failure));
+  const QString message = stillFailureMessage(failure, readDesktopFacts());
+  // A still the desktop would not take leaves its own picker, which needs no screenshot.
+  const bool offer = m_offer.pickColor &&
+                     (failure == PortalFailure::NotTaken || failure == PortalFailure::Refused);
+  if (!offer) return m_services.messageBox.show(&m_mainWindow, message);
+  if (m_services.messageBox.ask(&m_mainWindow, message + colorPickerOffer(), colorPickerAccept(),
+                                colorPickerReject()) &&
+      !m_closed)
+    pickColorThroughPortal();
+}
+
+void ScreenPick::pickColorThroughPortal() {
+  if (m_services.portal->busy() || m_picker || m_settle.isActive()) return;
+  m_mainWindow.hide();
+  m_askForStill = false;
+  m_settle.start(0);
 }

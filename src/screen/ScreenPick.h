@@ -6,7 +6,9 @@
 // hands back a still of the whole desktop, over which the screen picker runs full screen
 // (StillScreen), or, where it takes no stills, one colour of its own picking, which goes straight
 // into the main window's colour fields. The main window hides for the pick and hears of its end
-// through ended(); a failure is told to the user once the main window is back. close() ends a
+// through ended(); a failure is told to the user once the main window is back. Where the desktop
+// failed or refused the still but has a colour picker of its own, the message offers that picker,
+// whose colour goes to the main window as a pick's would. close() ends a
 // pick for good, as the main window's close does: what the portal still answers afterwards is
 // dropped.
 
@@ -43,6 +45,7 @@ class ScreenPick : public QObject {
   void showStill(const QImage& still);
   void takeColor(const QColor& color);
   void fail(PortalFailure failure);
+  void pickColorThroughPortal();
 
   Services m_services;
   ColorFields& m_mainFields;
@@ -50,6 +53,7 @@ class ScreenPick : public QObject {
   QPointer<ScreenPicker> m_picker;
   QPointer<StillScreen> m_still;  // the desktop's still, while the picker runs over it
   QTimer m_settle;                // the wait for the hidden main window to leave the screen
+  PortalOffer m_offer;            // what the portal said it offers, at this pick's start
   bool m_askForStill = false;     // else for a colour, where the portal takes no stills
   bool m_askingOffers = false;    // the portal is asked what it offers; nothing is hidden yet
   bool m_closed = false;

@@ -78,6 +78,8 @@ class Tintora {
     // no bus daemon is started that could outlive the test.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
+    // Nor the caller's desktop, which changes what some messages say.
+    env.remove(u"XDG_CURRENT_DESKTOP"_s);
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
       env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);

@@ -89,15 +89,19 @@ QString messageBoxBeside(const QString& mainWindow) {
   return boxes.value(0);
 }
 
-// Whether the message box shows the text. A box of the test's own with that text, in the same
-// style and fonts, draws its label pixel for pixel as the program's box does.
-bool boxShows(const QString& box, const QString& text) {
+// Whether the message box shows the text, and where it asks, the offer of the desktop's picker.
+// A box of the test's own with that text, in the same style and fonts, draws its label pixel for
+// pixel as the program's box does.
+bool boxShows(const QString& box, const QString& text, bool offer) {
   const QRect shown = windowGeometry(box);
   const QImage screen = QGuiApplication::primaryScreen()
                             ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
-  const std::unique_ptr<QMessageBox> ours = makeMessageBox(nullptr, text);
+  const std::unique_ptr<QMessageBox> ours =
+      offer ? makeQuestionBox(nullptr, text + colorPickerOffer(), colorPickerAccept(),
+                              colorPickerReject())
+            : makeMessageBox(nullptr, text);
   ours->show();
   const auto* label = ours->findChild<QLabel*>(u"qt_msgbox_label"_s);
   if (!QTest::qWaitForWindowExposed(ours.get()) || !label || ours->size() != shown.size())
@@ -275,35 +279,47 @@ void TestPortalPicker::portalOutcomes_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QString>("timeoutMs");
   QTest::addColumn<QString>("message");  // what the box says, empty for no box
+  QTest::addColumn<QString>("answer");   // the key that answers it, where it offers a picker
   QTest::addColumn<QByteArray>("settings");
   QTest::addColumn<int>("left");  // the portal's files left behind
   const auto failure = [](PortalFailure f) { return portalFailureMessage(f); };
+  const QString told;  // an OK box, no offer
   QTest::newRow("no portal") << false << QStringList{} << QString()
-                             << failure(PortalFailure::NoPortal) << kFirstSettings << 0;
-  QTest::newRow("cancelled") << true << QStringList{u"--response"_s, u"1"_s} << QString()
-                             << failure(PortalFailure::Cancelled) << kFirstSettings << 0;
-  QTest::newRow("refused") << true << QStringList{u"--response"_s, u"2"_s} << QString()
-                           << failure(PortalFailure::Refused) << kFirstSettings << 0;
+                             << failure(PortalFailure::NoPortal) << told << kFirstSettings << 0;
+  // A person cancels later than the desktop can.
+  QTest::newRow("cancelled") << true
+                             << QStringList{u"--response"_s, u"1"_s, u"--delay"_s, u"1500"_s}
+                             << QString() << failure(PortalFailure::Cancelled) << told
+                             << kFirstSettings << 0;
+  // A still the desktop would not take: its own picker is offered, and its colour kept.
+  const QStringList colour{u"--color"_s, u"10,20,30"_s};
+  QTest::newRow("cancelled at once, the picker taken up")
+      << true << QStringList{u"--still-response"_s, u"1"_s} + colour << QString()
+      << failure(PortalFailure::NotTaken) << u"Return"_s << settingsWith(qRgb(10, 20, 30)) << 0;
+  QTest::newRow("refused, the picker declined")
+      << true << QStringList{u"--still-response"_s, u"2"_s} + colour << QString()
+      << stillFailureMessage(PortalFailure::Refused, {}) << u"Escape"_s << kFirstSettings << 0;
   // No picture, so not removed: only a file that loaded as the still is the program's.
   QTest::newRow("broken file") << true << QStringList{u"--broken"_s} << QString()
-                               << failure(PortalFailure::BadFile) << kFirstSettings << 1;
+                               << failure(PortalFailure::BadFile) << told << kFirstSettings << 1;
   QTest::newRow("no answer") << true << QStringList{u"--never"_s} << u"1500"_s
-                             << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+                             << failure(PortalFailure::NoAnswer) << told << kFirstSettings << 0;
   // With no shortened timeout: the portal's leaving is noticed, not the minute's end.
   QTest::newRow("portal leaves") << true << QStringList{u"--exit"_s, u"after-handle"_s} << QString()
-                                 << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+                                 << failure(PortalFailure::NoAnswer) << told << kFirstSettings << 0;
   // A question left unanswered is the portal not answering, told after a few seconds.
   QTest::newRow("offers unanswered")
       << true << QStringList{u"--unanswered"_s, u"introspect"_s} << QString()
-      << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+      << failure(PortalFailure::NoAnswer) << told << kFirstSettings << 0;
   QTest::newRow("version unanswered, colours only")
       << true << QStringList{u"--unanswered"_s, u"version"_s, u"--no-screenshot"_s} << QString()
-      << failure(PortalFailure::NoAnswer) << kFirstSettings << 0;
+      << failure(PortalFailure::NoAnswer) << told << kFirstSettings << 0;
   // The delay keeps the main window hidden long enough to be seen so.
   QTest::newRow("colours only") << true
                                 << QStringList{u"--no-screenshot"_s, u"--color"_s, u"10,20,30"_s,
                                                u"--delay"_s, u"500"_s}
-                                << QString() << QString() << settingsWith(qRgb(10, 20, 30)) << 0;
+                                << QString() << QString() << told << settingsWith(qRgb(10, 20, 30))
+                                << 0;
 }
 
 // Without a still there is no picker: a failure says why over the main window, and PickColor's
@@ -313,6 +329,7 @@ void TestPortalPicker::portalOutcomes() {
   QFETCH(QStringList, args);
   QFETCH(QString, timeoutMs);
   QFETCH(QString, message);
+  QFETCH(QString, answer);
   QFETCH(QByteArray, settings);
   QFETCH(int, left);
   if (withPortal) QVERIFY(startPortal(args));
@@ -326,10 +343,12 @@ void TestPortalPicker::portalOutcomes() {
     QString box;
     QTRY_VERIFY_WITH_TIMEOUT(!(box = messageBoxBeside(id)).isEmpty(), 10000);
     QVERIFY(visible(id));
-    QTRY_VERIFY_WITH_TIMEOUT(boxShows(box, message), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(boxShows(box, message, !answer.isEmpty()), 5000);
     xdotool({u"windowactivate"_s, u"--sync"_s, box});
-    xdotool({u"key"_s, u"Return"_s});
+    xdotool({u"key"_s, answer.isEmpty() ? u"Return"_s : answer});
     QTRY_VERIFY_WITH_TIMEOUT(messageBoxBeside(id).isEmpty(), 5000);
+    // The desktop's picker, taken up, has the main window out of the way until its colour comes.
+    QTRY_VERIFY_WITH_TIMEOUT(visible(id), 5000);
   } else {
     // Out of the way while the portal picks, back with its colour.
     QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);

@@ -12,7 +12,15 @@
 class FakeMessageBox : public MessageBox {
  public:
   void show(QWidget*, const QString& text) override { texts << text; }
+  // Records the text and the two buttons; answers from the queue, else rejects.
+  bool ask(QWidget*, const QString& text, const QString& accept, const QString& reject) override {
+    texts << text;
+    buttons << QStringList{accept, reject};
+    return !answers.isEmpty() && answers.dequeue();
+  }
   QStringList texts;
+  QList<QStringList> buttons;
+  QQueue<bool> answers;
 };
 
 class FakeClipboard : public Clipboard {

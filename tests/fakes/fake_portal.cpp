@@ -70,6 +70,7 @@ struct FakeOptions {
   QString log;                 // one line per call
   QString unanswered;          // the question left unanswered: introspect or version
   uint response = 0;
+  std::optional<uint> stillResponse;  // Screenshot's own, where it differs from PickColor's
   uint version = 2;
   bool never = false;
   bool broken = false;
@@ -182,7 +183,8 @@ class FakePortal : public QDBusVirtualObject {
       QMutexLocker locker(&m_mutex);
       if (!m_pending.remove(handle)) return;  // closed meanwhile
     }
-    uint response = m_options.response;
+    uint response =
+        screenshot ? m_options.stillResponse.value_or(m_options.response) : m_options.response;
     QVariantMap results;
     if (response == 0 && screenshot) {
       const std::optional<QString> uri = stillUri();
@@ -260,6 +262,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption size(u"size"_s, u"Answer Screenshot with a coded still."_s, u"WxH"_s);
   const QCommandLineOption stillDir(u"still-dir"_s, u"Make the copies in DIR."_s, u"DIR"_s);
   const QCommandLineOption response(u"response"_s, u"The response code."_s, u"N"_s, u"0"_s);
+  const QCommandLineOption stillResponse(u"still-response"_s, u"Screenshot's own response code."_s,
+                                         u"N"_s);
   const QCommandLineOption never(u"never"_s, u"Never respond."_s);
   const QCommandLineOption broken(u"broken"_s, u"Answer with a file of garbage."_s);
   const QCommandLineOption noScreenshot(u"no-screenshot"_s, u"Offer only PickColor."_s);
@@ -273,8 +277,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
                                       u"QUESTION"_s);
   const QCommandLineOption exit(u"exit"_s, u"Leave the bus after-handle or after-response."_s,
                                 u"WHEN"_s);
-  parser.addOptions({png, size, uri, stillDir, response, never, broken, noScreenshot, color, delay,
-                     log, version, ownHandle, exit, unanswered});
+  parser.addOptions({png, size, uri, stillDir, response, stillResponse, never, broken, noScreenshot,
+                     color, delay, log, version, ownHandle, exit, unanswered});
   parser.addHelpOption();
   parser.process(app);
 
@@ -307,6 +311,10 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   bool parsed = false;
   options.response = parser.value(response).toUInt(&parsed);
   ok = ok && parsed;
+  if (parser.isSet(stillResponse)) {
+    options.stillResponse = parser.value(stillResponse).toUInt(&parsed);
+    ok = ok && parsed;
+  }
   options.version = parser.value(version).toUInt(&parsed);
   ok = ok && parsed;
   options.delayMs = parser.value(delay).toInt(&parsed);

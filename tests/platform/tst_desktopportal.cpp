@@ -101,8 +101,8 @@ bool writeUserFiles(const QDir& dir) {
 
 // Names for the failures in QCOMPARE's messages, found through the argument's type.
 char* toString(const std::optional<PortalFailure>& failure) {
-  static const char* const names[] = {"NoPortal", "NoScreenshot", "Cancelled", "Refused",
-                                      "BadFile",  "BadColor",     "NoAnswer"};
+  static const char* const names[] = {"NoPortal", "NoScreenshot", "Cancelled", "NotTaken",
+                                      "Refused",  "BadFile",      "BadColor",  "NoAnswer"};
   if (!failure) return qstrdup("no failure");
   return qstrdup(names[static_cast<int>(*failure)]);
 }
@@ -253,7 +253,7 @@ void TestDesktopPortal::sendsAFreshTokenAndAsksForNoDialog() {
   QVERIFY(startPortal({u"--response"_s, u"1"_s}));
   DesktopPortal portal(bus());
   for (int i = 0; i < 2; ++i)
-    QCOMPARE(run(portal, false).failure, std::optional(PortalFailure::Cancelled));
+    QCOMPARE(run(portal, false).failure, std::optional(PortalFailure::NotTaken));
   QCOMPARE(run(portal, true).failure, std::optional(PortalFailure::Cancelled));
 
   const QStringList calls = logLines().filter(QRegularExpression(u"^(Screenshot|PickColor) "_s));
@@ -304,8 +304,13 @@ void TestDesktopPortal::failures_data() {
   QTest::addColumn<bool>("pickColor");
   QTest::addColumn<PortalFailure>("expected");
   const QStringList none;
-  QTest::newRow("cancelled") << true << QStringList{u"--response"_s, u"1"_s} << false
-                             << PortalFailure::Cancelled;
+  // A still cancelled at once was cancelled by the desktop; one that took a person's time, by
+  // the person.
+  QTest::newRow("cancelled") << true
+                             << QStringList{u"--response"_s, u"1"_s, u"--delay"_s, u"1200"_s}
+                             << false << PortalFailure::Cancelled;
+  QTest::newRow("cancelled at once")
+      << true << QStringList{u"--response"_s, u"1"_s} << false << PortalFailure::NotTaken;
   QTest::newRow("refused") << true << QStringList{u"--response"_s, u"2"_s} << false
                            << PortalFailure::Refused;
   QTest::newRow("unknown response")

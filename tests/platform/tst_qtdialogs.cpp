@@ -2,6 +2,8 @@
 // lists under each name filter, where it starts, how saving treats the name typed, and how the
 // message box shows its text. Nothing here runs a dialog modally.
 
+#include <QAbstractButton>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -83,6 +85,8 @@ class TestQtDialogs : public QObject {
   void saveTakesNameAsTyped();
   void messageBoxShowsPlainLines_data();
   void messageBoxShowsPlainLines();
+  void questionAnswered_data();
+  void questionAnswered();
 
  private:
   QTemporaryDir m_dir;
@@ -232,6 +236,41 @@ void TestQtDialogs::messageBoxShowsPlainLines() {
   QVERIFY(label);
   QCOMPARE(label->textFormat(), Qt::PlainText);
   QCOMPARE(label->text(), shown);
+}
+
+// The question's two buttons as the user meets them: Return takes the offer, Esc and the other
+// button decline it.
+void TestQtDialogs::questionAnswered_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("Return") << u"return"_s << true;
+  QTest::newRow("Esc") << u"escape"_s << false;
+  QTest::newRow("the other button") << u"关闭"_s << false;
+}
+
+void TestQtDialogs::questionAnswered() {
+  QFETCH(QString, answer);
+  QFETCH(bool, accepted);
+  QString shownText;
+  QStringList buttons;
+  QTimer::singleShot(0, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shownText = box->findChild<QLabel*>(u"qt_msgbox_label"_s)->text();
+    for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+    if (answer == u"return")
+      QTest::keyClick(box, Qt::Key_Return);
+    else if (answer == u"escape")
+      QTest::keyClick(box, Qt::Key_Escape);
+    else
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == answer) button->click();
+  });
+  QtMessageBox messages;
+  QCOMPARE(messages.ask(nullptr, u"a\r\nb"_s, u"用桌面取色器"_s, u"关闭"_s), accepted);
+  QCOMPARE(shownText, u"a\nb"_s);
+  buttons.sort();
+  QCOMPARE(buttons, (QStringList{u"关闭"_s, u"用桌面取色器"_s}));
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -4,7 +4,10 @@
 // pick.
 
 #include <QApplication>
+#include <QQueue>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -25,15 +28,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Records the order of what the user sees: the main window shown again, a message.
+// Records the order of what the user sees: the main window shown again, a message, a question
+// with its two buttons (answered as queued, else declined).
 class LoggingMessageBox : public MessageBox {
  public:
   explicit LoggingMessageBox(QStringList& log) : m_log(log) {}
   void show(QWidget*, const QString& text) override { m_log << text; }
+  bool ask(QWidget*, const QString& text, const QString& accept, const QString& reject) override {
+    m_log << text + u" [%1|%2]"_s.arg(accept, reject);
+    return !answers.isEmpty() && answers.dequeue();
+  }
+  QQueue<bool> answers;
 
  private:
   QStringList& m_log;
 };
+
+const QString kOffer = u"\n\n也可以改用桌面自带的取色器取一个颜色。 [用桌面取色器|关闭]"_s;
 
 }  // namespace
 
@@ -49,6 +60,8 @@ class TestScreenPick : public QObject {
   void failures_data();
   void failures();
   void offersUnanswered();
+  void desktopPickerOffered_data();
+  void desktopPickerOffered();
   void nothingToReadFrom();
   void mainWindowClosesMidPick_data();
   void mainWindowClosesMidPick();
@@ -87,6 +100,8 @@ class TestScreenPick : public QObject {
 
 void TestScreenPick::init() {
   log.clear();
+  messageBox.answers.clear();
+  qunsetenv("XDG_CURRENT_DESKTOP");
   portal.requests.clear();
   portal.offerQueries = 0;
   portal.offer = {true, true, true};
@@ -176,7 +191,23 @@ void TestScreenPick::failures_data() {
   QTest::newRow("cancelled") << all << std::optional(PortalFailure::Cancelled)
                              << after(u"屏幕取色已取消。");
   QTest::newRow("refused") << all << std::optional(PortalFailure::Refused)
-                           << after(u"无法读取屏幕颜色：桌面门户拒绝了截屏请求！");
+                           << QStringList{u"ended"_s,
+                                          u"无法读取屏幕颜色：桌面拒绝了截屏请求！\n"
+                                          u"要重新允许，请在桌面的隐私或权限设置中允许截屏。"_s +
+                                              kOffer};
+  QTest::newRow("refused, no picker")
+      << PortalOffer{true, true, false} << std::optional(PortalFailure::Refused)
+      << after(
+             u"无法读取屏幕颜色：桌面拒绝了截屏请求！\n"
+             u"要重新允许，请在桌面的隐私或权限设置中允许截屏。");
+  QTest::newRow("not taken") << all << std::optional(PortalFailure::NotTaken)
+                             << QStringList{
+                                    u"ended"_s,
+                                    u"无法读取屏幕颜色：桌面未能保存截图，立即取消了截屏请求。"_s +
+                                        kOffer};
+  QTest::newRow("colour refused") << PortalOffer{true, false, true}
+                                  << std::optional(PortalFailure::Refused)
+                                  << after(u"无法读取屏幕颜色：桌面拒绝了截屏请求！");
   QTest::newRow("bad file") << all << std::optional(PortalFailure::BadFile)
                             << after(u"无法读取屏幕颜色：桌面门户返回的截图无法打开！");
   QTest::newRow("bad colour") << PortalOffer{true, false, true}
@@ -230,6 +261,66 @@ void TestScreenPick::offersUnanswered() {
   QCOMPARE(portal.offerQueries, 2);
   portal.answerOffers();
   QTRY_COMPARE(portal.requests, QStringList{u"screenshot"_s});
+}
+
+// A still the desktop would not take, on the desktops that say why: the message tells what to do
+// there, and the desktop's own picker, when taken up, puts its colour into the main window.
+void TestScreenPick::desktopPickerOffered_data() {
+  QTest::addColumn<QByteArray>("desktop");
+  QTest::addColumn<PortalFailure>("failure");
+  QTest::addColumn<bool>("takenUp");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("KDE without its pictures folder")
+      << "KDE"_ba << PortalFailure::NotTaken << true
+      << u"无法读取屏幕颜色：桌面未能保存截图，因为它保存截图的图片文件夹“%1”不存在。\n"
+         u"创建这个文件夹后，屏幕取色即可使用。"_s;
+  QTest::newRow("GNOME after a Deny, declined")
+      << "ubuntu:GNOME"_ba << PortalFailure::Refused << false
+      << u"无法读取屏幕颜色：桌面拒绝了截屏请求！\nGNOME 记住了截屏权限对话框中的“拒绝”，"
+         u"此后的截屏请求都会被直接拒绝。要重新允许截屏，请在终端中运行：\n"
+         u"gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+         u"--object-path /org/freedesktop/impl/portal/PermissionStore "
+         u"--method org.freedesktop.impl.portal.PermissionStore.SetPermission "
+         u"screenshot true screenshot '' \"['yes']\""_s;
+}
+
+void TestScreenPick::desktopPickerOffered() {
+  QFETCH(QByteArray, desktop);
+  QFETCH(PortalFailure, failure);
+  QFETCH(bool, takenUp);
+  QFETCH(QString, message);
+  const QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+  qputenv("XDG_CURRENT_DESKTOP", desktop);
+  const auto restore = qScopeGuard([&] {
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  });
+  makePick(false, true);
+  messageBox.answers.enqueue(takenUp);
+  const QString before = colors.hex();
+  pick->start();
+  portal.answerOffers();
+  QTRY_COMPARE(portal.requests, QStringList{u"screenshot"_s});
+  portal.answerFailure(failure);
+  QCOMPARE(log, (QStringList{u"ended"_s, message.arg(home.filePath(u"Pictures"_s)) + kOffer}));
+  if (!takenUp) {
+    QTest::qWait(100);
+    QCOMPARE(portal.requests.size(), 1);
+    QVERIFY(main.isVisible());
+    QCOMPARE(colors.hex(), before);
+    return;
+  }
+  // The main window goes again for the desktop's picker, and comes back with its colour.
+  QVERIFY(!main.isVisible());
+  QTRY_COMPARE(portal.requests, (QStringList{u"screenshot"_s, u"color"_s}));
+  portal.answerColor(QColor(18, 52, 86));
+  QCOMPARE(colors.hex(), u"123456"_s);
+  QCOMPARE(log.size(), 3);
+  QCOMPARE(log.last(), u"ended"_s);
+  QVERIFY(main.isVisible());
 }
 
 void TestScreenPick::nothingToReadFrom() {

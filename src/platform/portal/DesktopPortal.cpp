@@ -195,6 +195,7 @@ void DesktopPortal::request(Method method) {
   if (busy()) return;
   m_method = method;
   m_requested = std::chrono::system_clock::now();
+  m_waiting.start();
   const QString token = freshToken();
   m_owner.setWatchedServices({kService});
   // Subscribe before calling: the portal may answer before its reply to the call is read.
@@ -206,8 +207,10 @@ void DesktopPortal::request(Method method) {
   QVariantMap options{{u"handle_token"_s, token}};
   if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
   call << QString() << options;
-  m_call = send(call, m_answerTimeout, &DesktopPortal::onCallFinished);
-  m_timeout.start(m_answerTimeout);
+  const std::chrono::milliseconds timeout =
+      method == Method::Screenshot ? m_stillTimeout : m_colorTimeout;
+  m_call = send(call, timeout, &DesktopPortal::onCallFinished);
+  m_timeout.start(timeout);
 }
 
 void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
@@ -227,14 +230,19 @@ void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
 void DesktopPortal::onTimeout() {
   closeRequest();
   fail(PortalFailure::NoAnswer,
-       u"no response within %1 ms"_s.arg(QString::number(m_answerTimeout.count())));
+       u"no response within %1 ms"_s.arg(QString::number(m_timeout.intervalAsDuration().count())));
 }
 
 void DesktopPortal::onResponse(uint response, const QVariantMap& results,
                                const QDBusMessage& message) {
   if (!busy() || message.path() != m_handle) return;
   const Method method = m_method;
-  if (response == kResponseCancelled) return fail(PortalFailure::Cancelled, {});
+  if (response == kResponseCancelled) {
+    const bool tooSoon = method == Method::Screenshot &&
+                         std::chrono::milliseconds(m_waiting.elapsed()) < kSoonestPersonalAnswer;
+    return fail(tooSoon ? PortalFailure::NotTaken : PortalFailure::Cancelled,
+                u"cancelled after %1 ms"_s.arg(QString::number(m_waiting.elapsed())));
+  }
   if (response != kResponseSuccess)
     return fail(PortalFailure::Refused, u"response %1"_s.arg(QString::number(response)));
   if (method == Method::Screenshot)

@@ -13,6 +13,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -27,7 +28,13 @@ class QDBusPendingCallWatcher;
 class DesktopPortal : public ScreenPortal {
   Q_OBJECT
  public:
-  static constexpr std::chrono::milliseconds kDefaultAnswerTimeout{60000};
+  // A still is given up a little after the desktop gives up its permission dialog (GNOME: 25 s,
+  // and no answer at all then); a colour waits for a person to pick it.
+  static constexpr std::chrono::milliseconds kDefaultStillTimeout{30000};
+  static constexpr std::chrono::milliseconds kDefaultColorTimeout{120000};
+  // A still cancelled sooner than this was cancelled by no person: the desktop failed to take it
+  // (KDE's portal, where the pictures folder it saves into is missing, answers so at once).
+  static constexpr std::chrono::milliseconds kSoonestPersonalAnswer{1000};
   // Time for the bus to start a portal that is not yet running, which the first question does.
   static constexpr std::chrono::milliseconds kDefaultQueryTimeout{5000};
 
@@ -39,8 +46,11 @@ class DesktopPortal : public ScreenPortal {
   void requestPickedColor() override;
   [[nodiscard]] bool busy() const override { return m_method != Method::None; }
 
-  // How long a request may wait for the portal's answer; it is closed after that.
-  void setAnswerTimeout(std::chrono::milliseconds timeout) { m_answerTimeout = timeout; }
+  // How long a request, of a still or a colour, may wait for the portal's answer; it is closed
+  // after that.
+  void setAnswerTimeout(std::chrono::milliseconds timeout) {
+    m_stillTimeout = m_colorTimeout = timeout;
+  }
   // How long each question of what is offered may wait for its answer.
   void setQueryTimeout(std::chrono::milliseconds timeout) { m_queryTimeout = timeout; }
 
@@ -67,10 +77,12 @@ class DesktopPortal : public ScreenPortal {
   void takeColor(const QVariantMap& results);
 
   QDBusConnection m_bus;
-  std::chrono::milliseconds m_answerTimeout = kDefaultAnswerTimeout;
+  std::chrono::milliseconds m_stillTimeout = kDefaultStillTimeout;
+  std::chrono::milliseconds m_colorTimeout = kDefaultColorTimeout;
   std::chrono::milliseconds m_queryTimeout = kDefaultQueryTimeout;
   Method m_method = Method::None;
   std::chrono::system_clock::time_point m_requested;  // when the request was made
+  QElapsedTimer m_waiting;                            // since the request was made
   QString m_handle;                           // the request object whose Response is awaited
   QDBusPendingCallWatcher* m_call = nullptr;  // the call that opens the request
   QDBusPendingCallWatcher* m_introspection = nullptr;  // the questions of what is offered

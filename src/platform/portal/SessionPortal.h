@@ -7,6 +7,7 @@
 
 class ScreenPortal;
 
-// answerTimeout: how long a request may wait for the portal's answer; a minute when not given.
+// answerTimeout: how long a request may wait for the portal's answer; when not given, half a
+// minute for a still and two for a colour.
 [[nodiscard]] std::unique_ptr<ScreenPortal> sessionBusPortal(
     std::optional<std::chrono::milliseconds> answerTimeout);

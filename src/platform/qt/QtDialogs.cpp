@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,18 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text)
   return box;
 }
 
+std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* owner, const QString& text,
+                                             const QString& accept, const QString& reject) {
+  auto box = makeMessageBox(owner, text);
+  box->setStandardButtons(QMessageBox::NoButton);
+  QPushButton* yes = box->addButton(accept, QMessageBox::AcceptRole);
+  QPushButton* no = box->addButton(reject, QMessageBox::RejectRole);
+  box->setDefaultButton(yes);
+  box->setEscapeButton(no);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return box;
+}
+
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* owner, const FileDialogRequest& request,
                                             QFileDialog::AcceptMode mode) {
   auto dialog = std::make_unique<QFileDialog>(owner, request.title);
@@ -78,6 +91,15 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* owner, const FileDialogRequ
 
 void QtMessageBox::show(QWidget* owner, const QString& text) {
   runModal(makeMessageBox(owner, text), [](QMessageBox&) { return 0; });
+}
+
+bool QtMessageBox::ask(QWidget* owner, const QString& text, const QString& accept,
+                       const QString& reject) {
+  // As runModal: the box may be deleted with its owner inside its own event loop.
+  const QPointer<QMessageBox> box = makeQuestionBox(owner, text, accept, reject).release();
+  box->exec();
+  const std::unique_ptr<QMessageBox> owned(box.data());
+  return owned && owned->clickedButton() == owned->defaultButton();
 }
 
 void QtClipboard::clear() {

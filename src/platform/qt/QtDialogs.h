@@ -13,6 +13,11 @@
 // plain text; "\r\n" line breaks become line breaks.
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text);
 
+// The same box with two buttons of the given texts: accept the default, reject the escape. Its
+// text can be selected, for a command the user is told to run.
+std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* owner, const QString& text,
+                                             const QString& accept, const QString& reject);
+
 // Qt's own file dialog, so that name filters match without regard to letter case on every
 // desktop. It starts in the request's folder, in the folder of the file it names (with that file
 // selected), or in the home folder when the request names neither. Saving replaces an existing
@@ -23,6 +28,8 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* owner, const FileDialogRequ
 class QtMessageBox : public MessageBox {
  public:
   void show(QWidget* owner, const QString& text) override;
+  bool ask(QWidget* owner, const QString& text, const QString& accept,
+           const QString& reject) override;
 };
 
 class QtClipboard : public Clipboard {
