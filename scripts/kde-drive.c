@@ -67,9 +67,9 @@ static int keyCode(const char* name) {
     const char* name;
     int code;
   } keys[] = {{"ctrl", 29},   {"alt", 56},   {"shift", 42}, {"escape", 1}, {"return", 28},
-              {"tab", 15},    {"space", 57}, {"up", 103},   {"down", 108}, {"f2", 60},
-              {"f4", 62},     {"e", 18},     {"s", 31},     {"q", 16},     {"left", 105},
-              {"right", 106}, {"super", 125}};
+              {"tab", 15},    {"space", 57}, {"up", 103},   {"down", 108}, {"left", 105},
+              {"right", 106}, {"f2", 60},    {"f4", 62},    {"a", 30},     {"b", 48},
+              {"e", 18},      {"g", 34},     {"r", 19},     {"s", 31},     {"q", 16}};
   for (size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
     if (g_ascii_strcasecmp(keys[i].name, name) == 0) return keys[i].code;
   return -1;
