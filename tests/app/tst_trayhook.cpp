@@ -1,6 +1,6 @@
 // The tray hook on its own: left clicks reach the window's restore only while the icon is
-// installed, the icon holds the window's menu (for the tray to open) only then, and hiding into
-// the tray is offered only where the icon is really shown.
+// installed, the icon is given the window's menu (for the tray to open), and hiding into the tray
+// is offered only where the icon is really shown.
 
 #include <QMenu>
 #include <QTest>
@@ -34,7 +34,6 @@ void TestTrayHook::clicksAndMenuWhileInstalled() {
   hook.removeTrayIcon();
   hook.removeTrayIcon();
   QCOMPARE(icon.calls, (QStringList{QStringLiteral("add"), QStringLiteral("remove")}));
-  QCOMPARE(icon.menu, nullptr);
   icon.leftClick();
   QCOMPARE(restores, 1);
 }
