@@ -241,6 +241,13 @@ void MainWindow::toggleAlwaysOnTop() {
   }
 }
 
+void MainWindow::answer(CommandLine::Request request) {
+  if (m_screenPick->isRunning()) return;
+  setShownState(shownState() == Minimized ? m_lastShownState : shownState());
+  if (request == CommandLine::Request::PickFromScreen) m_pickFromScreen->trigger();
+  if (request == CommandLine::Request::PickFromPicture) m_pickFromPicture->trigger();
+}
+
 void MainWindow::restoreFromTray() {
   if (shownState() == Minimized) setShownState(m_lastShownState);
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/CommandLine.h"
 #include "app/TrayHook.h"
 #include "color/ColorFields.h"
 #include "platform/Services.h"
@@ -49,6 +50,10 @@ class MainWindow : public QMainWindow {
   void setShownState(int state);
 
   [[nodiscard]] ColorFields& fields() { return *m_fields; }
+
+  // What a start of the program asked for: the window shown in front (from the tray or from
+  // minimised), or a pick begun. A pick already running is left alone.
+  void answer(CommandLine::Request request);
 
   // The close for SIGTERM and Ctrl+C: as any close, but what fails is said on standard error.
   void closeOnSignal();

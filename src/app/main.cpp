@@ -1,12 +1,38 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
+#include "platform/Instance.h"
 #include "platform/QuitSignals.h"
 #include "platform/Services.h"
 
+namespace {
+
+int print(std::FILE* stream, const QString& text, int status) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine line = readCommandLine(arguments);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      return print(stdout, helpText(), 0);
+    case CommandLine::Action::Version:
+      return print(stdout, versionText(QStringLiteral(TINTORA_VERSION)), 0);
+    case CommandLine::Action::Usage:
+      return print(stderr, line.error, 2);
+    case CommandLine::Action::Run:
+      break;
+  }
+
   // On a Wayland desktop with Xwayland, the window runs as an X11 one unless the user chose:
   // window managers keep X11 windows on top and show their tray icons, which Wayland offers no
   // client. QT_QPA_PLATFORM=wayland runs natively.
@@ -24,6 +50,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Tintora"));
   // The window may be hidden in the tray; the program ends with the main window's close sequence.
   QApplication::setQuitOnLastWindowClosed(false);
+  // One instance a desktop session, which a later start only asks to show itself.
+  const std::unique_ptr<Instance> instance = claimInstance(requestWord(line.request));
+  if (!instance) return 0;
 
   DesktopServices desktop;
   MainWindow form(desktop.services(), settingsFilePath());
@@ -31,6 +60,12 @@ int main(int argc, char* argv[]) {
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::received, &form, &MainWindow::closeOnSignal);
 
+  QObject::connect(instance.get(), &Instance::asked, &form, [&form](const QString& word) {
+    if (const std::optional<CommandLine::Request> request = requestOfWord(word))
+      form.answer(*request);
+  });
+
   showCentred(form);
+  if (line.request != CommandLine::Request::Show) form.answer(line.request);
   return app.exec();
 }

@@ -1,9 +1,11 @@
 #include "platform/Services.h"
 
+#include "platform/Instance.h"
 #include "platform/ScreenPortal.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
+#include "platform/session/SessionInstance.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11WindowLayer.h"
@@ -34,3 +36,7 @@ DesktopServices::DesktopServices()
 }
 
 DesktopServices::~DesktopServices() = default;
+
+std::unique_ptr<Instance> claimInstance(const QString& request) {
+  return session::claimSessionInstance(QString::fromLatin1(kApplicationId), request);
+}

@@ -4,10 +4,12 @@
 // the back ends (qt/, x11/, portal/) for the desktop the program runs on, and it alone reads the
 // TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
 
+#include <QString>
 #include <memory>
 
 class Clipboard;
 class DialogRunner;
+class Instance;
 class MessageBox;
 class Screen;
 class ScreenPortal;
@@ -54,3 +56,10 @@ class DesktopServices {
 // answers no read of the root window. TINTORA_SCREEN=portal says no, so that tests can take the
 // portal's way on any X server.
 [[nodiscard]] bool canReadScreenLive();
+
+// The program's id on the desktop: its desktop entry's name, its bus name.
+inline constexpr char kApplicationId[] = "io.github.tintora.tintora";
+
+// Makes this process the desktop session's one instance of the program, or hands request to the
+// instance that runs and returns nothing: the process then has nothing left to do.
+[[nodiscard]] std::unique_ptr<Instance> claimInstance(const QString& request);

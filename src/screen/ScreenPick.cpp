@@ -102,6 +102,11 @@ void ScreenPick::close() {
   m_picker->close();
 }
 
+bool ScreenPick::isRunning() const {
+  return m_picker || m_askingOffers || m_settle.isActive() ||
+         (m_services.portal && m_services.portal->busy());
+}
+
 void ScreenPick::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_picker) m_picker->close();

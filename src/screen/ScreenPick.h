@@ -33,6 +33,8 @@ class ScreenPick : public QObject {
 
   void start();
   void close();
+  // From the command to the main window shown again.
+  [[nodiscard]] bool isRunning() const;
 
  Q_SIGNALS:
   // The pick is over: the picker closed, the portal's colour was taken, or the pick failed.

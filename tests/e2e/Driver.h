@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -80,6 +81,12 @@ class Tintora {
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
     // Nor the caller's desktop, which changes what some messages say.
     env.remove(u"XDG_CURRENT_DESKTOP"_s);
+    // A runtime folder of its own, where it claims the session's one instance, unless the test
+    // shares one between runs.
+    const QString runtime = m_dir.filePath(u"run"_s);
+    QDir().mkdir(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
       env.insert(it.key(), it.value());
     m_process.setProcessEnvironment(env);

@@ -51,6 +51,7 @@ class TestEndToEnd : public QObject {
   void terminationSavesTheSettings();
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
+  void secondStartShowsTheFirst();
 };
 
 void TestEndToEnd::typedComponentRepaintsAndPersists() {
@@ -224,6 +225,31 @@ void TestEndToEnd::minimiseIntoTrayAndBack() {
   xdotool({u"key"_s, u"--delay"_s, u"100"_s, u"Up"_s, u"Return"_s});
   QVERIFY(tintora.waitForExit());
   QVERIFY(tintora.settings().contains("\nTop=1"));
+}
+
+// A second start in the same session brings the first window back from the tray and ends; the
+// first instance runs on with its own settings.
+void TestEndToEnd::secondStartShowsTheFirst() {
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const Tintora::Environment shared{{u"XDG_RUNTIME_DIR"_s, runtime.path()}};
+  Tintora first("[common]\nR=10\nG=20\nB=30\n"_ba, shared);
+  const QString id = first.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  xdotool({u"windowminimize"_s, u"--sync"_s, id});
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
+
+  Tintora second("[common]\nR=1\nG=2\nB=3\n"_ba, shared);
+  QVERIFY(second.waitForExit());
+  QVERIFY(second.endedNormally());
+  QString back;
+  QTRY_VERIFY_WITH_TIMEOUT(!(back = first.waitForWindow()).isEmpty(), 10000);
+  QCOMPARE(waitForWindows(u"^Tintora$"_s).size(), 1);
+
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(first.waitForExit());
+  QCOMPARE(first.settings(), "[common]\nR=10\nG=20\nB=30\nopp=0\nTop=0\n"_ba);
+  QCOMPARE(second.settings(), "[common]\nR=1\nG=2\nB=3\n"_ba);  // never read or written
 }
 
 int main(int argc, char* argv[]) {

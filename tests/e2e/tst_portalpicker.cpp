@@ -142,6 +142,7 @@ class TestPortalPicker : public QObject {
   void portalOutcomes();
   void quitsWhileThePortalIsAsked_data();
   void quitsWhileThePortalIsAsked();
+  void secondStartOnTheBus();
 
  private:
   bool startPortal(const QStringList& args);
@@ -397,6 +398,23 @@ void TestPortalPicker::quitsWhileThePortalIsAsked() {
   QVERIFY(tintora.waitForExit());
   QVERIFY(tintora.endedNormally());
   QCOMPARE(tintora.settings(), kFirstSettings);
+}
+
+// Two starts on one session bus, from folders (and runtime folders) of their own: the bus alone
+// tells the second that the first runs, and the first comes back from minimised.
+void TestPortalPicker::secondStartOnTheBus() {
+  QVERIFY(startPortal({}));
+  Tintora first(kFirstSettings, environment());
+  const QString id = first.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  xdotool({u"windowminimize"_s, u"--sync"_s, id});
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
+  Tintora second(kFirstSettings, environment());
+  QVERIFY(second.waitForExit());
+  QVERIFY(second.endedNormally());
+  QTRY_VERIFY_WITH_TIMEOUT(visible(id), 10000);
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(first.waitForExit());
 }
 
 int main(int argc, char* argv[]) {

@@ -1,0 +1,113 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct RequestOption {
+  const char16_t* option;
+  const char16_t* word;
+  CommandLine::Request request;
+};
+
+constexpr std::array kRequests{
+    RequestOption{u"--from-screen", u"screen", CommandLine::Request::PickFromScreen},
+    RequestOption{u"--from-picture", u"picture", CommandLine::Request::PickFromPicture},
+    RequestOption{nullptr, u"show", CommandLine::Request::Show},
+};
+
+// Qt's own options, which QApplication takes off the command line itself; one dash or two.
+constexpr std::array<const char16_t*, 15> kQtOptionsWithValue{
+    u"platform",      u"platformpluginpath",
+    u"platformtheme", u"plugin",
+    u"display",       u"session",
+    u"style",         u"stylesheet",
+    u"name",          u"title",
+    u"geometry",      u"qwindowgeometry",
+    u"qwindowicon",   u"qwindowtitle",
+    u"visual"};
+constexpr std::array<const char16_t*, 5> kQtFlags{u"reverse", u"sync", u"nograb", u"dograb",
+                                                  u"widgetcount"};
+
+bool isOneOf(QStringView name, const auto& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [name](const char16_t* known) { return name == QStringView(known); });
+}
+
+CommandLine usage(const QString& error) {
+  CommandLine line;
+  line.action = CommandLine::Action::Usage;
+  line.error = u"tintora："_s + error + u"\n请用 tintora --help 查看用法。\n"_s;
+  return line;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+  CommandLine line;
+  bool requested = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == u"-h"_s || argument == u"--help"_s) {
+      line.action = CommandLine::Action::Help;
+      return line;
+    }
+    if (argument == u"-v"_s || argument == u"--version"_s) {
+      line.action = CommandLine::Action::Version;
+      return line;
+    }
+    const auto request = std::find_if(kRequests.begin(), kRequests.end(), [&](const auto& r) {
+      return r.option && argument == QStringView(r.option);
+    });
+    if (request != kRequests.end()) {
+      if (std::exchange(requested, true) && line.request != request->request)
+        return usage(u"只能选择一种取色方式。"_s);
+      line.request = request->request;
+      continue;
+    }
+    QStringView name(argument);
+    if (name.startsWith(u"--"))
+      name = name.mid(2);
+    else if (name.startsWith(u'-'))
+      name = name.mid(1);
+    if (name.size() < argument.size() && isOneOf(name, kQtFlags)) continue;
+    if (name.size() < argument.size() && isOneOf(name, kQtOptionsWithValue)) {
+      if (++i == arguments.size()) return usage(u"选项“%1”缺少参数。"_s.arg(argument));
+      continue;
+    }
+    return usage(argument.startsWith(u'-') ? u"未知的选项“%1”。"_s.arg(argument)
+                                           : u"多余的参数“%1”。"_s.arg(argument));
+  }
+  return line;
+}
+
+QString helpText() {
+  return u"用法：tintora [选项]\n"
+         u"精确、快速的桌面取色工具。Tintora 已在运行时，再次启动会显示它的主窗口。\n"
+         u"\n"
+         u"  --from-screen    从屏幕取色\n"
+         u"  --from-picture   从图片取色\n"
+         u"  -h, --help       显示本帮助并退出\n"
+         u"  -v, --version    显示版本并退出\n"_s;
+}
+
+QString versionText(const QString& version) {
+  return u"tintora "_s + version + u'\n';
+}
+
+QString requestWord(CommandLine::Request request) {
+  const auto found = std::find_if(kRequests.begin(), kRequests.end(),
+                                  [request](const auto& r) { return r.request == request; });
+  return QString::fromUtf16(found->word);
+}
+
+std::optional<CommandLine::Request> requestOfWord(const QString& word) {
+  const auto found = std::find_if(kRequests.begin(), kRequests.end(),
+                                  [&word](const auto& r) { return word == QStringView(r.word); });
+  if (found == kRequests.end()) return std::nullopt;
+  return found->request;
+}

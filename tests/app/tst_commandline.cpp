@@ -1,0 +1,70 @@
+// The command line as a start reads it, before any display: what it does, what it asks the
+// running instance for, and what it refuses.
+
+#include <QTest>
+
+#include "app/CommandLine.h"
+
+using namespace Qt::StringLiterals;
+
+using Action = CommandLine::Action;
+using Request = CommandLine::Request;
+
+class TestCommandLine : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void reads_data();
+  void reads();
+  void requestsCrossAsWords();
+};
+
+void TestCommandLine::reads_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<Action>("action");
+  QTest::addColumn<Request>("request");
+  QTest::addColumn<QString>("error");  // a part of what standard error is told
+  const auto row = [](const char* name, const QStringList& arguments, Action action,
+                      Request request = Request::Show, const QString& error = {}) {
+    QTest::newRow(name) << arguments << action << request << error;
+  };
+  row("nothing", {}, Action::Run);
+  row("help", {u"--help"_s}, Action::Help);
+  row("help, short, after a request", {u"--from-screen"_s, u"-h"_s}, Action::Help);
+  row("version", {u"--version"_s}, Action::Version);
+  row("version, short", {u"-v"_s}, Action::Version);
+  row("from the screen", {u"--from-screen"_s}, Action::Run, Request::PickFromScreen);
+  row("from a picture", {u"--from-picture"_s}, Action::Run, Request::PickFromPicture);
+  row("the same request twice", {u"--from-screen"_s, u"--from-screen"_s}, Action::Run,
+      Request::PickFromScreen);
+  // Qt takes its own options off the command line; a session manager restarts with -session.
+  row("Qt's options", {u"-session"_s, u"1a2b"_s, u"--platform"_s, u"xcb"_s, u"-reverse"_s},
+      Action::Run);
+  row("two requests", {u"--from-screen"_s, u"--from-picture"_s}, Action::Usage, Request::Show,
+      u"只能选择一种取色方式"_s);
+  row("unknown option", {u"--pick-fast"_s}, Action::Usage, Request::Show, u"“--pick-fast”"_s);
+  row("a Qt option without its value", {u"-display"_s}, Action::Usage, Request::Show,
+      u"“-display”缺少参数"_s);
+  row("a file", {u"picture.jpg"_s}, Action::Usage, Request::Show, u"多余的参数“picture.jpg”"_s);
+  row("a Qt name run into ours", {u"--platformx"_s}, Action::Usage, Request::Show, u"未知的选项"_s);
+}
+
+void TestCommandLine::reads() {
+  QFETCH(QStringList, arguments);
+  QFETCH(Action, action);
+  QFETCH(Request, request);
+  QFETCH(QString, error);
+  const CommandLine line = readCommandLine(arguments);
+  QCOMPARE(line.action, action);
+  if (action == Action::Run) QCOMPARE(line.request, request);
+  QVERIFY2(line.error.contains(error), qPrintable(line.error));
+  QCOMPARE(line.error.isEmpty(), error.isEmpty());
+}
+
+void TestCommandLine::requestsCrossAsWords() {
+  for (const Request request : {Request::Show, Request::PickFromScreen, Request::PickFromPicture})
+    QCOMPARE(requestOfWord(requestWord(request)), std::optional(request));
+  QCOMPARE(requestOfWord(u"rm -rf"_s), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
