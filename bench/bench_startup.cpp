@@ -480,7 +480,7 @@ void firstTray() {
 
 class NoTray final : public TrayIcon {
  public:
-  void add(const QIcon&) override {}
+  void add(const QIcon&, QMenu&) override {}
   void setTip(const QString&) override {}
   void remove() override {}
   [[nodiscard]] bool isShown() const override { return false; }

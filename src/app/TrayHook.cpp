@@ -1,20 +1,15 @@
 #include "app/TrayHook.h"
 
-#include <QCursor>
-#include <QMenu>
-
 #include "platform/TrayIcon.h"
 
 TrayHook::TrayHook(TrayIcon& icon) : m_icon(icon) {
   connect(&m_icon, &TrayIcon::leftClicked, this, &TrayHook::leftClicked);
-  connect(&m_icon, &TrayIcon::rightClicked, this, &TrayHook::rightClicked);
 }
 
 void TrayHook::installTrayIcon(const QIcon& icon, QMenu& menu, std::function<void()> restore) {
-  m_menu = &menu;
   m_restore = std::move(restore);
   m_installed = true;
-  m_icon.add(icon);
+  m_icon.add(icon, menu);
 }
 
 void TrayHook::setTrayTipText(const QString& tip) {
@@ -33,8 +28,4 @@ bool TrayHook::canHideWindow() const {
 
 void TrayHook::leftClicked() {
   if (m_installed) m_restore();
-}
-
-void TrayHook::rightClicked() {
-  if (m_installed) m_menu->popup(QCursor::pos());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A window's icon in the notification area: its tip, and what its clicks do. A left click runs
 // the window's restore (which brings back a minimised, and so hidden, window and does nothing
-// while it is shown); a right click opens the window's pop-up menu at the pointer, whether the
-// window is shown or hidden.
+// while it is shown); a right click opens the window's pop-up menu where the tray puts it (at the
+// icon), whether the window is shown or hidden.
 
 #include <QIcon>
 #include <QObject>
@@ -27,10 +27,8 @@ class TrayHook : public QObject {
 
  private:
   void leftClicked();
-  void rightClicked();
 
   TrayIcon& m_icon;
-  QMenu* m_menu = nullptr;
   std::function<void()> m_restore;
   bool m_installed = false;
 };

@@ -1,5 +1,6 @@
-// The tray hook on its own: clicks reach the window's restore and menu only while the icon is
-// installed, and hiding into the tray is offered only where the icon is really shown.
+// The tray hook on its own: left clicks reach the window's restore only while the icon is
+// installed, the icon is given the window's menu (for the tray to open), and hiding into the tray
+// is offered only where the icon is really shown.
 
 #include <QMenu>
 #include <QTest>
@@ -10,11 +11,11 @@
 class TestTrayHook : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  void clicksWhileInstalled();
+  void clicksAndMenuWhileInstalled();
   void hidingNeedsAShownIcon();
 };
 
-void TestTrayHook::clicksWhileInstalled() {
+void TestTrayHook::clicksAndMenuWhileInstalled() {
   FakeTrayIcon icon;
   TrayHook hook(icon);
   QMenu menu;
@@ -22,23 +23,19 @@ void TestTrayHook::clicksWhileInstalled() {
   int restores = 0;
 
   icon.leftClick();
-  icon.rightClick();
-  QVERIFY(!menu.isVisible());  // nothing installed yet
+  QCOMPARE(restores, 0);  // nothing installed yet
+  QCOMPARE(icon.menu, nullptr);
 
   hook.installTrayIcon(QIcon(), menu, [&] { ++restores; });
+  QCOMPARE(icon.menu, &menu);
   icon.leftClick();
   QCOMPARE(restores, 1);
-  icon.rightClick();
-  QTRY_VERIFY(menu.isVisible());
-  menu.close();
 
   hook.removeTrayIcon();
   hook.removeTrayIcon();
   QCOMPARE(icon.calls, (QStringList{QStringLiteral("add"), QStringLiteral("remove")}));
   icon.leftClick();
-  icon.rightClick();
   QCOMPARE(restores, 1);
-  QVERIFY(!menu.isVisible());
 }
 
 void TestTrayHook::hidingNeedsAShownIcon() {

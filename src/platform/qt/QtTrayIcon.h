@@ -10,7 +10,7 @@ class QtTrayIcon : public TrayIcon {
  public:
   explicit QtTrayIcon(QObject* parent = nullptr);
 
-  void add(const QIcon& icon) override;
+  void add(const QIcon& icon, QMenu& menu) override;
   void setTip(const QString& tip) override;
   void remove() override;
   [[nodiscard]] bool isShown() const override;
