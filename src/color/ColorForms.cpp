@@ -21,12 +21,16 @@ constexpr int kOklchHueDecimals = 2;
 constexpr int kLabDecimals = 2;
 constexpr int kHsvDecimals = 1;
 constexpr int kCmykDecimals = 1;
+constexpr int kMostDecimals = 20;
 
 // Writes the digits of value with at most the given decimals at out, trailing zeros dropped
 // and "-0" made "0", and returns their end. to_chars rounds the exact binary value, halves to
-// even, in the C locale's notation. out must have room for 400 characters, enough for any double.
+// even, in the C locale's notation. out must have room for 400 characters.
 char* writeDecimals(char* out, double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
+  // The largest double has 309 digits before the point; with a sign, the point and 20 decimals
+  // it still fits.
+  decimals = std::clamp(decimals, 0, kMostDecimals);
   constexpr std::ptrdiff_t kRoom = 400;
   char* end = std::to_chars(out, out + kRoom, value, std::chars_format::fixed, decimals).ptr;
   if (decimals > 0) {

@@ -52,6 +52,7 @@ QString plainHexText(ColorValue color);
 // length, so no pattern can grow without bound.
 QString templateText(QStringView pattern, ColorValue color);
 
-// A number with at most the given decimals, its trailing zeros dropped and never "-0": 20.4,
-// 100, 0.0717. Written with a full stop whatever the locale.
+// A number with at most the given decimals (0 to 20), its trailing zeros dropped and never "-0":
+// 20.4, 100, 0.0717; halves of the exact binary value go to even. Written with a full stop
+// whatever the locale; a number that is not finite writes as 0.
 QString decimalsText(double value, int decimals);

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <cfloat>
 #include <cmath>
 
 #include "color/ColorForms.h"
@@ -39,6 +40,7 @@ class TestColorForms : public QObject {
   void forms();
   void decimals_data();
   void decimals();
+  void decimalsOfTheLargest();
   void referenceValues_data();
   void referenceValues();
   void reader_data();
@@ -108,6 +110,15 @@ void TestColorForms::decimals() {
   QFETCH(int, decimals);
   QFETCH(QString, expected);
   QCOMPARE(decimalsText(value, decimals), expected);
+}
+
+// The largest double has 309 digits; asked for far more decimals than a double holds, the text
+// is still whole and exact.
+void TestColorForms::decimalsOfTheLargest() {
+  const QString text = decimalsText(-DBL_MAX, 1000);
+  QCOMPARE(text.size(), 310);
+  QVERIFY2(text.startsWith(u"-17976931348623157"_s) && text.endsWith(u"858368"_s),
+           qPrintable(text));
 }
 
 void TestColorForms::referenceValues_data() {

@@ -99,8 +99,8 @@ void TestColorRoundTrip::everyColorReadsBack() {
         if (failed++ == 0) {
           const std::lock_guard lock(firstLock);
           if (first.isEmpty())
-            first = u"#%1 as %2 reads back as %3"_s.arg(webHexText(color), text,
-                                                        back ? webHexText(*back) : u"nothing"_s);
+            first = u"%1 as %2 reads back as %3"_s.arg(webHexText(color), text,
+                                                       back ? webHexText(*back) : u"nothing"_s);
         }
       }
       failures += failed;
