@@ -230,6 +230,10 @@ class ChosenFile final : public DialogRunner {
   explicit ChosenFile(QString path) : m_path(std::move(path)) {}
   std::optional<QColor> pickColor(QWidget*, const QColor&, const QString&) override { return {}; }
   QString openFile(QWidget*, const FileDialogRequest&) override { return m_path; }
+  std::optional<QString> askText(QWidget*, const QString&, const QString&,
+                                 const QString&) override {
+    return {};
+  }
   QString saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
 
  private:

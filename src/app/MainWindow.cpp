@@ -68,6 +68,12 @@ void MainWindow::connectCommands() {
   };
   on(m_copyWebHex, m_records, &ColorRecords::copyWebHex);
   on(m_copyPlainHex, m_records, &ColorRecords::copyPlainHex);
+  for (const auto& [action, form] : m_copyForms)
+    connect(action, &QAction::triggered, m_records,
+            [this, form = form] { m_records->copyForm(form); });
+  connect(m_copyTemplate, &QAction::triggered, this,
+          [this] { m_records->copyTemplate(m_copyPattern); });
+  on(m_editCopyTemplate, this, &MainWindow::editCopyTemplate);
   on(m_saveRecord, m_records, &ColorRecords::saveRecord);
   on(m_clearColor, m_records, &ColorRecords::clearColor);
   on(m_enterDecimal, m_entry, &ColorEntry::enterDecimal);
@@ -134,6 +140,11 @@ void MainWindow::startUp() {
   const QString b = readSetting(setting::kSection, setting::kBlue, m_settingsFile);
   const QString top = readSetting(setting::kSection, setting::kTop, m_settingsFile);
   const QString opp = readSetting(setting::kSection, setting::kInvert, m_settingsFile);
+  const QString pattern = readSetting(setting::kSection, setting::kCopyTemplate, m_settingsFile);
+  if (pattern != kNoSetting) {
+    m_copyPattern = pattern;
+    m_copyPatternKept = true;
+  }
 
   m_fields->setComponentTextAt(0, r);
   m_fields->setComponentTextAt(1, g);
@@ -176,17 +187,18 @@ void MainWindow::runCloseSequence() {
 }
 
 void MainWindow::saveSettings() {
-  // The five keys in their order, in one replacement of the file: a crash in the middle of the
+  // The keys in their order, in one replacement of the file: a crash in the middle of the
   // close leaves the old file or the new one, never a mixture.
   QString whyNot;
-  const QString written = writeSetting(
-      setting::kSection,
-      {{setting::kRed, m_fields->componentTextAt(0)},
-       {setting::kGreen, m_fields->componentTextAt(1)},
-       {setting::kBlue, m_fields->componentTextAt(2)},
-       {setting::kInvert, QString::number(m_invertCheck->value())},
-       {setting::kTop, m_alwaysOnTop->text() != kTopOff || m_topKeptForLater ? u"1"_s : u"0"_s}},
-      m_settingsFile, &whyNot);
+  QList<std::pair<QString, QString>> values{
+      {setting::kRed, m_fields->componentTextAt(0)},
+      {setting::kGreen, m_fields->componentTextAt(1)},
+      {setting::kBlue, m_fields->componentTextAt(2)},
+      {setting::kInvert, QString::number(m_invertCheck->value())},
+      {setting::kTop, m_alwaysOnTop->text() != kTopOff || m_topKeptForLater ? u"1"_s : u"0"_s}};
+  // The copy template only once the user has one: a file without it keeps its five keys.
+  if (m_copyPatternKept) values.append({setting::kCopyTemplate, m_copyPattern});
+  const QString written = writeSetting(setting::kSection, values, m_settingsFile, &whyNot);
   if (written == u"1") return;
   // The old file stays whole; the user hears that the changes are lost. A close from a signal
   // has nobody at the screen to answer a message.
@@ -255,6 +267,21 @@ void MainWindow::restoreFromTray() {
 void MainWindow::exitFromTray() {
   m_tray.removeTrayIcon();
   close();  // its close sequence closes the pickers, screen picker first
+}
+
+void MainWindow::editCopyTemplate() {
+  const std::optional<QString> pattern = m_services.dialogs.askText(
+      this, u"自定义复制格式"_s,
+      u"{r} {g} {b}：十进制的红、绿、蓝；{rx} {gx} {bx} 或 {RX} {GX} {BX}：两位十六进制；"
+      u"{hex} 或 {HEX}：六位十六进制。"_s,
+      m_copyPattern);
+  if (!pattern) return;
+  if (!fitsSetting(*pattern)) {
+    m_services.messageBox.show(this, u"格式太长，无法保存！"_s);
+    return;
+  }
+  m_copyPattern = *pattern;
+  m_copyPatternKept = true;
 }
 
 void MainWindow::openPicturePicker() {

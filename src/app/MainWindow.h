@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/TrayHook.h"
@@ -81,6 +83,7 @@ class MainWindow : public QMainWindow {
   void setTopmost(bool on);
   void toggleAlwaysOnTop();
   void openPicturePicker();
+  void editCopyTemplate();
   void restoreFromTray();
   void exitFromTray();
 
@@ -153,4 +156,10 @@ class MainWindow : public QMainWindow {
   bool m_closed = false;
   bool m_closingOnSignal = false;
   bool m_topKeptForLater = false;  // Top=1 read where nothing can be kept on top
+  // The copy menu's computed forms, and the user's own: a template, kept once it was given.
+  std::vector<std::pair<QAction*, QString (*)(ColorValue)>> m_copyForms;
+  QAction* m_copyTemplate;
+  QAction* m_editCopyTemplate;
+  QString m_copyPattern = QStringLiteral("{r}, {g}, {b}");
+  bool m_copyPatternKept = false;
 };

@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ToolbarButtons.h"
+#include "color/ColorForms.h"
 #include "platform/controls/Twips.h"
 
 using namespace Qt::StringLiterals;
@@ -229,6 +230,26 @@ void MainWindow::buildMenus() {
   menu(m_editMenu, m_copyMenu, "copyMenu", u"复制"_s);
   item(m_copyMenu, m_copyWebHex, "copyWebHex", u"网页数据(#)"_s, Qt::CTRL | Qt::Key_B);
   item(m_copyMenu, m_copyPlainHex, "copyPlainHex", u"普通数据"_s, Qt::CTRL | Qt::Key_N);
+  m_copyMenu->addSeparator();
+  // The forms designers and developers paste; each caption shows its form.
+  struct Form {
+    const char* name;
+    const char16_t* caption;
+    QString (*text)(ColorValue);
+  };
+  static constexpr Form kForms[] = {
+      {"copyRgbComma", u"CSS rgb(R, G, B)", rgbCommaText},
+      {"copyRgbSpace", u"CSS rgb(R G B)", rgbSpaceText},
+      {"copyHsl", u"CSS hsl(H S% L%)", hslText},
+      {"copyOklch", u"CSS oklch(L% C H)", oklchText},
+      {"copyPrefixedHex", u"代码 0xRRGGBB", prefixedHexText},
+  };
+  for (const Form& form : kForms) {
+    QAction* action = nullptr;
+    item(m_copyMenu, action, form.name, QString::fromUtf16(form.caption), {});
+    m_copyForms.emplace_back(action, form.text);
+  }
+  item(m_copyMenu, m_copyTemplate, "copyTemplate", u"自定义格式"_s, {});
   item(m_editMenu, m_saveRecord, "saveRecord", u"保存"_s, Qt::CTRL | Qt::Key_S);
   item(m_editMenu, m_clearColor, "clearColor", u"清除"_s, Qt::CTRL | Qt::Key_A);
 
@@ -244,6 +265,7 @@ void MainWindow::buildMenus() {
   m_settingsMenu = menuBar()->addMenu(u"设置(&C)"_s);
   m_settingsMenu->setObjectName(u"settingsMenu"_s);
   item(m_settingsMenu, m_alwaysOnTop, "alwaysOnTop", u"屏幕最上层"_s, Qt::CTRL | Qt::Key_T);
+  item(m_settingsMenu, m_editCopyTemplate, "editCopyTemplate", u"自定义复制格式..."_s, {});
 
   m_helpMenu = menuBar()->addMenu(u"帮助(&D)"_s);
   m_helpMenu->setObjectName(u"helpMenu"_s);

@@ -6,8 +6,15 @@
 #include <QStandardPaths>
 
 #include "platform/files/IniFile.h"
+#include "platform/files/LocaleText.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLongestValueBytes = 99;
+
+}  // namespace
 
 QString settingsFilePath() {
   return settingsFilePath(QCoreApplication::applicationDirPath(),
@@ -20,8 +27,12 @@ QString settingsFilePath(const QString& programFolder, const QString& configFold
   return configFolder + u"/tintora/setting.ini"_s;
 }
 
+bool fitsSetting(const QString& value) {
+  return toLocaleBytes(value).size() <= kLongestValueBytes;
+}
+
 QString readSetting(const QString& section, const QString& key, const QString& file) {
-  return readIniValue(file, section, key, kNoSetting, 99);
+  return readIniValue(file, section, key, kNoSetting, kLongestValueBytes);
 }
 
 QString writeSetting(const QString& section, const QString& key, const QString& value,

@@ -19,6 +19,8 @@ inline const QString kBlue = QStringLiteral("B");
 inline const QString kInvert = QStringLiteral("opp");
 inline const QString kTop = QStringLiteral("Top");
 inline const QString kPicturePath = QStringLiteral("pathing");
+// The user's own copy form (a template); written only once the user has given one.
+inline const QString kCopyTemplate = QStringLiteral("template");
 }  // namespace setting
 
 // setting.ini in the program's folder, where a portable copy keeps it: when that folder is
@@ -39,6 +41,10 @@ QString writeSetting(const QString& section, const QString& key, const QString& 
 // given, receives the reason for a failure.
 QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
                      const QString& file, QString* whyNot = nullptr);
+
+// Whether the value is short enough to be read back whole: values are read to 99 bytes of the
+// locale's character set.
+[[nodiscard]] bool fitsSetting(const QString& value);
 
 // What the user is told when the settings could not be saved.
 [[nodiscard]] QString cannotSaveSettingsMessage(const QString& file, const QString& whyNot);

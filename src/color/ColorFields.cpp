@@ -94,6 +94,11 @@ QString ColorFields::hexText() const {
   return m_c.hexText->text();
 }
 
+ColorValue ColorFields::barColor() const {
+  return colorValueOf(m_c.componentBars[0]->value(), m_c.componentBars[1]->value(),
+                      m_c.componentBars[2]->value());
+}
+
 void ColorFields::paintSwatch(const QColor& color) {
   m_c.swatch->setFillColor(color);
 }

@@ -48,6 +48,9 @@ class ColorFields : public QObject {
   [[nodiscard]] QString decimalText() const;
   void setDecimalText(const QString& text);
   [[nodiscard]] QString hexText() const;
+  // The colour the bars stand at, which the swatch shows: whole components whatever the texts
+  // hold while they are typed.
+  [[nodiscard]] ColorValue barColor() const;
   // Paints the swatch alone; the texts stay as they are.
   void paintSwatch(const QColor& color);
   // Empties every text, and leaves the swatch white.

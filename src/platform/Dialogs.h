@@ -56,4 +56,7 @@ class DialogRunner {
   virtual QString openFile(QWidget* owner, const FileDialogRequest& request) = 0;
   // The same for saving; an existing file is replaced without asking.
   virtual QString saveFile(QWidget* owner, const FileDialogRequest& request) = 0;
+  // One line of text, starting from initial, under a label; nothing when cancelled.
+  virtual std::optional<QString> askText(QWidget* owner, const QString& title, const QString& label,
+                                         const QString& initial) = 0;
 };

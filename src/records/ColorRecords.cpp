@@ -1,6 +1,7 @@
 #include "records/ColorRecords.h"
 
 #include "color/ColorFields.h"
+#include "color/ColorForms.h"
 #include "platform/Dialogs.h"
 #include "platform/controls/WindowDialogs.h"
 #include "records/RecordFile.h"
@@ -28,6 +29,14 @@ void ColorRecords::copyWebHex() {
 
 void ColorRecords::copyPlainHex() {
   copy(m_fields.hexText());
+}
+
+void ColorRecords::copyForm(QString (*form)(ColorValue)) {
+  copy(form(m_fields.barColor()));
+}
+
+void ColorRecords::copyTemplate(const QString& pattern) {
+  copy(templateText(pattern, m_fields.barColor()));
 }
 
 void ColorRecords::copy(const QString& text) {

@@ -1,10 +1,13 @@
 #pragma once
 // The colour records: the current colour, as its fields show it, handed to the clipboard or to a
-// text file, or the fields cleared. Nothing here computes from the colour: every command takes
-// the field texts exactly as they stand, valid or not.
+// text file, or the fields cleared. The two hex copies and the saved record take the field texts
+// exactly as they stand, valid or not; the other forms are computed from the colour the bars
+// stand at.
 
 #include <QObject>
 #include <QString>
+
+#include "color/ColorCode.h"
 
 class Clipboard;
 class ColorFields;
@@ -24,6 +27,9 @@ class ColorRecords : public QObject {
 
   void copyWebHex();
   void copyPlainHex();
+  // One of the copy menu's computed forms ("rgb(18, 52, 86)"), or the user's own from a template.
+  void copyForm(QString (*form)(ColorValue));
+  void copyTemplate(const QString& pattern);
   void saveRecord();
   void clearColor();
 

@@ -41,6 +41,7 @@ class TestMainWindow : public QObject {
   void topScreemToggles();
   void topWhereNothingStaysOnTop();
   void menusAndShortcuts();
+  void copyTemplateIsEditedAndKept();
   void toolbarRunsMenuCommands();
   void trayIcon();
   void minimiseHidesIntoTray();
@@ -272,6 +273,34 @@ void TestMainWindow::menusAndShortcuts() {
   for (QAction* item : f.ui.trayMenu->actions()) tray << item->text();
   QCOMPARE(tray, (QStringList{u"恢复"_s, u"关于"_s, u"帮助"_s, u"技术支持"_s, u"退出"_s}));
   for (QAction* menu : w.menuBar()->actions()) QVERIFY(menu->menu() != f.ui.trayMenu);
+}
+
+// The user's own copy form: edited in the settings menu, copied from the copy menu, kept in
+// setting.ini once given (and only then), and refused when it could not be read back whole.
+void TestMainWindow::copyTemplateIsEditedAndKept() {
+  MainWindowFixture f("[common]\nR=18\nG=52\nB=86\ntemplate={r}/{g}/{b}\n"_ba);
+  menuItem(*f.form, u"copyTemplate"_s)->trigger();
+  QCOMPARE(f.clipboard.text, u"18/52/86"_s);
+
+  f.dialogs.texts.enqueue(QString(200, u'x'));
+  f.dialogs.texts.enqueue(u"#{HEX}"_s);
+  f.dialogs.texts.enqueue(std::nullopt);  // cancelled: nothing changes
+  menuItem(*f.form, u"editCopyTemplate"_s)->trigger();
+  QCOMPARE(f.messageBox.texts.last(), u"格式太长，无法保存！"_s);
+  for (int i = 0; i < 2; ++i) menuItem(*f.form, u"editCopyTemplate"_s)->trigger();
+  QCOMPARE(f.dialogs.textRequests.size(), 3);
+  QCOMPARE(f.dialogs.textRequests[0][2], u"{r}/{g}/{b}"_s);  // starts from the one in use
+  menuItem(*f.form, u"copyTemplate"_s)->trigger();
+  QCOMPARE(f.clipboard.text, u"#123456"_s);
+  f.form->close();
+  QCOMPARE(f.settingsBytes(), "[common]\nR=18\nG=52\nB=86\ntemplate=#{HEX}\nopp=0\nTop=0\n"_ba);
+
+  // Without a template of the user's, the form is the components, and the file gains no key.
+  MainWindowFixture fresh("[common]\nR=1\nG=2\nB=3\n"_ba);
+  menuItem(*fresh.form, u"copyTemplate"_s)->trigger();
+  QCOMPARE(fresh.clipboard.text, u"1, 2, 3"_s);
+  fresh.form->close();
+  QCOMPARE(fresh.settingsBytes(), "[common]\nR=1\nG=2\nB=3\nopp=0\nTop=0\n"_ba);
 }
 
 void TestMainWindow::toolbarRunsMenuCommands() {

@@ -5,6 +5,7 @@
 // through its close sequence, and the state survives the close in setting.ini.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -52,6 +53,7 @@ class TestEndToEnd : public QObject {
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
   void secondStartShowsTheFirst();
+  void copyAsReachesTheClipboard();
 };
 
 void TestEndToEnd::typedComponentRepaintsAndPersists() {
@@ -250,6 +252,28 @@ void TestEndToEnd::secondStartShowsTheFirst() {
   QVERIFY(first.waitForExit());
   QCOMPARE(first.settings(), "[common]\nR=10\nG=20\nB=30\nopp=0\nTop=0\n"_ba);
   QCOMPARE(second.settings(), "[common]\nR=1\nG=2\nB=3\n"_ba);  // never read or written
+}
+
+// The copy menu's CSS form, chosen by keyboard as a user would, is on the desktop's clipboard.
+void TestEndToEnd::copyAsReachesTheClipboard() {
+  Tintora tintora("[common]\nR=18\nG=52\nB=86\n"_ba);
+  const QString id = tintora.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  // Edit, Copy, past the two hex forms to the first CSS one.
+  xdotool({u"key"_s, u"--delay"_s, u"150"_s, u"alt+a"_s, u"Right"_s, u"Down"_s, u"Down"_s,
+           u"Return"_s});
+  QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"rgb(18, 52, 86)"_s, 5000);
+  QString box;
+  QTRY_VERIFY_WITH_TIMEOUT(!(box = waitForWindows(u"^Tintora$"_s)
+                                       .filter(QRegularExpression(u"^(?!"_s + id + u"$)"_s))
+                                       .value(0))
+                                .isEmpty(),
+                           5000);
+  xdotool({u"windowactivate"_s, u"--sync"_s, box});
+  xdotool({u"key"_s, u"Return"_s});
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
 }
 
 int main(int argc, char* argv[]) {

@@ -52,6 +52,14 @@ class FakeDialogRunner : public DialogRunner {
     return files.isEmpty() ? QString() : files.dequeue();
   }
 
+  std::optional<QString> askText(QWidget*, const QString& title, const QString& label,
+                                 const QString& initial) override {
+    textRequests << QStringList{title, label, initial};
+    return texts.isEmpty() ? std::nullopt : texts.dequeue();
+  }
+
+  QQueue<std::optional<QString>> texts;  // nothing: the dialog is cancelled
+  QList<QStringList> textRequests;       // title, label, initial text
   QQueue<std::optional<QColor>> colors;  // nothing: the dialog is cancelled
   QQueue<QString> files;                 // an empty name: the dialog is cancelled
   QList<QPair<QColor, QString>> colorRequests;

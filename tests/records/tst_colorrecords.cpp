@@ -12,6 +12,7 @@
 #include "ColorFieldsFixture.h"
 #include "ColorToString.h"
 #include "FakeDialogs.h"
+#include "color/ColorForms.h"
 #include "platform/controls/WindowDialogs.h"
 #include "records/ColorRecords.h"
 #include "records/RecordFile.h"
@@ -42,6 +43,8 @@ class TestColorRecords : public QObject {
   void recordLine();
   void copies_data();
   void copies();
+  void copiesComputedForms_data();
+  void copiesComputedForms();
   void saveWritesOneLine_data();
   void saveWritesOneLine();
   void saveReplacesAndCancels();
@@ -96,6 +99,30 @@ void TestColorRecords::copies() {
   QCOMPARE(f->clipboard.calls, (QStringList{u"clear"_s, u"set"_s}));
   QCOMPARE(f->clipboard.text, clipboard);
   QCOMPARE(f->messageBox.texts, QStringList{message});
+}
+
+// The computed forms, from the colour the fields hold.
+void TestColorRecords::copiesComputedForms_data() {
+  QTest::addColumn<QString>("form");  // a form of the copy menu, or a template
+  QTest::addColumn<QString>("clipboard");
+  QTest::newRow("rgb, commas") << u"rgb"_s << u"rgb(18, 52, 86)"_s;
+  QTest::newRow("oklch") << u"oklch"_s << u"oklch(31.92% 0.07245 251.17)"_s;
+  QTest::newRow("0x") << u"0x"_s << u"0x123456"_s;
+  QTest::newRow("template") << u"{r};{g};{b} #{hex}"_s << u"18;52;86 #123456"_s;
+}
+
+void TestColorRecords::copiesComputedForms() {
+  QFETCH(QString, form);
+  QFETCH(QString, clipboard);
+  const QMap<QString, QString (*)(ColorValue)> forms{
+      {u"rgb"_s, rgbCommaText}, {u"oklch"_s, oklchText}, {u"0x"_s, prefixedHexText}};
+  fields().fillFromColorValue(colorValueOf(18, 52, 86));
+  if (forms.contains(form))
+    f->records.copyForm(forms[form]);
+  else
+    f->records.copyTemplate(form);
+  QCOMPARE(f->clipboard.text, clipboard);
+  QCOMPARE(f->messageBox.texts, QStringList{clipboard + u" 已经复制到剪贴板。"_s});
 }
 
 void TestColorRecords::saveWritesOneLine_data() {

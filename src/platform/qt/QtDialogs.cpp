@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
@@ -125,6 +126,16 @@ std::optional<QColor> QtDialogRunner::pickColor(QWidget* owner, const QColor& in
 
 QString QtDialogRunner::openFile(QWidget* owner, const FileDialogRequest& request) {
   return runFileDialog(owner, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogRunner::askText(QWidget* owner, const QString& title,
+                                               const QString& label, const QString& initial) {
+  auto dialog = std::make_unique<QInputDialog>(owner);
+  dialog->setWindowTitle(title);
+  dialog->setLabelText(label);
+  dialog->setTextValue(initial);
+  return runModal(std::move(dialog),
+                  [](QInputDialog& d) { return std::optional<QString>(d.textValue()); });
 }
 
 QString QtDialogRunner::saveFile(QWidget* owner, const FileDialogRequest& request) {

@@ -49,4 +49,6 @@ class QtDialogRunner : public DialogRunner {
                                   const QString& title) override;
   QString openFile(QWidget* owner, const FileDialogRequest& request) override;
   QString saveFile(QWidget* owner, const FileDialogRequest& request) override;
+  std::optional<QString> askText(QWidget* owner, const QString& title, const QString& label,
+                                 const QString& initial) override;
 };
