@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QMenu>
 
+#include "app/ColorWindow.h"
 #include "app/HelpCommands.h"
 #include "app/Settings.h"
 #include "app/ToolbarButtons.h"
@@ -74,6 +75,7 @@ void MainWindow::connectCommands() {
   connect(m_copyTemplate, &QAction::triggered, this,
           [this] { m_records->copyTemplate(m_copyPattern); });
   on(m_editCopyTemplate, this, &MainWindow::editCopyTemplate);
+  on(m_showColorWindow, this, &MainWindow::showColorWindow);
   on(m_saveRecord, m_records, &ColorRecords::saveRecord);
   on(m_clearColor, m_records, &ColorRecords::clearColor);
   on(m_enterDecimal, m_entry, &ColorEntry::enterDecimal);
@@ -177,6 +179,7 @@ void MainWindow::runCloseSequence() {
   m_closed = true;
   m_tray.removeTrayIcon();
   m_screenPick->close();
+  if (m_colorWindow) m_colorWindow->close();
   if (m_picturePicker) {
     // Deleted with the main window, not now: its message may be running its own event loop.
     m_picturePicker->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -267,6 +270,15 @@ void MainWindow::restoreFromTray() {
 void MainWindow::exitFromTray() {
   m_tray.removeTrayIcon();
   close();  // its close sequence closes the pickers, screen picker first
+}
+
+void MainWindow::showColorWindow() {
+  if (!m_colorWindow)
+    m_colorWindow = new ColorWindow(
+        *m_fields, *m_records, [this] { return m_copyPattern; }, this);
+  m_colorWindow->show();
+  m_colorWindow->raise();
+  m_colorWindow->activateWindow();
 }
 
 void MainWindow::editCopyTemplate() {

@@ -26,6 +26,7 @@
 #include "platform/controls/WindowDialogs.h"
 
 class ColorEntry;
+class ColorWindow;
 class ColorRecords;
 class ColorTools;
 class ScreenPick;
@@ -84,6 +85,7 @@ class MainWindow : public QMainWindow {
   void toggleAlwaysOnTop();
   void openPicturePicker();
   void editCopyTemplate();
+  void showColorWindow();
   void restoreFromTray();
   void exitFromTray();
 
@@ -160,6 +162,8 @@ class MainWindow : public QMainWindow {
   std::vector<std::pair<QAction*, QString (*)(ColorValue)>> m_copyForms;
   QAction* m_copyTemplate;
   QAction* m_editCopyTemplate;
+  QAction* m_showColorWindow;
+  QPointer<ColorWindow> m_colorWindow;
   QString m_copyPattern = QStringLiteral("{r}, {g}, {b}");
   bool m_copyPatternKept = false;
 };

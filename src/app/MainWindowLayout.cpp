@@ -261,6 +261,7 @@ void MainWindow::buildMenus() {
   item(m_toolsMenu, m_pickFromScreen, "pickFromScreen", u"屏幕取色"_s, Qt::CTRL | Qt::Key_E);
   item(m_toolsMenu, m_pickFromPicture, "pickFromPicture", u"图片取色"_s, Qt::CTRL | Qt::Key_P);
   item(m_toolsMenu, m_colorDialog, "colorDialog", u"颜色对话框"_s, Qt::CTRL | Qt::Key_W);
+  item(m_toolsMenu, m_showColorWindow, "showColorWindow", u"颜色信息"_s, Qt::CTRL | Qt::Key_I);
 
   m_settingsMenu = menuBar()->addMenu(u"设置(&C)"_s);
   m_settingsMenu->setObjectName(u"settingsMenu"_s);

@@ -24,22 +24,22 @@ ColorRecords::ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox
       m_owner(owner) {}
 
 void ColorRecords::copyWebHex() {
-  copy(u"#"_s + m_fields.hexText());
+  copyText(u"#"_s + m_fields.hexText());
 }
 
 void ColorRecords::copyPlainHex() {
-  copy(m_fields.hexText());
+  copyText(m_fields.hexText());
 }
 
 void ColorRecords::copyForm(QString (*form)(ColorValue)) {
-  copy(form(m_fields.barColor()));
+  copyText(form(m_fields.barColor()));
 }
 
 void ColorRecords::copyTemplate(const QString& pattern) {
-  copy(templateText(pattern, m_fields.barColor()));
+  copyText(templateText(pattern, m_fields.barColor()));
 }
 
-void ColorRecords::copy(const QString& text) {
+void ColorRecords::copyText(const QString& text) {
   m_clipboard.clear();
   m_clipboard.setText(text);
   m_messageBox.show(m_owner, text + u" 已经复制到剪贴板。"_s);

@@ -30,12 +30,12 @@ class ColorRecords : public QObject {
   // One of the copy menu's computed forms ("rgb(18, 52, 86)"), or the user's own from a template.
   void copyForm(QString (*form)(ColorValue));
   void copyTemplate(const QString& pattern);
+  // Any text, with the same confirmation.
+  void copyText(const QString& text);
   void saveRecord();
   void clearColor();
 
  private:
-  void copy(const QString& text);
-
   ColorFields& m_fields;
   Clipboard& m_clipboard;
   MessageBox& m_messageBox;

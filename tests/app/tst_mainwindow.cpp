@@ -258,6 +258,7 @@ void TestMainWindow::menusAndShortcuts() {
       {menuItem(w, u"pickFromScreen"_s), u"屏幕取色", Qt::CTRL | Qt::Key_E},
       {menuItem(w, u"pickFromPicture"_s), u"图片取色", Qt::CTRL | Qt::Key_P},
       {menuItem(w, u"colorDialog"_s), u"颜色对话框", Qt::CTRL | Qt::Key_W},
+      {menuItem(w, u"showColorWindow"_s), u"颜色信息", Qt::CTRL | Qt::Key_I},
       {menuItem(w, u"alwaysOnTop"_s), u"屏幕最上层", Qt::CTRL | Qt::Key_T},
       {menuItem(w, u"openHelp"_s), u"帮助 ", Qt::Key_F5},
       {menuItem(w, u"showAbout"_s), u"关于 ", Qt::Key_F6},
@@ -268,6 +269,14 @@ void TestMainWindow::menusAndShortcuts() {
     QCOMPARE(i.item->text(), QString::fromUtf16(i.caption));
     QCOMPARE(i.item->shortcut(), i.shortcut);
   }
+  // No two items of the menus share a shortcut.
+  QList<QKeySequence> shortcuts;
+  for (QMenu* menu : w.menuBar()->findChildren<QMenu*>())
+    for (const QAction* item : menu->actions())
+      if (!item->shortcut().isEmpty()) {
+        QVERIFY2(!shortcuts.contains(item->shortcut()), qPrintable(item->objectName()));
+        shortcuts << item->shortcut();
+      }
 
   QStringList tray;
   for (QAction* item : f.ui.trayMenu->actions()) tray << item->text();

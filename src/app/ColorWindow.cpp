@@ -1,0 +1,106 @@
+#include "app/ColorWindow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "color/ColorFields.h"
+#include "color/ColorForms.h"
+#include "color/Contrast.h"
+#include "color/NamedColors.h"
+#include "records/ColorRecords.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Form {
+  const char16_t* caption;
+  QString (*text)(ColorValue);
+};
+
+constexpr Form kForms[] = {
+    {u"网页数据", webHexText},    {u"普通数据", plainHexText},
+    {u"CSS rgb()", rgbCommaText}, {u"CSS rgb()（空格）", rgbSpaceText},
+    {u"CSS hsl()", hslText},      {u"CSS oklch()", oklchText},
+    {u"CSS lab()", labText},      {u"HSV", hsvText},
+    {u"CMYK", cmykText},          {u"代码", prefixedHexText},
+};
+
+QString mark(bool passed) {
+  return passed ? u"✔"_s : u"✘"_s;
+}
+
+QString contrastText(ColorValue color, ColorValue against) {
+  const double ratio = contrastRatio(color, against);
+  const ContrastMarks marks = contrastMarks(ratio);
+  return contrastRatioText(ratio) + u"    正文：AA %1  AAA %2    大字：AA %3  AAA %4"_s.arg(
+                                        mark(marks.normalAA), mark(marks.normalAAA),
+                                        mark(marks.largeAA), mark(marks.largeAAA));
+}
+
+}  // namespace
+
+ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
+                         std::function<QString()> pattern, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_fields(fields), m_records(records) {
+  setWindowTitle(u"颜色信息"_s);
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* grid = new QGridLayout(this);
+  const auto addRow = [this, grid](const QString& caption,
+                                   std::function<QString(ColorValue)> text) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* value = new QLineEdit(this);
+    value->setReadOnly(true);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"oklch(100% 0.32249 359.99)"_s));
+    grid->addWidget(value, row, 1);
+    auto* copy = new QPushButton(u"复制"_s, this);
+    copy->setAutoDefault(false);
+    grid->addWidget(copy, row, 2);
+    connect(copy, &QPushButton::clicked, this,
+            [this, text] { m_records.copyText(text(m_fields.barColor())); });
+    m_rows.push_back({value, std::move(text)});
+  };
+  for (const Form& form : kForms) addRow(QString::fromUtf16(form.caption), form.text);
+  addRow(u"自定义格式"_s,
+         [pattern = std::move(pattern)](ColorValue c) { return templateText(pattern(), c); });
+
+  const auto addLine = [this, grid](const QString& caption) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    auto* label = new QLabel(this);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(label, row, 1, 1, 2);
+    return label;
+  };
+  m_nearest = addLine(u"颜色名称"_s);
+  m_onWhite = addLine(u"与白色对比"_s);
+  m_onBlack = addLine(u"与黑色对比"_s);
+
+  m_refresh.setSingleShot(true);
+  connect(&m_refresh, &QTimer::timeout, this, &ColorWindow::refresh);
+  connect(&m_fields, &ColorFields::componentTextChanged, &m_refresh, qOverload<>(&QTimer::start));
+  refresh();
+}
+
+QStringList ColorWindow::valueTexts() const {
+  QStringList texts;
+  for (const Row& row : m_rows) texts << row.value->text();
+  texts << m_nearest->text() << m_onWhite->text() << m_onBlack->text();
+  return texts;
+}
+
+void ColorWindow::refresh() {
+  const ColorValue color = m_fields.barColor();
+  for (const Row& row : m_rows) {
+    row.value->setText(row.text(color));
+    row.value->setCursorPosition(0);
+  }
+  const NearestNamedColor nearest = nearestNamedColor(color);
+  m_nearest->setText(nearest.exact ? u"正是 %1"_s.arg(nearest.named.name)
+                                   : u"最接近 %1"_s.arg(nearest.named.name));
+  m_onWhite->setText(contrastText(color, colorValueOf(255, 255, 255)));
+  m_onBlack->setText(contrastText(color, colorValueOf(0, 0, 0)));
+}
