@@ -86,8 +86,9 @@ void ScreenPick::close() {
 void ScreenPick::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_picker) m_picker->close();
-  m_picker = new ScreenPicker(screen, m_mainFields, m_services.windowLayer, m_services.dialogs,
-                              m_services.messageBox);
+  m_picker = new ScreenPicker(screen, m_mainFields,
+                              m_still ? m_still->pickerLayer() : m_services.windowLayer,
+                              m_services.dialogs, m_services.messageBox);
   m_picker->setAttribute(Qt::WA_DeleteOnClose);
   m_picker->setWindowIcon(m_mainWindow.windowIcon());
   connect(m_picker, &ScreenPicker::closed, this, [this] {
@@ -95,12 +96,9 @@ void ScreenPick::openPickerOver(Screen& screen) {
     Q_EMIT ended();
   });
   if (m_still) {
-    // Kept above the full-screen still by the desktop, as a dialog of it. Qt tells X11 window
-    // managers (Xwayland's included) the transient parent of dialogs alone.
-    m_picker->setWindowFlags((m_picker->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-    m_picker->winId();
-    if (QWidget* anchor = m_still->anchor())
-      m_picker->windowHandle()->setTransientParent(anchor->windowHandle());
+    // Inside the still's own window, where it can move out of the pointer's way: a window of its
+    // own would be placed by the desktop, and a Wayland client cannot move it.
+    m_still->host(*m_picker);
     connect(m_still, &StillScreen::saveRequested, m_picker, &ScreenPicker::saveGrabList);
   }
   m_picker->show();

@@ -36,7 +36,6 @@ void collectWindows(const QJsonObject& node, bool native, std::vector<AppWindow>
 }  // namespace
 
 const QString TintoraProgram::kMainTitle = u"Tintora"_s;
-const QString TintoraProgram::kPickerTitle = u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s;
 
 TintoraProgram::TintoraProgram(WaylandSession& session, bool native, QString binary)
     : m_session(session), m_native(native), m_binary(std::move(binary)) {}

@@ -30,7 +30,6 @@ class TintoraProgram {
   TintoraProgram& operator=(const TintoraProgram&) = delete;
 
   static const QString kMainTitle;
-  static const QString kPickerTitle;
 
   [[nodiscard]] QString folder() const;
   [[nodiscard]] QString settingsFile() const { return folder() + QStringLiteral("/setting.ini"); }
