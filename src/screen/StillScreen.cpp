@@ -15,6 +15,8 @@
 #include "screen/ScreenPicker.h"
 #include "screen/StillWindow.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::optional<Qt::Key> pickerKeyOf(const QKeyEvent& event) {
@@ -99,7 +101,7 @@ void StillScreen::host(QWidget& picker) {
   StillWindow* window = hostWindow();
   if (!window) return;
   auto* frame = new QFrame(window);
-  frame->setObjectName(QStringLiteral("pickerFrame"));
+  frame->setObjectName(u"pickerFrame"_s);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   frame->setLineWidth(kFrameLine);
   frame->setCursor(Qt::ArrowCursor);
@@ -117,6 +119,15 @@ void StillScreen::host(QWidget& picker) {
   colours.setColor(QPalette::WindowText, Qt::white);
   title->setPalette(colours);
   title->setAutoFillBackground(true);
+  // How to reach it, where the title leaves room.
+  const QString hint = u"按住Ctrl可移入"_s;
+  if (QFontMetrics(font).horizontalAdvance(picker.windowTitle() + hint) + 24 < picker.width()) {
+    auto* reach = new QLabel(hint, title);
+    reach->setFont(font);
+    reach->setPalette(colours);
+    reach->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    reach->setGeometry(title->rect().adjusted(4, 0, -4, 0));
+  }
   picker.setParent(frame, Qt::Widget);
   picker.move(kFrameLine, kFrameLine + titleHeight);
   frame->resize(picker.width() + 2 * kFrameLine, picker.height() + titleHeight + 2 * kFrameLine);
