@@ -205,10 +205,13 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
         m_pointerKnown = true;
         // An enter carries no keys or buttons of its own, and the application's may be stale: a
         // Ctrl+E released after its window hid. Only a move says the picker is reached on purpose.
-        const bool onPurpose = event->type() == QEvent::MouseMove &&
-                               (pointer->modifiers().testFlag(Qt::ControlModifier) ||
-                                pointer->buttons() != Qt::NoButton);
-        pointerAt(*window, at, onPurpose);
+        // An enter of a widget in the window comes just before the move that crosses onto it; the
+        // window's own (the pointer come from outside, or resting where the still shows) counts
+        // by itself.
+        const bool enter = event->type() == QEvent::Enter;
+        const bool onPurpose = !enter && (pointer->modifiers().testFlag(Qt::ControlModifier) ||
+                                          pointer->buttons() != Qt::NoButton);
+        if (!enter || watched == window) pointerAt(*window, at, onPurpose);
       }
       break;
     }

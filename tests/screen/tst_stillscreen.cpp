@@ -4,11 +4,13 @@
 // out of the pointer's way but stays for a pointer that comes to it on purpose.
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "screen/StillScreen.h"
 
@@ -44,20 +46,36 @@ QImage coordinateStill(double scale) {
   return still;
 }
 
-// The pointer's event at a point of the window, to the widget under it as Qt delivers it.
-void pointTo(QWidget* window, const PointerStep& step) {
-  QWidget* under = window->childAt(step.at);
-  if (!under) under = window;
-  const QPointF local = under->mapFrom(window, QPointF(step.at));
-  const QPointF global = window->mapToGlobal(QPointF(step.at));
+// The pointer over the window: its last place, whether its button is down, and the time.
+struct Pointer {
+  QPoint last{400, 400};
+  bool pressed = false;
+  int time = 0;
+};
+
+// The pointer's event at a point of the window: the window's own enter, or a move through the
+// window system, which enters the widgets that it crosses onto before it moves over them. A button
+// is pressed where the pointer was, before the move that holds it.
+void pointTo(QWidget* window, const PointerStep& step, Pointer& pointer) {
   if (step.enter) {
-    QEnterEvent enter(local, QPointF(step.at), global);
-    QApplication::sendEvent(under, &enter);
+    QEnterEvent enter(QPointF(step.at), QPointF(step.at), window->mapToGlobal(QPointF(step.at)));
+    QApplication::sendEvent(window, &enter);
   } else {
-    QMouseEvent move(QEvent::MouseMove, local, QPointF(step.at), global, Qt::NoButton, step.buttons,
-                     step.keys);
-    QApplication::sendEvent(under, &move);
+    QWindow* handle = window->windowHandle();
+    const auto send = [&](QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
+                          QEvent::Type type) {
+      qt_handleMouseEvent(handle, QPointF(at), handle->mapToGlobal(QPointF(at)), held, button, type,
+                          step.keys, ++pointer.time);
+    };
+    const bool held = step.buttons != Qt::NoButton;
+    if (held != pointer.pressed)
+      send(pointer.last, step.buttons, Qt::LeftButton,
+           held ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease);
+    pointer.pressed = held;
+    send(step.at, step.buttons, Qt::NoButton, QEvent::MouseMove);
+    QCoreApplication::processEvents();
   }
+  pointer.last = step.at;
 }
 
 }  // namespace
@@ -153,9 +171,11 @@ void TestStillScreen::pickerOutOfTheWay_data() {
   // With Ctrl or a button held it stays, also for moves without them, until the pointer leaves
   // its surroundings.
   QTest::newRow("reached with Ctrl")
-      << small << QList<PointerStep>{{{400, 300}}, {{210, 50}, Qt::ControlModifier},
-                                     {{100, 50}},  {{214, 115}},
+      << small << QList<PointerStep>{{{400, 300}}, {{100, 50}, Qt::ControlModifier},
+                                     {{150, 60}},  {{214, 115}},
                                      {{300, 300}}, {{100, 50}, none, no, true}};
+  QTest::newRow("near it with Ctrl")
+      << small << QList<PointerStep>{{{400, 300}}, {{210, 50}, Qt::ControlModifier}, {{100, 50}}};
   QTest::newRow("dragged onto it")
       << small << QList<PointerStep>{{{400, 300}}, {{100, 50}, none, Qt::LeftButton}, {{150, 60}}};
   // Where every corner lies near the pointer, it moves only when the pointer comes onto it, and
@@ -171,6 +191,8 @@ void TestStillScreen::pickerOutOfTheWay_data() {
 void TestStillScreen::pickerOutOfTheWay() {
   QFETCH(QSize, picker);
   QFETCH(QList<PointerStep>, steps);
+  // The still shows under a pointer away from the picker.
+  QCursor::setPos(400, 400);
   StillScreen still(coordinateStill(2.0));
   still.show();
   QWidget* window = still.anchor();
@@ -181,12 +203,14 @@ void TestStillScreen::pickerOutOfTheWay() {
   stand.setWindowTitle(u"picker"_qs);
   still.host(stand);
   stand.show();
+  QCoreApplication::processEvents();
   QCOMPARE(stand.window(), window);
   QCOMPARE(still.pickerPlace().topLeft(), QPoint(0, 0));
   const int m = StillScreen::kNearMargin;
+  Pointer pointer;
   for (const PointerStep& step : steps) {
     const QRect before = still.pickerPlace();
-    pointTo(window, step);
+    pointTo(window, step, pointer);
     const QRect after = still.pickerPlace();
     QCOMPARE(still.cursorPos(), step.at * 2);
     QCOMPARE(after.size(), before.size());
@@ -201,6 +225,8 @@ void TestStillScreen::pickerOutOfTheWay() {
     if (picker.width() + m < window->width() / 2)
       QVERIFY(!after.adjusted(-m, -m, m, m).contains(step.at));
   }
+  if (pointer.pressed)
+    pointTo(window, {pointer.last}, pointer);  // the button let go, for the rows after
 }
 
 QTEST_MAIN(TestStillScreen)

@@ -90,6 +90,13 @@ QRect pickerArea(const QImage& shot, double scale) {
   return bounds;
 }
 
+// The rows of a test run once through Xwayland and once natively.
+void throughXwaylandAndNatively() {
+  QTest::addColumn<bool>("native");
+  QTest::newRow("Xwayland") << false;
+  QTest::newRow("native") << true;
+}
+
 }  // namespace
 
 class TestWaylandPicker : public QObject {
@@ -101,6 +108,8 @@ class TestWaylandPicker : public QObject {
   void alwaysOnTopOnlyWhereKept();
   void picksFromTheStill_data();
   void picksFromTheStill();
+  void staysWhenReachedWithCtrl_data();
+  void staysWhenReachedWithCtrl();
 
  private:
   // Rows of one output share a session, which takes seconds to start. The desktop's picture is
@@ -306,10 +315,51 @@ void TestWaylandPicker::picksFromTheStill() {
   QVERIFY2(!errors.contains("QObject::connect"), errors.constData());
 }
 
+void TestWaylandPicker::staysWhenReachedWithCtrl_data() {
+  throughXwaylandAndNatively();
+}
+
+// A pointer that comes onto the picker with Ctrl held finds it there, also for moves on it after
+// Ctrl is released; away from it and back without Ctrl, it moves.
+void TestWaylandPicker::staysWhenReachedWithCtrl() {
+  QFETCH(bool, native);
+  START_SESSION(1.0, QSize(1280, 720), false);
+  WaylandSession& session = *m_session;
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  QVERIFY2(program.start(), qPrintable(session.errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  const QPointF away(640, 600);
+  QVERIFY(session.movePointer(away));
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+  QRect place;
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      program.still() && !(place = pickerArea(session.capture(), 1)).isEmpty(),
+      "no picker drawn over the still", kWindowTimeoutMs);
+  QVERIFY(!place.contains(away.toPoint()));
+  const QPointF onIt = QRectF(place).center();
+  QVERIFY(program.holdingCtrl(
+      [&] { return session.movePointer(onIt - QPointF(40, 0)) && session.movePointer(onIt); }));
+  QTest::qWait(kPollsMs);
+  QVERIFY(session.movePointer(onIt + QPointF(30, 20)));
+  QTest::qWait(kPollsMs);
+  QCOMPARE(pickerArea(session.capture(), 1), place);
+
+  // Seen away first: X clients merge moves that come together.
+  QVERIFY(session.movePointer(away));
+  QTest::qWait(kPollsMs);
+  QVERIFY(session.movePointer(onIt));
+  QRect moved;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !(moved = pickerArea(session.capture(), 1)).isEmpty() && !moved.contains(onIt.toPoint()),
+      kWindowTimeoutMs);
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
+                           kWindowTimeoutMs);
+  QVERIFY(program.close());
+}
+
 void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
-  QTest::addColumn<bool>("native");
-  QTest::newRow("Xwayland") << false;
-  QTest::newRow("native") << true;
+  throughXwaylandAndNatively();
 }
 
 // Through Xwayland the window managers of today's desktops keep X11 windows on top; a native
