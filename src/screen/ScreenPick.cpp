@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -109,8 +108,9 @@ bool ScreenPick::isRunning() const {
 void ScreenPick::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_picker) m_picker->close();
-  m_picker = new ScreenPicker(screen, m_mainFields, m_services.windowLayer, m_services.dialogs,
-                              m_services.messageBox);
+  m_picker = new ScreenPicker(screen, m_mainFields,
+                              m_still ? m_still->pickerLayer() : m_services.windowLayer,
+                              m_services.dialogs, m_services.messageBox);
   m_picker->setAttribute(Qt::WA_DeleteOnClose);
   m_picker->setWindowIcon(m_mainWindow.windowIcon());
   connect(m_picker, &ScreenPicker::closed, this, [this] {
@@ -118,12 +118,9 @@ void ScreenPick::openPickerOver(Screen& screen) {
     Q_EMIT ended();
   });
   if (m_still) {
-    // Kept above the full-screen still by the desktop, as a dialog of it. Qt tells X11 window
-    // managers (Xwayland's included) the transient parent of dialogs alone.
-    m_picker->setWindowFlags((m_picker->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-    m_picker->winId();
-    if (QWidget* anchor = m_still->anchor())
-      m_picker->windowHandle()->setTransientParent(anchor->windowHandle());
+    // Inside the still's own window, where it can move out of the pointer's way: a window of its
+    // own would be placed by the desktop, and a Wayland client cannot move it.
+    m_still->host(*m_picker);
     connect(m_still, &StillScreen::saveRequested, m_picker, &ScreenPicker::saveGrabList);
   }
   m_picker->show();

@@ -1,6 +1,7 @@
 #pragma once
 // The screen colour picker: a small always-on-top window that polls the screen under the pointer
-// ten times a second, whichever window has the focus.
+// ten times a second, whichever window has the focus. Over a still of the desktop it is no window
+// of its own but a part of the still's window (StillScreen::host), with no window layer.
 //
 // Each poll reads the pointer into xText and yText and the pixel under it into decText (its
 // ColorValue in decimal), hexText, the redText, greenText and blueText components and the swatch,

@@ -8,10 +8,14 @@
 // screens' logical geometries at one scale (the still's width over that union's width), so a
 // logical point maps to the still by that scale, at integer and fractional scales alike.
 //
-// The pointer comes from the still windows' mouse moves (the last one seen, also while the pointer
-// rests on the picker's own window). The keys come from the press and release events of the
-// application's windows, which have the keyboard focus here, through the same tap latch as on
-// X11: a tap between two polls counts once at the next poll.
+// The pointer comes from the mouse moves and enters of the still windows and of every widget in
+// them, the picker's own included (the last one seen). The keys come from the press and release
+// events of the application's windows, which have the keyboard focus here, through the same tap
+// latch as on X11: a tap between two polls counts once at the next poll.
+//
+// The picker lives inside the still window of the primary screen, in a frame of its own with its
+// title, rather than in a window that the desktop places where it likes and a Wayland client
+// cannot move. There it moves out of the pointer's way: see host().
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -21,6 +25,7 @@
 
 #include "platform/KeyTapLatch.h"
 #include "platform/Screen.h"
+#include "platform/WindowLayer.h"
 
 class QWidget;
 class StillWindow;
@@ -32,9 +37,22 @@ class StillScreen : public QObject, public Screen {
   ~StillScreen() override;
 
   // Shows the still full screen, one window per screen. Windows that belong to the still, such
-  // as the picker, should be made transient for anchor() so that the desktop keeps them above it.
+  // as dialogs, should be made transient for anchor() so that the desktop keeps them above it.
   void show();
   [[nodiscard]] QWidget* anchor() const;
+
+  // Puts the picker, once shown, into a frame in the primary screen's still window, at its top
+  // left. The picker moves to the screen's corner farthest from the pointer when the pointer comes
+  // near it (within kNearMargin of its frame) from farther away, so that the pixels beneath it can
+  // be reached. A pointer that comes near with Ctrl or a mouse button held reaches it on purpose:
+  // it then stays until the pointer leaves its surroundings, so that it can be used.
+  void host(QWidget& picker);
+  // The picker's frame in its still window, in that window's logical coordinates; empty when
+  // there is none.
+  [[nodiscard]] QRect pickerPlace() const;
+  static constexpr int kNearMargin = 16;
+  // Over the still the picker has no window of its own to keep on top.
+  [[nodiscard]] WindowLayer& pickerLayer() { return m_noLayer; }
 
   [[nodiscard]] QPoint cursorPos() override { return m_pointer; }
   // Not before the first enter or move over a still window.
@@ -55,6 +73,9 @@ class StillScreen : public QObject, public Screen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void pointerAt(const StillWindow& window, QPointF logical, bool onPurpose);
+  [[nodiscard]] StillWindow* hostWindow() const;
+
   QImage m_still;
   QRect m_desktop;  // the union of the screens' logical geometries
   double m_scale = 1.0;
@@ -64,4 +85,11 @@ class StillScreen : public QObject, public Screen {
   QMap<Qt::Key, bool> m_held;
   KeyTapLatch m_latch;
   QElapsedTimer m_clock;
+  NoWindowLayer m_noLayer;
+  QPointer<QWidget> m_picker;
+  QPointer<QWidget> m_pickerFrame;
+  // Where the pointer is for the picker: away from it, in its surroundings after a move that
+  // found no place clear of them, or near it on purpose, where it stays.
+  enum class Near { Away, Around, InUse };
+  Near m_nearPicker = Near::Away;
 };

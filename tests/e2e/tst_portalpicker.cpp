@@ -14,7 +14,6 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <memory>
 
 #include "CodedStill.h"
@@ -119,6 +118,11 @@ void tapKey(const QString& key) {
   xdotool({u"keydown"_s, key, u"sleep"_s, u"0.02"_s, u"keyup"_s, key});
 }
 
+// The screen's pixel at p, as shown.
+QRgb shownAt(QPoint p) {
+  return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
+}
+
 void movePointer(QPoint p) {
   xdotool({u"mousemove"_s, u"--sync"_s, QString::number(p.x()), QString::number(p.y())});
 }
@@ -203,11 +207,11 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   const QPoint resting = windowGeometry(id).center();
   movePointer(resting);
   pickFromScreen(id);
-  const QString picker = waitForWindows(kPickerTitle).value(0);
-  QVERIFY2(!picker.isEmpty(), "the screen picker did not open");
   QTRY_VERIFY_WITH_TIMEOUT(!visible(id), 5000);
   QStringList still;
   QTRY_COMPARE_WITH_TIMEOUT((still = fullScreenWindowsOf(tintora)).size(), 1, 5000);
+  // The picker is drawn inside the still, where it can move: no window of its own.
+  QCOMPARE(windowsTitled(kPickerTitle), QStringList{});
 
   // The still came as a file of its own in the portal's temporary folder, and is gone.
   QFile log(logFile());
@@ -221,24 +225,11 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
                                 QPoint(0, kScreenSize.height() - 1),
                                 QPoint(kScreenSize.width() - 1, kScreenSize.height() - 1),
                                 QPoint(kScreenSize.width() / 2, kScreenSize.height() / 2)};
-  // The pointer over the picker is not over the still, so the picker goes where no point is.
-  const QSize pickerRoom = windowGeometry(picker).size() + QSize(40, 60);
-  QPoint pickerPlace;
-  for (const QPoint candidate :
-       {QPoint(150, 120), QPoint(750, 120), QPoint(150, 650), QPoint(750, 650)}) {
-    const QRect room(candidate, pickerRoom);
-    if (std::none_of(points.cbegin(), points.cend(), [&](QPoint p) { return room.contains(p); })) {
-      pickerPlace = candidate;
-      break;
-    }
-  }
-  QVERIFY(!pickerPlace.isNull());
-  xdotool({u"windowmove"_s, u"--sync"_s, picker, QString::number(pickerPlace.x()),
-           QString::number(pickerPlace.y())});
-
   QByteArray expected;
   for (qsizetype i = 0; i < points.size(); ++i) {
     if (i > 0) movePointer(points[i]);
+    // The picker, at the top left at first, moves out of the pointer's way: the still shows there.
+    QTRY_COMPARE_WITH_TIMEOUT(shownAt(points[i]), codedPixel(points[i]), 5000);
     QTest::qWait(150);  // a poll sees the pointer where it is now
     tapKey(u"F2"_s);
     QTest::qWait(250);  // one tap, one grab, at the next poll
@@ -247,10 +238,12 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
 
   const QString saved = tintora.folder() + u"/grabs.txt"_s;
   const QStringList before = windowsOf(tintora);
-  // The still window has no access key of its own: Alt+S there must not reach the picker's.
-  const QString keyWindow = fromStill ? still.first() : picker;
-  xdotool({u"windowactivate"_s, u"--sync"_s, keyWindow});
-  QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), keyWindow, 5000);
+  // Alt+S with the focus on the still itself, given by a click, or on the picker's first field
+  // after it.
+  xdotool({u"windowactivate"_s, u"--sync"_s, still.first()});
+  QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), still.first(), 5000);
+  xdotool({u"click"_s, u"1"_s});
+  if (!fromStill) tapKey(u"Tab"_s);
   xdotool({u"key"_s, u"alt+s"_s});
   QString dialog;
   QTRY_VERIFY_WITH_TIMEOUT(!(dialog = newWindowOf(tintora, before)).isEmpty(), 5000);
@@ -266,7 +259,6 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
 
   // Esc takes picker and still away and brings the main window back with the last colour.
   tapKey(u"Escape"_s);
-  QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(kPickerTitle).isEmpty(), 5000);
   QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora), QStringList{}, 5000);
   const QString back = tintora.waitForWindow();
   QVERIFY(!back.isEmpty());

@@ -46,6 +46,15 @@ class LoggingMessageBox : public MessageBox {
 
 const QString kOffer = u"\n\n也可以改用桌面自带的取色器取一个颜色。 [用桌面取色器|关闭]"_s;
 
+// The pickers shown inside the still's windows.
+QList<ScreenPicker*> pickersOverTheStill() {
+  QList<ScreenPicker*> pickers;
+  for (const StillWindow* window : shownWindows<StillWindow>())
+    for (ScreenPicker* picker : window->findChildren<ScreenPicker*>())
+      if (picker->isVisible()) pickers << picker;
+  return pickers;
+}
+
 }  // namespace
 
 class TestScreenPick : public QObject {
@@ -138,6 +147,7 @@ void TestScreenPick::liveScreen() {
 
 void TestScreenPick::stillFromThePortal() {
   makePick(true, true);
+  layer.requests.clear();
   screen.unreadable = true;  // a rootless X server answers no read
   pick->start();
   portal.answerOffers();
@@ -149,16 +159,31 @@ void TestScreenPick::stillFromThePortal() {
   portal.answerStill(still);
   const QList<StillWindow*> stillWindows = shownWindows<StillWindow>();
   QCOMPARE(stillWindows.size(), QApplication::screens().size());
-  const QList<ScreenPicker*> pickers = shownWindows<ScreenPicker>();
+  // Inside the still's window, where it can move, rather than a window of its own.
+  QVERIFY(shownWindows<ScreenPicker>().isEmpty());
+  const QList<ScreenPicker*> pickers = pickersOverTheStill();
   QCOMPARE(pickers.size(), 1);
-  // Above the still, as a dialog of its windows.
-  QCOMPARE(pickers[0]->windowType(), Qt::Dialog);
-  QCOMPARE(pickers[0]->windowHandle()->transientParent(), stillWindows[0]->windowHandle());
+  QCOMPARE(pickers[0]->window(), stillWindows[0]);
+  QVERIFY(!pickers[0]->internalWinId());
+  QVERIFY(layer.requests.isEmpty());
   QTRY_COMPARE(colors.hex(), u"123456"_s);  // polled from the still, not the screen
 
   pickers[0]->close();
   QCOMPARE(log, QStringList{u"ended"_s});
   QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
+
+  // A still window closed by the desktop takes the picker in it along and ends the pick, once.
+  log.clear();
+  pick->start();
+  portal.answerOffers();
+  QTRY_COMPARE(portal.requests.size(), 2);
+  portal.answerStill(still);
+  QCOMPARE(pickersOverTheStill().size(), 1);
+  shownWindows<StillWindow>()[0]->close();
+  QCOMPARE(log, QStringList{u"ended"_s});
+  QVERIFY(main.isVisible());
+  QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
+  QCOMPARE(log, QStringList{u"ended"_s});
 }
 
 void TestScreenPick::colorOnly() {
@@ -352,7 +377,7 @@ void TestScreenPick::mainWindowClosesMidPick() {
   if (when != u"asking" && when != u"settling") QTRY_COMPARE(portal.requests.size(), 1);
   if (when == u"picking") {
     portal.answerStill(still);
-    QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+    QCOMPARE(pickersOverTheStill().size(), 1);
   }
   main.close();
   pick->close();

@@ -1,15 +1,20 @@
 // The screen picker against a synthetic screen: the poll's fields and swatch, the hand-over to
-// the main window's colour fields, F2 and Esc, the magnifier, and the save of the grab list.
+// the main window's colour fields, F2 and Esc, the magnifier, and the save of the grab list; and
+// over a still of the desktop, inside the still's window, where it moves out of the pointer's way
+// and reads the still's pixel under the pointer, wherever that is.
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "CodedStill.h"
 #include "ColorFieldsFixture.h"
 #include "ColorToString.h"
 #include "FakeDialogs.h"
@@ -20,6 +25,8 @@
 #include "ShownWindows.h"
 #include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
+#include "screen/StillScreen.h"
+#include "screen/StillWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,12 +62,24 @@ class TestScreenPicker : public QObject {
   void magnifier();
   void saveGrabList();
   void reopeningStartsAfresh();
+  void overTheStill_data();
+  void overTheStill();
+  void saveOverTheStill_data();
+  void saveOverTheStill();
 
  private:
   // A shown picker that polls only when the test says so.
   ScreenPicker* open() {
     opened = std::make_unique<ScreenPicker>(f->screen, *f->main.fields, f->layer, f->dialogs,
                                             f->messageBox);
+    opened->show();
+    return opened.get();
+  }
+  // A shown picker inside the still's window that polls only when the test says so.
+  ScreenPicker* openOver(StillScreen& still) {
+    opened = std::make_unique<ScreenPicker>(still, *f->main.fields, still.pickerLayer(), f->dialogs,
+                                            f->messageBox);
+    still.host(*opened);
     opened->show();
     return opened.get();
   }
@@ -293,6 +312,106 @@ void TestScreenPicker::reopeningStartsAfresh() {
   QCOMPARE(ui(again).grabList->count(), 0);
   QCOMPARE(ui(again).grabList->currentText(), u"抓取信息"_s);
   QCOMPARE(ui(again).zoom->value(), 1);
+}
+
+void TestScreenPicker::overTheStill_data() {
+  QTest::addColumn<double>("scale");
+  QTest::newRow("scale 1") << 1.0;
+  QTest::newRow("scale 2") << 2.0;
+  QTest::newRow("scale 1.5") << 1.5;
+}
+
+// Under the picker's first place and at each corner of the screen, the pointer's move reaches the
+// picker's own widget or the still, as the window system delivers it; the picker moves away and
+// reads the still's pixel there, in the still's pixels. Nothing is read before the pointer's first
+// event.
+void TestScreenPicker::overTheStill() {
+  QFETCH(double, scale);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // The still shows under a pointer that rests away from the picker.
+  QCursor::setPos(screen.center());
+  StillScreen still(codedStill((QSizeF(screen.size()) * scale).toSize()));
+  still.show();
+  ScreenPicker* picker = openOver(still);
+  auto* window = qobject_cast<StillWindow*>(picker->window());
+  QVERIFY(window);
+  QVERIFY(!picker->isWindow());
+  QVERIFY(!picker->internalWinId());  // drawn in the still's window, with no window of its own
+  QVERIFY(f->layer.requests.isEmpty());
+  const QRect first = still.pickerPlace();
+
+  // Before the pointer's first event, which comes with the shown window.
+  const QString hex = f->main.hex();
+  QTest::keyClick(window, Qt::Key_F2);
+  picker->poll();
+  QCOMPARE(ui(picker).xText->text(), QString());
+  QCOMPARE(ui(picker).grabList->count(), 0);
+  QCOMPARE(f->main.hex(), hex);
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCOMPARE(still.pickerPlace(), first);
+
+  const int right = window->width() - 1, bottom = window->height() - 1;
+  const QList<QPoint> points = {first.center(), {0, 0}, {right, 0}, {0, bottom}, {right, bottom}};
+  QVERIFY(picker->isAncestorOf(window->childAt(first.center())));
+  const int m = StillScreen::kNearMargin;
+  for (const QPoint at : points) {
+    const QRect before = still.pickerPlace();
+    // Through the window system, as a mouse moves: to the widget under the pointer.
+    QCursor::setPos(window->mapToGlobal(at));
+    QCoreApplication::processEvents();
+    const QRect after = still.pickerPlace();
+    if (before.adjusted(-m, -m, m, m).contains(at)) QVERIFY(after != before);
+    QVERIFY(!after.adjusted(-m, -m, m, m).contains(at));
+    QVERIFY(!window->childAt(at));  // the still shows there
+
+    picker->poll();
+    const QPoint physical(int(std::floor(at.x() * scale)), int(std::floor(at.y() * scale)));
+    const QRgb rgb = codedPixel(physical);
+    QCOMPARE(ui(picker).xText->text(), QString::number(physical.x()));
+    QCOMPARE(ui(picker).yText->text(), QString::number(physical.y()));
+    QCOMPARE(ui(picker).decText->text(),
+             u" "_s + QString::number(qRed(rgb) + qGreen(rgb) * 256 + qBlue(rgb) * 65536));
+    QCOMPARE(colorValueOf(ui(picker).swatch->fillColor()),
+             colorValueOf(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+  }
+
+  // F2 grabs there, shown from its start; Esc closes the picker.
+  QTest::keyClick(window, Qt::Key_F2);
+  picker->poll();
+  QCOMPARE(ui(picker).grabList->count(), 1);
+  QCOMPARE(ui(picker).grabList->lineEdit()->cursorPosition(), 0);
+  QSignalSpy closed(picker, &ScreenPicker::closed);
+  QTest::keyClick(window, Qt::Key_Escape);
+  picker->poll();
+  QCOMPARE(closed.count(), 1);
+  QVERIFY(!picker->isVisible());
+}
+
+void TestScreenPicker::saveOverTheStill_data() {
+  QTest::addColumn<bool>("inGrabList");
+  QTest::newRow("focus in the still") << false;
+  QTest::newRow("focus in the grab list") << true;
+}
+
+// Alt+S saves once, wherever the focus is in the still's window, with the picker as the owner of
+// the dialog, so that the desktop shows it above the still.
+void TestScreenPicker::saveOverTheStill() {
+  QFETCH(bool, inGrabList);
+  StillScreen still(codedStill(QGuiApplication::primaryScreen()->geometry().size()));
+  still.show();
+  ScreenPicker* picker = openOver(still);
+  connect(&still, &StillScreen::saveRequested, picker, &ScreenPicker::saveGrabList);
+  QWidget* window = picker->window();
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QWidget* focus = inGrabList ? static_cast<QWidget*>(ui(picker).grabList) : window;
+  focus->setFocus();
+  QTRY_VERIFY(focus->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+  // The access key clicks the button as a user sees it clicked, a moment later.
+  QTRY_COMPARE(f->dialogs.fileRequests.size(), 1);
+  QTest::qWait(200);
+  QCOMPARE(f->dialogs.fileRequests.size(), 1);  // and once only
 }
 
 QTEST_MAIN(TestScreenPicker)

@@ -1,12 +1,16 @@
 // The still of the desktop as the picker's screen: pixels and captures read from the still at its
-// own resolution, the pointer mapped from the full-screen windows' logical points, and the keys
-// taken from the windows' own events, quick taps included.
+// own resolution, the pointer mapped from the full-screen windows' logical points, the keys taken
+// from the windows' own events, quick taps included, and the picker inside the still, which moves
+// out of the pointer's way but stays for a pointer that comes to it on purpose.
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "screen/StillScreen.h"
 
@@ -17,7 +21,19 @@ class TestStillScreen : public QObject {
   void pointerAtTheStillsScale();
   void capturesAndPixels();
   void keysFromTheWindows();
+  void pickerOutOfTheWay_data();
+  void pickerOutOfTheWay();
 };
+
+// One event of the pointer over the still, and whether the picker moves with it.
+struct PointerStep {
+  QPoint at;  // in the still window, logical
+  Qt::KeyboardModifiers keys = Qt::NoModifier;
+  Qt::MouseButtons buttons = Qt::NoButton;
+  bool moves = false;
+  bool enter = false;  // an enter rather than a move
+};
+Q_DECLARE_METATYPE(QList<PointerStep>)
 
 namespace {
 
@@ -28,6 +44,38 @@ QImage coordinateStill(double scale) {
   for (int y = 0; y < still.height(); ++y)
     for (int x = 0; x < still.width(); ++x) still.setPixel(x, y, qRgb(x % 256, y % 256, 7));
   return still;
+}
+
+// The pointer over the window: its last place, whether its button is down, and the time.
+struct Pointer {
+  QPoint last{400, 400};
+  bool pressed = false;
+  int time = 0;
+};
+
+// The pointer's event at a point of the window: the window's own enter, or a move through the
+// window system, which enters the widgets that it crosses onto before it moves over them. A button
+// is pressed where the pointer was, before the move that holds it.
+void pointTo(QWidget* window, const PointerStep& step, Pointer& pointer) {
+  if (step.enter) {
+    QEnterEvent enter(QPointF(step.at), QPointF(step.at), window->mapToGlobal(QPointF(step.at)));
+    QApplication::sendEvent(window, &enter);
+  } else {
+    QWindow* handle = window->windowHandle();
+    const auto send = [&](QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
+                          QEvent::Type type) {
+      qt_handleMouseEvent(handle, QPointF(at), handle->mapToGlobal(QPointF(at)), held, button, type,
+                          step.keys, ++pointer.time);
+    };
+    const bool held = step.buttons != Qt::NoButton;
+    if (held != pointer.pressed)
+      send(pointer.last, step.buttons, Qt::LeftButton,
+           held ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease);
+    pointer.pressed = held;
+    send(step.at, step.buttons, Qt::NoButton, QEvent::MouseMove);
+    QCoreApplication::processEvents();
+  }
+  pointer.last = step.at;
 }
 
 }  // namespace
@@ -101,6 +149,84 @@ void TestStillScreen::keysFromTheWindows() {
   // Alt+S in the still reaches the picker's save.
   QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
   QCOMPARE(saves.count(), 1);
+}
+
+void TestStillScreen::pickerOutOfTheWay_data() {
+  QTest::addColumn<QSize>("picker");
+  QTest::addColumn<QList<PointerStep>>("steps");
+  const QSize small(200, 100);
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const Qt::MouseButtons no = Qt::NoButton;
+  // The picker starts at the top left of the 800x800 screen; its surroundings reach 16 further.
+  QTest::newRow("comes near from afar")
+      << small
+      << QList<PointerStep>{{{400, 300}}, {{215, 50}, none, no, true}, {{215, 50}}, {{100, 50}}};
+  QTest::newRow("rests on it as the still shows")
+      << small << QList<PointerStep>{{{50, 50}, none, no, true, true}};
+  QTest::newRow("each corner") << small
+                               << QList<PointerStep>{{{0, 0}, none, no, true},
+                                                     {{799, 0}},
+                                                     {{0, 799}},
+                                                     {{799, 799}, none, no, true}};
+  // With Ctrl or a button held it stays, also for moves without them, until the pointer leaves
+  // its surroundings.
+  QTest::newRow("reached with Ctrl")
+      << small << QList<PointerStep>{{{400, 300}}, {{100, 50}, Qt::ControlModifier},
+                                     {{150, 60}},  {{214, 115}},
+                                     {{300, 300}}, {{100, 50}, none, no, true}};
+  QTest::newRow("near it with Ctrl")
+      << small << QList<PointerStep>{{{400, 300}}, {{210, 50}, Qt::ControlModifier}, {{100, 50}}};
+  QTest::newRow("dragged onto it")
+      << small << QList<PointerStep>{{{400, 300}}, {{100, 50}, none, Qt::LeftButton}, {{150, 60}}};
+  // Where every corner lies near the pointer, it moves only when the pointer comes onto it, and
+  // stays where it covers nothing.
+  QTest::newRow("no room to leave") << QSize(390, 390)
+                                    << QList<PointerStep>{{{400, 400}, none, no, false, true},
+                                                          {{402, 402}},
+                                                          {{380, 380}, none, no, true},
+                                                          {{402, 402}, none, no, true},
+                                                          {{398, 398}}};
+}
+
+void TestStillScreen::pickerOutOfTheWay() {
+  QFETCH(QSize, picker);
+  QFETCH(QList<PointerStep>, steps);
+  // The still shows under a pointer away from the picker.
+  QCursor::setPos(400, 400);
+  StillScreen still(coordinateStill(2.0));
+  still.show();
+  QWidget* window = still.anchor();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCOMPARE(window->size(), QSize(800, 800));
+  QWidget stand;  // the picker: a widget of its own size
+  stand.setFixedSize(picker);
+  stand.setWindowTitle(u"picker"_qs);
+  still.host(stand);
+  stand.show();
+  QCoreApplication::processEvents();
+  QCOMPARE(stand.window(), window);
+  QCOMPARE(still.pickerPlace().topLeft(), QPoint(0, 0));
+  const int m = StillScreen::kNearMargin;
+  Pointer pointer;
+  for (const PointerStep& step : steps) {
+    const QRect before = still.pickerPlace();
+    pointTo(window, step, pointer);
+    const QRect after = still.pickerPlace();
+    QCOMPARE(still.cursorPos(), step.at * 2);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(QRect(QPoint(0, 0), window->size()).contains(after));
+    if (!step.moves) {
+      QCOMPARE(after, before);
+      continue;
+    }
+    QVERIFY2(after != before, qPrintable(u"stays at %1,%2"_qs.arg(step.at.x()).arg(step.at.y())));
+    QVERIFY(!after.contains(step.at));
+    // Clear of the pointer with its surroundings, where some place is.
+    if (picker.width() + m < window->width() / 2)
+      QVERIFY(!after.adjusted(-m, -m, m, m).contains(step.at));
+  }
+  if (pointer.pressed)
+    pointTo(window, {pointer.last}, pointer);  // the button let go, for the rows after
 }
 
 QTEST_MAIN(TestStillScreen)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThread>
 
 #include "WaylandSession.h"
 
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int kExitTimeoutMs = 10000;
 constexpr int kTypeDelayMs = 20;
+// Long enough for a few pointer moves, which start once the key is surely down.
+constexpr int kCtrlHoldMs = 3000;
+constexpr int kCtrlSettleMs = 500;
 
 void collectWindows(const QJsonObject& node, bool native, std::vector<AppWindow>& windows) {
   if (node.contains(u"shell"_s)) {
@@ -36,7 +40,6 @@ void collectWindows(const QJsonObject& node, bool native, std::vector<AppWindow>
 }  // namespace
 
 const QString TintoraProgram::kMainTitle = u"Tintora"_s;
-const QString TintoraProgram::kPickerTitle = u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s;
 
 TintoraProgram::TintoraProgram(WaylandSession& session, bool native, QString binary)
     : m_session(session), m_native(native), m_binary(std::move(binary)) {}
@@ -94,6 +97,20 @@ bool TintoraProgram::press(const QString& keysym, const QStringList& modifiers) 
 bool TintoraProgram::type(const QString& text) {
   if (m_native) return m_session.typeText(text);
   return m_session.xdotool({u"type"_s, u"--delay"_s, QString::number(kTypeDelayMs), text}).ok();
+}
+
+bool TintoraProgram::holdingCtrl(const std::function<bool()>& action) {
+  if (!m_native) {
+    const bool pressed = m_session.xdotool({u"keydown"_s, u"ctrl"_s}).ok();
+    const bool done = pressed && action();
+    return m_session.xdotool({u"keyup"_s, u"ctrl"_s}).ok() && done;
+  }
+  // Held for a while, and the action runs once the key is surely down.
+  QProcess holder;
+  if (!m_session.holdModifier(holder, u"ctrl"_s, kCtrlHoldMs)) return false;
+  QThread::msleep(kCtrlSettleMs);
+  const bool done = action();
+  return holder.waitForFinished(kCtrlHoldMs + kExitTimeoutMs) && holder.exitCode() == 0 && done;
 }
 
 bool TintoraProgram::close() {

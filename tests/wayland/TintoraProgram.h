@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,6 @@ class TintoraProgram {
   TintoraProgram& operator=(const TintoraProgram&) = delete;
 
   static const QString kMainTitle;
-  static const QString kPickerTitle;
 
   [[nodiscard]] QString folder() const;
   [[nodiscard]] QString settingsFile() const { return folder() + QStringLiteral("/setting.ini"); }
@@ -49,6 +49,8 @@ class TintoraProgram {
   // A key by its keysym name with modifiers ("ctrl", "alt") held, or text typed.
   bool press(const QString& keysym, const QStringList& modifiers = {});
   bool type(const QString& text);
+  // Runs the action with Ctrl held, as a user holds it while moving the mouse.
+  bool holdingCtrl(const std::function<bool()>& action);
 
   // Closes the main window as a user would, which runs the program's close sequence, and waits
   // for the program to end.

@@ -648,6 +648,14 @@ bool WaylandSession::typeText(const QString& text) {
   return result.ok() || fail(u"wtype: "_s + QString::fromUtf8(result.err));
 }
 
+bool WaylandSession::holdModifier(QProcess& holder, const QString& modifier, int ms) {
+  m_keymapReplaced = true;
+  return startAsUser(holder, u"wtype"_s,
+                     {u"-s"_s, QString::number(kKeymapSettleMs), u"-M"_s, modifier, u"-s"_s,
+                      QString::number(ms), u"-m"_s, modifier}) ||
+         fail(u"wtype: "_s + holder.errorString());
+}
+
 WaylandSession::Result WaylandSession::xdotool(const QStringList& args) {
   if (xwaylandDisplay().isEmpty()) return {};
   if (m_keymapReplaced) {

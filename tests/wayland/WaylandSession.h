@@ -102,6 +102,9 @@ class WaylandSession {
   // held ("ctrl", "shift", "alt", "logo"), or text typed.
   bool key(const QString& keysym, const QStringList& modifiers = {});
   bool typeText(const QString& text);
+  // Holds a modifier for native windows for ms milliseconds from now on, in the background: wtype
+  // releases a key only at its own end, which the process's finish tells.
+  bool holdModifier(QProcess& holder, const QString& modifier, int ms);
   // xdotool on the Xwayland display, for X windows; restores the US keymap that typing for
   // native windows replaces.
   Result xdotool(const QStringList& args);

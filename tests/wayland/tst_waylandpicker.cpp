@@ -1,8 +1,9 @@
 // The screen picker end to end on a real compositor: the program, through Xwayland and natively on
-// headless sway, takes a still of the desktop from the portal, shows the picker above it and picks
-// the still's pixel under the pointer, in physical pixels at integer and fractional scales; the
-// grab list saved through Alt+S and setting.ini after the close hold what was picked. Always on
-// top says that it cannot where the window system keeps no window on top.
+// headless sway, takes a still of the desktop from the portal, draws the picker inside it and picks
+// the still's pixel under the pointer, in physical pixels at integer and fractional scales, also
+// where the picker first showed, which moves out of the pointer's way; the grab list saved through
+// Alt+S and setting.ini after the close hold what was picked. Always on top says that it cannot
+// where the window system keeps no window on top.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,16 +57,44 @@ QByteArray settingsHolding(QColor colour) {
       .toUtf8();
 }
 
-// A share of the area in the picture that has the picker's own background colour.
-double pickerShare(const QImage& shot, QRect area) {
-  const QRect inside = area & shot.rect();
+// The share of the area's pixels that differ from those of the picture before.
+double changedShare(const QImage& before, const QImage& after, QRect area) {
+  const QRect inside = area & before.rect() & after.rect();
   if (inside.isEmpty()) return 0;
-  qint64 matching = 0;
+  qint64 changed = 0;
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     for (int x = inside.left(); x <= inside.right(); ++x)
-      matching += shot.pixel(x, y) == kPickerBackground.rgb();
+      changed += before.pixel(x, y) != after.pixel(x, y);
   }
-  return double(matching) / (qint64(inside.width()) * inside.height());
+  return double(changed) / (qint64(inside.width()) * inside.height());
+}
+
+// Where the picker is drawn, in physical pixels: the bounds of its background colour, which
+// neither background of the desktop holds, when they are mostly that colour and the picker's size
+// at least. Empty when no picker shows.
+QRect pickerArea(const QImage& shot, double scale) {
+  QRect bounds;
+  qint64 matching = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width(); ++x) {
+      if ((line[x] | 0xff000000) != kPickerBackground.rgb()) continue;
+      bounds |= QRect(x, y, 1, 1);
+      ++matching;
+    }
+  }
+  const QSize least = QSize(300, 120) * scale;
+  if (bounds.width() < least.width() || bounds.height() < least.height() ||
+      matching < 0.3 * qint64(bounds.width()) * bounds.height())
+    return {};
+  return bounds;
+}
+
+// The rows of a test run once through Xwayland and once natively.
+void throughXwaylandAndNatively() {
+  QTest::addColumn<bool>("native");
+  QTest::newRow("Xwayland") << false;
+  QTest::newRow("native") << true;
 }
 
 }  // namespace
@@ -79,6 +108,8 @@ class TestWaylandPicker : public QObject {
   void alwaysOnTopOnlyWhereKept();
   void picksFromTheStill_data();
   void picksFromTheStill();
+  void staysWhenReachedWithCtrl_data();
+  void staysWhenReachedWithCtrl();
 
  private:
   // Rows of one output share a session, which takes seconds to start. The desktop's picture is
@@ -154,8 +185,9 @@ void TestWaylandPicker::picksFromTheStill_data() {
   QTest::addColumn<double>("scale");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<bool>("picture");
-  // Logical points outside the picker in the middle of the output. X clients see whole logical
-  // pixels only; native windows see halves, which are physical pixels of their own at scale 2.
+  // Logical points at the output's edges, picked after the one under the picker's first place.
+  // X clients see whole logical pixels only; native windows see halves, which are physical pixels
+  // of their own at scale 2.
   QTest::addColumn<QList<QPointF>>("points");
   // Whether the still on the screen shows every physical pixel as the desktop did: not where
   // the window is scaled by the compositor (Xwayland's, and Qt's at fractional scales).
@@ -203,24 +235,34 @@ void TestWaylandPicker::picksFromTheStill() {
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
 
-  // The still covers the output and the picker shows above it, drawn.
-  std::optional<AppWindow> picker;
-  QTRY_VERIFY2_WITH_TIMEOUT(
-      program.still() && (picker = program.window(TintoraProgram::kPickerTitle)),
-      "no picker shown over a still", kWindowTimeoutMs);
+  // The still covers the output, with the picker drawn inside it: no window of its own, which the
+  // desktop would place where it likes.
+  QTRY_VERIFY2_WITH_TIMEOUT(program.still(), "no still shown", kWindowTimeoutMs);
   QCOMPARE(program.still()->rect.size(), size / scale);
   QVERIFY(!program.window(TintoraProgram::kMainTitle));
-  const QRect pickerArea = physicalOf(picker->rect, scale);
   QImage shot;
-  QTRY_VERIFY2_WITH_TIMEOUT(pickerShare(shot = session.capture(), pickerArea) > 0.3,
-                            "the picker is not drawn above the still", kWindowTimeoutMs);
+  QRect firstPlace;
+  QTRY_VERIFY2_WITH_TIMEOUT(!(firstPlace = pickerArea(shot = session.capture(), scale)).isEmpty(),
+                            "no picker drawn over the still", kWindowTimeoutMs);
+  QCOMPARE(program.windows().size(), size_t(1));
 
+  // First where the picker showed, then the given points: each time the picker is drawn, not over
+  // the pointer, and the still shows the desktop there.
+  QPointF under = QRectF(firstPlace).center() / scale;
+  if (!native) under = QPointF(std::floor(under.x()), std::floor(under.y()));
+  QVERIFY(firstPlace.contains(physicalOf(under, scale)));
+  points.prepend(under);
   QStringList entries;
   for (const QPointF logical : points) {
-    QVERIFY2(!QRectF(picker->rect).contains(logical), "a point lies under the picker");
     const QPoint physical = physicalOf(logical, scale);
-    if (exactStill) QCOMPARE(shot.pixelColor(physical), expectedColour(physical));
     QVERIFY2(session.movePointer(logical), qPrintable(session.errorText()));
+    QRect place;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !(place = pickerArea(shot = session.capture(), scale)).isEmpty() &&
+            !place.contains(physical),
+        qPrintable(u"the picker hides (%1, %2)"_s.arg(logical.x()).arg(logical.y())),
+        kWindowTimeoutMs);
+    if (exactStill) QCOMPARE(shot.pixelColor(physical), expectedColour(physical));
     QTest::qWait(kPollsMs);
     QVERIFY(program.press(u"F2"_s));
     QTest::qWait(kPollsMs);
@@ -228,14 +270,16 @@ void TestWaylandPicker::picksFromTheStill() {
   }
 
   if (saveGrabs) {
-    // The dialog comes up unfocused above the full-screen still; the pointer focuses it.
+    // The dialog comes up unfocused above the full-screen still and the picker in it; the pointer
+    // focuses it.
+    const QImage before = session.capture();
     QVERIFY(program.press(u"s"_s, {u"alt"_s}));
     std::optional<AppWindow> dialog;
     QTRY_VERIFY_WITH_TIMEOUT((dialog = program.window(u"Save As"_s)), kWindowTimeoutMs);
-    // Near its left edge: sway finds the picker first where the two overlap.
-    const QPointF inDialog(dialog->rect.left() + 10, QRectF(dialog->rect).center().y());
-    QVERIFY2(!QRectF(picker->rect).contains(inDialog), "the dialog lies under the picker");
-    QVERIFY(session.movePointer(inDialog));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        changedShare(before, session.capture(), physicalOf(dialog->rect, scale)) > 0.8,
+        "the dialog is not drawn above the still", kWindowTimeoutMs);
+    QVERIFY(session.movePointer(QRectF(dialog->rect).center()));
     QTRY_VERIFY_WITH_TIMEOUT(program.window(u"Save As"_s).value_or(AppWindow()).focused,
                              kWindowTimeoutMs);
     QTest::qWait(kPollsMs);
@@ -260,9 +304,9 @@ void TestWaylandPicker::picksFromTheStill() {
 
   // Esc closes the still and the picker, and the main window holds the last colour.
   QVERIFY(program.press(u"Escape"_s));
-  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still() &&
-                               !program.window(TintoraProgram::kPickerTitle),
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
                            kWindowTimeoutMs);
+  QCOMPARE(program.windows().size(), size_t(1));
   QVERIFY(program.close());
   QCOMPARE(program.settings(), settingsHolding(expectedColour(physicalOf(points.last(), scale))));
   // The screenshot's file was the program's to remove.
@@ -271,10 +315,51 @@ void TestWaylandPicker::picksFromTheStill() {
   QVERIFY2(!errors.contains("QObject::connect"), errors.constData());
 }
 
+void TestWaylandPicker::staysWhenReachedWithCtrl_data() {
+  throughXwaylandAndNatively();
+}
+
+// A pointer that comes onto the picker with Ctrl held finds it there, also for moves on it after
+// Ctrl is released; away from it and back without Ctrl, it moves.
+void TestWaylandPicker::staysWhenReachedWithCtrl() {
+  QFETCH(bool, native);
+  START_SESSION(1.0, QSize(1280, 720), false);
+  WaylandSession& session = *m_session;
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  QVERIFY2(program.start(), qPrintable(session.errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  const QPointF away(640, 600);
+  QVERIFY(session.movePointer(away));
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+  QRect place;
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      program.still() && !(place = pickerArea(session.capture(), 1)).isEmpty(),
+      "no picker drawn over the still", kWindowTimeoutMs);
+  QVERIFY(!place.contains(away.toPoint()));
+  const QPointF onIt = QRectF(place).center();
+  QVERIFY(program.holdingCtrl(
+      [&] { return session.movePointer(onIt - QPointF(40, 0)) && session.movePointer(onIt); }));
+  QTest::qWait(kPollsMs);
+  QVERIFY(session.movePointer(onIt + QPointF(30, 20)));
+  QTest::qWait(kPollsMs);
+  QCOMPARE(pickerArea(session.capture(), 1), place);
+
+  // Seen away first: X clients merge moves that come together.
+  QVERIFY(session.movePointer(away));
+  QTest::qWait(kPollsMs);
+  QVERIFY(session.movePointer(onIt));
+  QRect moved;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !(moved = pickerArea(session.capture(), 1)).isEmpty() && !moved.contains(onIt.toPoint()),
+      kWindowTimeoutMs);
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
+                           kWindowTimeoutMs);
+  QVERIFY(program.close());
+}
+
 void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
-  QTest::addColumn<bool>("native");
-  QTest::newRow("Xwayland") << false;
-  QTest::newRow("native") << true;
+  throughXwaylandAndNatively();
 }
 
 // Through Xwayland the window managers of today's desktops keep X11 windows on top; a native
