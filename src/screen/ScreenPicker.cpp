@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -132,8 +133,8 @@ void ScreenPicker::poll() {
   if (!m_screen.knowsPointer()) {
     // Nothing is read, grabbed or handed over at a guessed place; a grab then is dropped, and
     // Esc still closes.
-    const bool grab = m_screen.isKeyDown(kGrabKey);
-    if (!grab && m_screen.isKeyDown(kCloseKey)) {
+    const bool grab = keyCounts(kGrabKey);
+    if (!grab && keyCounts(kCloseKey)) {
       m_pollTimer->stop();
       close();
     }
@@ -158,20 +159,33 @@ void ScreenPicker::poll() {
   m_hexText->setText(pickerHexText(dec));
   showComponents(roundHalfEven(dec));
 
-  if (m_screen.isKeyDown(kGrabKey)) {
+  // Both keys are read at every poll, so that a tap of either is spent at the poll it belongs to.
+  const bool grab = keyCounts(kGrabKey);
+  const bool closing = keyCounts(kCloseKey);
+  if (grab) {
     const QString entry = grabEntry(at, m_decText->text(), m_hexText->text(), m_redText->text(),
                                     m_greenText->text(), m_blueText->text());
     m_grabList->addItem(entry);
     m_grabList->setEditText(entry);
     // From its start, as the fields show theirs: its end alone names no point.
     if (!m_grabList->lineEdit()->hasFocus()) m_grabList->lineEdit()->setCursorPosition(0);
-  } else if (m_screen.isKeyDown(kCloseKey)) {
+  } else if (closing) {
     m_pollTimer->stop();
     close();
     return;
   }
 
   m_magnifier->setPicture(square);
+}
+
+bool ScreenPicker::keyCounts(Qt::Key key) {
+  const bool down = m_screen.isKeyDown(key);
+  if (m_dialogOpen) return false;
+  if (m_heldFromDialog.contains(key)) {
+    if (!down) m_heldFromDialog.removeAll(key);
+    return false;
+  }
+  return down;
 }
 
 void ScreenPicker::showComponents(std::int32_t colorValue) {
@@ -186,6 +200,17 @@ void ScreenPicker::decTextChanged() {
 }
 
 void ScreenPicker::saveGrabList() {
+  // The polls go on under the dialogs, but their keys are the dialogs': the Esc that cancels
+  // Save As must not close the picker and lose the list, now or once the dialog is gone.
+  if (m_dialogOpen) return;
+  m_dialogOpen = true;
+  const auto keysBack = qScopeGuard([this] {
+    m_dialogOpen = false;
+    // A key down now, or tapped to close the dialog, was the dialog's; reading it spends a tap.
+    m_heldFromDialog.clear();
+    for (const Qt::Key key : {kGrabKey, kCloseKey})
+      if (m_screen.isKeyDown(key)) m_heldFromDialog << key;
+  });
   m_windowDialogs.filter = u"文本文件(*.txt)|*.txt"_s;
   m_windowDialogs.showSave();
   if (m_windowDialogs.fileName.isEmpty()) return;

@@ -10,6 +10,7 @@
 // colour to the main window through fillFromColorValue, so the hidden main window always holds the
 // last colour hovered. Alt+S (saveButton, below the visible area) saves the numbered grab list.
 
+#include <QList>
 #include <QWidget>
 
 #include "platform/controls/Controls.h"
@@ -54,6 +55,9 @@ class ScreenPicker : public QWidget {
   void buildControls();
   void decTextChanged();
   void showComponents(std::int32_t colorValue);
+  // Whether the key counts at this poll: not while a dialog of the picker's is open, whose keys
+  // they are (Esc cancels it), nor afterwards until the key has been seen up once.
+  bool keyCounts(Qt::Key key);
 
   QGroupBox* m_infoGroup;
   TypedLimitEdit* m_decText;
@@ -75,4 +79,6 @@ class ScreenPicker : public QWidget {
   ColorFields& m_mainFields;
   WindowLayer& m_layer;
   MessageBox& m_messageBox;
+  bool m_dialogOpen = false;
+  QList<Qt::Key> m_heldFromDialog;
 };

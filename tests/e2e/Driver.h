@@ -185,4 +185,18 @@ inline bool visible(const QString& window, const QString& title = u"^Tintora$"_s
       .contains(window);
 }
 
+// The program's mapped windows.
+inline QStringList windowsOf(const Tintora& tintora) {
+  return run(u"xdotool"_s,
+             {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(tintora.pid())})
+      .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A mapped window of the program that is not one of those.
+inline QString newWindowOf(const Tintora& tintora, const QStringList& those) {
+  QStringList now = windowsOf(tintora);
+  for (const QString& window : those) now.removeAll(window);
+  return now.value(0);
+}
+
 }  // namespace driver

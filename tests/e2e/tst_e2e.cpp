@@ -49,6 +49,7 @@ class TestEndToEnd : public QObject {
   void typedComponentRepaintsAndPersists();
   void screenPickerHandsOverTheColour();
   void quickTapsOfThePickerKeys();
+  void escInTheSaveDialogKeepsTheList();
   void terminationSavesTheSettings();
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
@@ -273,6 +274,50 @@ void TestEndToEnd::copyAsReachesTheClipboard() {
   xdotool({u"windowactivate"_s, u"--sync"_s, box});
   xdotool({u"key"_s, u"Return"_s});
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
+}
+
+// Esc in the picker's Save As dialog cancels the dialog alone: a second Alt+S saves the whole list.
+void TestEndToEnd::escInTheSaveDialogKeepsTheList() {
+  ColourWindow target(QColor(12, 200, 99), QRect(1000, 800, 150, 150));
+  target.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&target));
+  Tintora tintora;
+  const QString id = tintora.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  xdotool({u"key"_s, u"ctrl+e"_s});
+  const QString picker = waitForPicker();
+  QVERIFY(!picker.isEmpty());
+  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  QTest::qWait(250);
+  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
+  QTest::qWait(250);
+
+  const QString saved = tintora.folder() + u"/grabs.txt"_s;
+  for (const bool cancel : {true, false}) {
+    const QStringList before = windowsOf(tintora);
+    xdotool({u"windowactivate"_s, u"--sync"_s, picker});
+    xdotool({u"key"_s, u"alt+s"_s});
+    QString dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = newWindowOf(tintora, before)).isEmpty(), 5000);
+    QTest::qWait(300);
+    if (cancel) {
+      xdotool({u"key"_s, u"Escape"_s});
+    } else {
+      xdotool({u"type"_s, u"--delay"_s, u"20"_s, saved});
+      xdotool({u"key"_s, u"Return"_s});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!windowsOf(tintora).contains(dialog), 5000);
+    QTest::qWait(300);  // a few polls, at which an Esc taken from the dialog would close
+    QVERIFY2(visible(picker, u"^屏幕取色"_s), "the picker closed with its dialog");
+  }
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), "(1) X:1075;Y:875;Dec: 6539276;Hex:63C80C;R:12;G:200;B:99\r\n"_ba);
+  xdotool({u"key"_s, u"Escape"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(picker, u"^屏幕取色"_s), 5000);
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, tintora.waitForWindow()});
   QVERIFY(tintora.waitForExit());
 }
 

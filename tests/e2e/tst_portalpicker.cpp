@@ -56,19 +56,6 @@ QStringList lines(const QString& text) {
   return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
-// The program's mapped windows.
-QStringList windowsOf(const Tintora& tintora) {
-  return lines(run(u"xdotool"_s,
-                   {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(tintora.pid())}));
-}
-
-// A mapped window of the program that is not one of those.
-QString newWindowOf(const Tintora& tintora, const QStringList& those) {
-  QStringList now = windowsOf(tintora);
-  for (const QString& window : those) now.removeAll(window);
-  return now.value(0);
-}
-
 // The program's mapped windows that cover the whole screen: the still's.
 QStringList fullScreenWindowsOf(const Tintora& tintora) {
   QStringList found;

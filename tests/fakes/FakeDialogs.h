@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 #include "platform/Dialogs.h"
 
 class FakeMessageBox : public MessageBox {
@@ -49,6 +51,7 @@ class FakeDialogRunner : public DialogRunner {
   }
   QString saveFile(QWidget*, const FileDialogRequest& request) override {
     fileRequests << request;
+    if (whileOpen) whileOpen();
     return files.isEmpty() ? QString() : files.dequeue();
   }
 
@@ -62,6 +65,7 @@ class FakeDialogRunner : public DialogRunner {
   QList<QStringList> textRequests;       // title, label, initial text
   QQueue<std::optional<QColor>> colors;  // nothing: the dialog is cancelled
   QQueue<QString> files;                 // an empty name: the dialog is cancelled
+  std::function<void()> whileOpen;       // what happens while a save dialog is open
   QList<QPair<QColor, QString>> colorRequests;
   QList<FileDialogRequest> fileRequests;
 };

@@ -61,6 +61,7 @@ class TestScreenPicker : public QObject {
   void magnifier_data();
   void magnifier();
   void saveGrabList();
+  void keysOfTheSaveDialogAreIts();
   void reopeningStartsAfresh();
   void overTheStill_data();
   void overTheStill();
@@ -283,6 +284,34 @@ void TestScreenPicker::saveGrabList() {
   QCOMPARE(f->messageBox.texts.size(), 1);
   QVERIFY(f->messageBox.texts[0].contains(u"missing/grabs.txt"_s));
   QVERIFY(picker->isVisible());
+}
+
+// The Esc that cancels Save As, and an F2 typed in it, are the dialog's: the list stays whole and
+// the picker open, until the key has been let go and pressed again.
+void TestScreenPicker::keysOfTheSaveDialogAreIts() {
+  ScreenPicker* picker = open();
+  f->screen.held = {Qt::Key_F2};
+  picker->poll();
+  f->screen.held.clear();
+  picker->poll();
+  auto* list = namedChild<QComboBox>(*picker, u"grabList"_s);
+  QCOMPARE(list->count(), 1);
+  f->dialogs.whileOpen = [&] {
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Escape}) {
+      f->screen.held = {key};
+      picker->poll();  // the polls go on under the dialog
+    }
+  };
+  picker->saveGrabList();  // cancelled with Esc, still held as the dialog goes
+  QVERIFY(picker->isVisible());
+  picker->poll();
+  QVERIFY(picker->isVisible());
+  f->screen.held.clear();
+  picker->poll();
+  QCOMPARE(list->count(), 1);
+  f->screen.held = {Qt::Key_Escape};
+  picker->poll();
+  QVERIFY(!picker->isVisible());
 }
 
 // Each pick opens a picker of its own: an empty list, zoom 1, "抓取信息".
