@@ -95,6 +95,10 @@ QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop) 
   return portalFailureMessage(failure) + u"\n要重新允许，请在桌面的隐私或权限设置中允许截屏。"_s;
 }
 
+QString stillPointerNotice() {
+  return u"这个桌面的截图里画有鼠标指针：按 Ctrl+E 时指针所在处的颜色是指针的颜色。"_s;
+}
+
 QString colorPickerOffer() {
   return u"\n\n也可以改用桌面自带的取色器取一个颜色。"_s;
 }

@@ -45,6 +45,9 @@ struct DesktopFacts {
 // that KDE saves its stills into, allow GNOME's screenshots again after a Deny.
 [[nodiscard]] QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop);
 
+// Under the picker, the first time in a run that the desktop's still has the pointer drawn in.
+[[nodiscard]] QString stillPointerNotice();
+
 // Added to a message where the desktop's own colour picker is offered instead, with the two
 // buttons of the offer.
 [[nodiscard]] QString colorPickerOffer();

@@ -153,6 +153,9 @@ void ScreenPick::takeOffer(const PortalOffer& offer) {
 void ScreenPick::showStill(const QImage& still) {
   if (m_closed) return;
   m_still = new StillScreen(still, this);
+  // Told with the first such still of the run: the colours where the pointer stood are its own.
+  if (m_services.portal->stillShowsPointer() && !std::exchange(m_pointerTold, true))
+    m_still->setNotice(stillPointerNotice());
   m_still->show();
   openPickerOver(*m_still);
 }

@@ -59,4 +59,5 @@ class ScreenPick : public QObject {
   bool m_askForStill = false;     // else for a colour, where the portal takes no stills
   bool m_askingOffers = false;    // the portal is asked what it offers; nothing is hidden yet
   bool m_closed = false;
+  bool m_pointerTold = false;  // that the desktop's stills show the pointer
 };

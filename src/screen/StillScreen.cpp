@@ -82,6 +82,10 @@ void StillScreen::show() {
     const QRect part(physicalOf(logical.topLeft()),
                      physicalOf(logical.bottomRight() + QPointF(1, 1)) - QPoint(1, 1));
     auto* window = new StillWindow(m_still, part, screen);
+    // A title of its own: a desktop that lists it would otherwise number the main window's.
+    const qsizetype count = QGuiApplication::screens().size();
+    window->setWindowTitle(count > 1 ? u"屏幕取色 - 截图 %1"_s.arg(m_windows.size() + 1)
+                                     : u"屏幕取色 - 截图"_s);
     m_windows.emplace_back(window);
     window->showFullScreen();
   }
@@ -130,7 +134,20 @@ void StillScreen::host(QWidget& picker) {
   }
   picker.setParent(frame, Qt::Widget);
   picker.move(kFrameLine, kFrameLine + titleHeight);
-  frame->resize(picker.width() + 2 * kFrameLine, picker.height() + titleHeight + 2 * kFrameLine);
+  int noticeHeight = 0;
+  if (!m_notice.isEmpty()) {
+    auto* notice = new QLabel(m_notice, frame);
+    notice->setObjectName(u"pickerNotice"_s);
+    notice->setWordWrap(true);
+    notice->setContentsMargins(4, 2, 4, 2);
+    notice->setAutoFillBackground(true);
+    notice->setFixedWidth(picker.width());
+    noticeHeight = notice->heightForWidth(picker.width());
+    notice->setGeometry(kFrameLine, kFrameLine + titleHeight + picker.height(), picker.width(),
+                        noticeHeight);
+  }
+  frame->resize(picker.width() + 2 * kFrameLine,
+                picker.height() + titleHeight + noticeHeight + 2 * kFrameLine);
   frame->move(0, 0);
   frame->show();
   m_picker = &picker;

@@ -47,6 +47,8 @@ class StillScreen : public QObject, public Screen {
   // be reached. A pointer that comes near with Ctrl or a mouse button held reaches it on purpose:
   // it then stays until the pointer leaves its surroundings, so that it can be used.
   void host(QWidget& picker);
+  // A line shown under the picker in its frame, from the next host() on.
+  void setNotice(const QString& notice) { m_notice = notice; }
   // The picker's frame in its still window, in that window's logical coordinates; empty when
   // there is none.
   [[nodiscard]] QRect pickerPlace() const;
@@ -77,6 +79,7 @@ class StillScreen : public QObject, public Screen {
   [[nodiscard]] StillWindow* hostWindow() const;
 
   QImage m_still;
+  QString m_notice;
   QRect m_desktop;  // the union of the screens' logical geometries
   double m_scale = 1.0;
   std::vector<QPointer<StillWindow>> m_windows;

@@ -16,6 +16,7 @@ class FakePortal : public ScreenPortal {
   void requestScreenshot() override { request(QStringLiteral("screenshot")); }
   void requestPickedColor() override { request(QStringLiteral("color")); }
   bool busy() const override { return m_busy; }
+  bool stillShowsPointer() const override { return showsPointer; }
 
   void answerOffers() {
     m_busy = false;
@@ -35,6 +36,7 @@ class FakePortal : public ScreenPortal {
   }
 
   PortalOffer offer{true, true, true};
+  bool showsPointer = false;
   int offerQueries = 0;
   QStringList requests;
 

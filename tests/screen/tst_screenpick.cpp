@@ -4,6 +4,7 @@
 // pick.
 
 #include <QApplication>
+#include <QLabel>
 #include <QQueue>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "FakeWindowLayer.h"
 #include "NamedControls.h"
 #include "ShownWindows.h"
+#include "screen/PickerText.h"
 #include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
 #include "screen/StillWindow.h"
@@ -66,6 +68,7 @@ class TestScreenPick : public QObject {
   void liveScreen();
   void stillFromThePortal();
   void colorOnly();
+  void pointerInTheStillIsToldOnce();
   void failures_data();
   void failures();
   void offersUnanswered();
@@ -184,6 +187,28 @@ void TestScreenPick::stillFromThePortal() {
   QVERIFY(main.isVisible());
   QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
   QCOMPARE(log, QStringList{u"ended"_s});
+}
+
+// A desktop whose stills have the pointer drawn in: the first picker of the run says so under it,
+// later ones do not. The still's windows have titles of their own.
+void TestScreenPick::pointerInTheStillIsToldOnce() {
+  makePick(false, true);
+  portal.showsPointer = true;
+  QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  still.fill(qRgb(18, 52, 86));
+  for (const bool told : {true, false}) {
+    pick->start();
+    portal.answerOffers();
+    QTRY_VERIFY(portal.busy());
+    portal.answerStill(still);
+    const QList<StillWindow*> windows = shownWindows<StillWindow>();
+    QCOMPARE(windows.value(0)->windowTitle(), u"屏幕取色 - 截图"_s);
+    const auto* notice = windows.value(0)->findChild<QLabel*>(u"pickerNotice"_s);
+    QCOMPARE(notice != nullptr, told);
+    if (notice) QCOMPARE(notice->text(), stillPointerNotice());
+    pickersOverTheStill().value(0)->close();
+    QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
+  }
 }
 
 void TestScreenPick::colorOnly() {
