@@ -84,8 +84,8 @@ void StillScreen::show() {
     auto* window = new StillWindow(m_still, part, screen);
     // A title of its own: a desktop that lists it would otherwise number the main window's.
     const qsizetype count = QGuiApplication::screens().size();
-    window->setWindowTitle(count > 1 ? u"屏幕取色 - 截图 %1"_s.arg(m_windows.size() + 1)
-                                     : u"屏幕取色 - 截图"_s);
+    window->setWindowTitle(count > 1 ? u"Tintora 截图 %1"_s.arg(m_windows.size() + 1)
+                                     : u"Tintora 截图"_s);
     m_windows.emplace_back(window);
     window->showFullScreen();
   }

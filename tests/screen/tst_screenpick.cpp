@@ -202,7 +202,7 @@ void TestScreenPick::pointerInTheStillIsToldOnce() {
     QTRY_VERIFY(portal.busy());
     portal.answerStill(still);
     const QList<StillWindow*> windows = shownWindows<StillWindow>();
-    QCOMPARE(windows.value(0)->windowTitle(), u"屏幕取色 - 截图"_s);
+    QCOMPARE(windows.value(0)->windowTitle(), u"Tintora 截图"_s);
     const auto* notice = windows.value(0)->findChild<QLabel*>(u"pickerNotice"_s);
     QCOMPARE(notice != nullptr, told);
     if (notice) QCOMPARE(notice->text(), stillPointerNotice());
