@@ -44,6 +44,7 @@
 #include "Table.h"
 #include "TintoraProgram.h"
 #include "WaylandSession.h"
+#include "platform/Services.h"
 
 using namespace Qt::StringLiterals;
 using namespace table;
@@ -148,7 +149,7 @@ class SwayEvents {
 };
 
 bool isOurs(const QJsonObject& container, bool native) {
-  return native ? container.value(u"app_id"_s).toString() == u"tintora"_s
+  return native ? container.value(u"app_id"_s).toString() == QLatin1StringView(kApplicationId)
                 : container.value(u"window_properties"_s).toObject().value(u"class"_s).toString() ==
                       u"Tintora"_s;
 }

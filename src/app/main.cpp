@@ -48,6 +48,9 @@ int main(int argc, char* argv[]) {
     qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tintora"));
+  // The desktop entry's name, which native Wayland windows carry as their app id, so that the
+  // desktop shows them with the entry's icon and name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   // The window may be hidden in the tray; the program ends with the main window's close sequence.
   QApplication::setQuitOnLastWindowClosed(false);
   // One instance a desktop session, which a later start only asks to show itself.

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "WaylandSession.h"
+#include "platform/Services.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +21,7 @@ constexpr int kCtrlSettleMs = 500;
 void collectWindows(const QJsonObject& node, bool native, std::vector<AppWindow>& windows) {
   if (node.contains(u"shell"_s)) {
     const bool ours =
-        native ? node.value(u"app_id"_s).toString() == u"tintora"_s
+        native ? node.value(u"app_id"_s).toString() == QLatin1StringView(kApplicationId)
                : node.value(u"window_properties"_s).toObject().value(u"class"_s).toString() ==
                      u"Tintora"_s;
     const QJsonObject r = node.value(u"rect"_s).toObject();
@@ -114,7 +115,7 @@ bool TintoraProgram::holdingCtrl(const std::function<bool()>& action) {
 }
 
 bool TintoraProgram::close() {
-  const QString criteria = m_native ? u"[app_id=\"tintora\"]"_s : u"[class=\"Tintora\"]"_s;
+  const QString criteria = m_native ? u"[app_id=\"%1\"]"_s.arg(QLatin1StringView(kApplicationId)) : u"[class=\"Tintora\"]"_s;
   return m_session.swaymsg({criteria + u" kill"_s}).ok() &&
          m_process.waitForFinished(kExitTimeoutMs);
 }
