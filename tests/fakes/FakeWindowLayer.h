@@ -12,10 +12,13 @@ class FakeWindowLayer : public WindowLayer {
   void setTopmost(QWidget&, bool on) override { requests << on; }
   [[nodiscard]] bool canKeepOnTop() const override { return keepsOnTop; }
   [[nodiscard]] bool topmost() const { return !requests.isEmpty() && requests.last(); }
-  // As the real layers do, so that tests see the window go.
+  // As the real layers do, so that tests see the window go: hidden, or minimised as on KWin.
   void leaveForPick(QWidget& window) override {
     if (onPickMove) onPickMove(QStringLiteral("leave"));
-    WindowLayer::leaveForPick(window);
+    if (minimises)
+      window.showMinimized();
+    else
+      WindowLayer::leaveForPick(window);
   }
   void returnFromPick(QWidget& window) override {
     if (onPickMove) onPickMove(QStringLiteral("return"));
@@ -24,5 +27,6 @@ class FakeWindowLayer : public WindowLayer {
 
   QList<bool> requests;
   bool keepsOnTop = true;
+  bool minimises = false;
   std::function<void(const QString&)> onPickMove;  // told "leave" and "return"
 };

@@ -233,7 +233,7 @@ class FakeScripting : public QDBusVirtualObject {
     QFile file(m_files.value(id));
     const QString text =
         file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    static const QRegularExpression pid(u"\\.pid\\s*==\\s*(\\d+)"_s);
+    static const QRegularExpression pid(u"\\bpid = (\\d+);"_s);
     static const QRegularExpression back(
         u"callDBus\\(\"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", found\\)"_s);
     const QRegularExpressionMatch named = pid.match(text), call = back.match(text);

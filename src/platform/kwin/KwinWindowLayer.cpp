@@ -23,16 +23,20 @@ const QString kScript = u"org.kde.kwin.Script"_s;
 const QString kAnswerPath = u"/io/github/tintora/tintora/KwinReturn"_s;
 const QString kAnswerInterface = u"io.github.tintora.tintora.KwinReturn"_s;
 
-// This process's minimised windows come back, the last one active; the script then tells which
-// script it was and whether it found one. KWin compares the pid it knows of each window.
+// This process's minimised windows come back, the last one active unless a dialog of the
+// process's has the focus (a message the pick's end shows, which would lose its keys); the script
+// then tells which script it was and whether it found one. KWin knows each window's pid.
 QString scriptText(qint64 pid, const QString& answerService, const QString& name) {
-  return uR"(var found = false;
+  return uR"(var pid = %1;
+var active = workspace.activeClient;
+var dialog = active && active.pid == pid && active.transient;
+var found = false;
 var clients = workspace.clientList();
 for (var i = 0; i < clients.length; ++i) {
   var c = clients[i];
-  if (c.pid == %1 && c.minimized) {
+  if (c.pid == pid && c.minimized) {
     c.minimized = false;
-    workspace.activeClient = c;
+    if (!dialog) workspace.activeClient = c;
     found = true;
   }
 }
