@@ -27,7 +27,8 @@ class StillScreen;
 class ScreenPick : public QObject {
   Q_OBJECT
  public:
-  // mainWindow: hidden while the pick runs, and the owner of its messages.
+  // mainWindow: out of the way (the window layer says how) while the pick runs, and the owner of
+  // its messages.
   ScreenPick(const Services& services, ColorFields& mainFields, QWidget& mainWindow);
   ~ScreenPick() override;
 

@@ -3,11 +3,12 @@
 // hidden and shown again anew, so the window is minimised instead, which keeps its place and
 // keeps it out of the still. Nothing in Wayland takes a minimise back, and KWin refuses the
 // activation that Qt asks for once the still's window has had it: a small KWin script, loaded
-// through org.kde.KWin's /Scripting, unminimises this process's windows and activates them. It
-// is written to a private file, tells back over D-Bus that it ran, and is then unloaded and its
-// file removed. A KWin that refuses the script, is gone, or does not tell back in time leaves the
-// window as Qt's show left it: shown to the program, at worst still minimised in the taskbar,
-// whence the user restores it. Nothing waits for KWin: every call is answered asynchronously.
+// through org.kde.KWin's /Scripting, unminimises this process's windows and activates them
+// (unless a dialog of the process's has the focus by then). It is written to a private file, tells
+// back over D-Bus that it ran, and is then unloaded and its file removed. A KWin that refuses the
+// script, is gone, or does not tell back in time leaves the window as Qt's show left it: shown to
+// the program, at worst still minimised in the taskbar, whence the user restores it. Nothing waits
+// for KWin: every call is answered asynchronously.
 
 #include <QDBusConnection>
 #include <QObject>
