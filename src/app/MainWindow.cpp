@@ -223,12 +223,13 @@ void MainWindow::changeEvent(QEvent* event) {
   if (shownState() == Minimized) {
     // Minimised, the window leaves the screen and the taskbar and comes back through the tray;
     // on a desktop without a tray it stays an ordinary minimised window. The hide waits for the
-    // minimise to finish, since showMinimized() shows the window again after this event.
+    // minimise to finish, since showMinimized() shows the window again after this event. A
+    // window minimised for a pick stays minimised, where the desktop keeps its place.
     if (m_tray.canHideWindow()) {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            if (shownState() == Minimized) hide();
+            if (shownState() == Minimized && !m_screenPick->isRunning()) hide();
           },
           Qt::QueuedConnection);
     }

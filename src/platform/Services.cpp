@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include <QGuiApplication>
+
 #include "platform/Instance.h"
 #include "platform/ScreenPortal.h"
 #include "platform/kwin/KwinSession.h"
@@ -36,9 +38,11 @@ DesktopServices::DesktopServices()
   if (xcb_connection_t* connection = qtX11Connection()) {
     m_windowLayer = std::make_unique<X11WindowLayer>(connection);
     if (canReadScreenLive()) m_screen = std::make_unique<X11Screen>(connection);
-  } else {
-    m_windowLayer = std::make_unique<NoWindowLayer>();
+  } else if (onKde() && QGuiApplication::platformName() == u"wayland") {
+    // KWin places a window that was hidden anew; one minimised for a pick keeps its place.
+    m_windowLayer = sessionBusKwinWindowLayer();
   }
+  if (!m_windowLayer) m_windowLayer = std::make_unique<NoWindowLayer>();
   // Tests wait for a portal that never answers; a person waits as long as the desktop does.
   std::optional<std::chrono::milliseconds> answerTimeout;
   bool shorter = false;

@@ -93,11 +93,12 @@ void ScreenPick::start() {
 void ScreenPick::close() {
   m_closed = true;
   m_settle.stop();
-  if (!m_picker) return;
+  if (!m_picker) return comeBack();
   // Deleted with the pick, not now: a dialog of the picker's may be running its own event loop
   // (a close from SIGTERM), which must not delete the window it belongs to.
   m_picker->setAttribute(Qt::WA_DeleteOnClose, false);
   m_picker->close();
+  comeBack();
 }
 
 bool ScreenPick::isRunning() const {
@@ -115,7 +116,7 @@ void ScreenPick::openPickerOver(Screen& screen) {
   m_picker->setWindowIcon(m_mainWindow.windowIcon());
   connect(m_picker, &ScreenPicker::closed, this, [this] {
     if (m_still) m_still->deleteLater();
-    Q_EMIT ended();
+    end();
   });
   if (m_still) {
     // Inside the still's own window, where it can move out of the pointer's way: a window of its
@@ -124,8 +125,24 @@ void ScreenPick::openPickerOver(Screen& screen) {
     connect(m_still, &StillScreen::saveRequested, m_picker, &ScreenPicker::saveGrabList);
   }
   m_picker->show();
-  m_mainWindow.hide();
+  leave();
   m_picker->startPolling();
+}
+
+// Once a pick: the picker over the still opens with the main window away already.
+void ScreenPick::leave() {
+  if (!std::exchange(m_away, true)) m_services.windowLayer.leaveForPick(m_mainWindow);
+}
+
+// The main window's owner shows it again (ended()); the layer then undoes what its leaving did
+// that a show does not.
+void ScreenPick::end() {
+  Q_EMIT ended();
+  comeBack();
+}
+
+void ScreenPick::comeBack() {
+  if (std::exchange(m_away, false)) m_services.windowLayer.returnFromPick(m_mainWindow);
 }
 
 void ScreenPick::pickThroughPortal() {
@@ -144,7 +161,7 @@ void ScreenPick::takeOffer(const PortalOffer& offer) {
     return;
   }
   // Out of the way before the still is taken, as the picker hides it on X11.
-  m_mainWindow.hide();
+  leave();
   m_offer = offer;
   m_askForStill = offer.screenshot;
   m_settle.start(offer.screenshot ? hideSettleMs() : 0);
@@ -163,14 +180,14 @@ void ScreenPick::showStill(const QImage& still) {
 void ScreenPick::takeColor(const QColor& color) {
   if (m_closed) return;
   m_mainFields.fillFromColorValue(colorValueOf(color));
-  Q_EMIT ended();
+  end();
 }
 
 void ScreenPick::fail(PortalFailure failure) {
   if (m_closed) return;
   // A portal that does not say what it offers fails before the main window hides.
   const bool asked = std::exchange(m_askingOffers, false);
-  if (!asked) Q_EMIT ended();
+  if (!asked) end();
   const bool still = !asked && m_askForStill;
   if (!still) return m_services.messageBox.show(&m_mainWindow, portalFailureMessage(failure));
   const QString message = stillFailureMessage(failure, readDesktopFacts());
@@ -186,7 +203,7 @@ void ScreenPick::fail(PortalFailure failure) {
 
 void ScreenPick::pickColorThroughPortal() {
   if (m_services.portal->busy() || m_picker || m_settle.isActive()) return;
-  m_mainWindow.hide();
+  leave();
   m_askForStill = false;
   m_settle.start(0);
 }

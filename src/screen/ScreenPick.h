@@ -5,12 +5,12 @@
 // The portal is first asked what it offers, with the main window still shown; it then either
 // hands back a still of the whole desktop, over which the screen picker runs full screen
 // (StillScreen), or, where it takes no stills, one colour of its own picking, which goes straight
-// into the main window's colour fields. The main window hides for the pick and hears of its end
-// through ended(); a failure is told to the user once the main window is back. Where the desktop
-// failed or refused the still but has a colour picker of its own, the message offers that picker,
-// whose colour goes to the main window as a pick's would. close() ends a
-// pick for good, as the main window's close does: what the portal still answers afterwards is
-// dropped.
+// into the main window's colour fields. The main window leaves for the pick through the window
+// layer, hears of its end through ended() and then comes back through the layer; a failure is told
+// to the user once the main window is back. Where the desktop failed or refused the still but has a
+// colour picker of its own, the message offers that picker, whose colour goes to the main window as
+// a pick's would. close() ends a pick for good, as the main window's close does: what the portal
+// still answers afterwards is dropped.
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,8 @@ class StillScreen;
 class ScreenPick : public QObject {
   Q_OBJECT
  public:
-  // mainWindow: hidden while the pick runs, and the owner of its messages.
+  // mainWindow: out of the way (the window layer says how) while the pick runs, and the owner of
+  // its messages.
   ScreenPick(const Services& services, ColorFields& mainFields, QWidget& mainWindow);
   ~ScreenPick() override;
 
@@ -42,6 +43,9 @@ class ScreenPick : public QObject {
 
  private:
   void openPickerOver(Screen& screen);
+  void leave();
+  void end();
+  void comeBack();
   void pickThroughPortal();
   void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
@@ -59,5 +63,6 @@ class ScreenPick : public QObject {
   bool m_askForStill = false;     // else for a colour, where the portal takes no stills
   bool m_askingOffers = false;    // the portal is asked what it offers; nothing is hidden yet
   bool m_closed = false;
+  bool m_away = false;         // the main window left for this pick, and has not come back yet
   bool m_pointerTold = false;  // that the desktop's stills show the pointer
 };

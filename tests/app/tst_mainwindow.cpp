@@ -56,6 +56,7 @@ class TestMainWindow : public QObject {
   void menuItemsReachTheirCommands();
   void screenPickHidesTheMainWindow_data();
   void screenPickHidesTheMainWindow();
+  void minimisedForAPickStaysOutOfTheTray();
   void picturePickerOpensBesideIt();
   void pictureDialogCancelledAfterAnEarlierUse();
   void unreadablePictureIsNotStored();
@@ -630,6 +631,24 @@ QString storedPicturePath(const MainWindowFixture& f) {
 
 // The picture's dialog starts where the last loaded picture lay, and the main window moves to the
 // screen's left edge with the picker beside it.
+// Where the layer minimises the main window for a pick (KWin), the minimise does not hide it into
+// the tray, which would lose its place; the pick's end shows it normally again.
+void TestMainWindow::minimisedForAPickStaysOutOfTheTray() {
+  MainWindowFixture f;
+  f.layer.minimises = true;
+  f.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  namedChild<QAction>(*f.form, u"pickFromScreen"_s)->trigger();
+  QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+  QCoreApplication::processEvents();  // where the hide into the tray would come
+  QVERIFY(f.form->isMinimized());
+  QVERIFY(f.form->isVisible());
+  f.screen.held = {Qt::Key_Escape};
+  QTRY_VERIFY(shownWindows<ScreenPicker>().isEmpty());
+  QVERIFY(f.form->isVisible());
+  QCOMPARE(f.form->shownState(), 0);
+}
+
 void TestMainWindow::picturePickerOpensBesideIt() {
   MainWindowFixture f;
   QVERIFY(QDir(f.dir.path()).mkdir(u"图片"_s));

@@ -3,8 +3,14 @@
 // KWin it answers CaptureWorkspace with the still's description first and then writes the raw
 // pixels of a coded still into the pipe passed; the command line makes it refuse, lie about the
 // still or write it short, long or never to the end. It prints "ready" once it owns its name.
+//
+// It also stands in for KWin's scripting (org.kde.kwin.Scripting at /Scripting, each loaded
+// script an org.kde.kwin.Script at /<id> as KWin 5 has it, or /Scripting/Script<id>): a script
+// run is read, its file's mode and the pid it names logged, and the call back it ends with made,
+// saying whether a window of that pid was among the fake's clients (--client) and minimised.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +21,8 @@
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -41,6 +49,28 @@ struct FakeOptions {
   QString error;          // the call is answered with this error
   QVariantMap claims;     // results that lie
   QString log;
+  // Scripting.
+  bool scriptsAtRoot = true;   // /<id>, else /Scripting/Script<id>
+  bool refuseScripts = false;  // loadScript answers -1
+  QString scriptError;         // loadScript is answered with this error
+  bool silentScripts = false;  // a run script never calls back
+  QSet<qint64> clients;        // the pids of the minimised windows it manages
+};
+
+// One line a call into the log file, from any thread.
+class CallLog {
+ public:
+  explicit CallLog(QString path) : m_path(std::move(path)) {}
+  void add(const QString& line) {
+    if (m_path.isEmpty()) return;
+    QMutexLocker locker(&m_mutex);
+    QFile file(m_path);
+    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
+  }
+
+ private:
+  QString m_path;
+  QMutex m_mutex;
 };
 
 // The still's bytes as they go into the pipe: rows of the format, each padded.
@@ -72,7 +102,7 @@ void writeInto(int fd, QByteArray bytes, bool hold) {
 
 class FakeKwin : public QDBusVirtualObject {
  public:
-  explicit FakeKwin(const FakeOptions& options) : m_options(options) {}
+  FakeKwin(const FakeOptions& options, CallLog& log) : m_options(options), m_log(log) {}
 
   QString introspect(const QString&) const override {
     return u"  <interface name=\"org.kde.KWin.ScreenShot2\">\n"
@@ -95,7 +125,7 @@ class FakeKwin : public QDBusVirtualObject {
     QString line = message.member();
     for (auto it = options.cbegin(); it != options.cend(); ++it)
       line += u' ' + it.key() + u'=' + it.value().toString();
-    log(line);
+    m_log.add(line);
 
     if (!m_options.error.isEmpty()) {
       connection.send(message.createErrorReply(m_options.error, u"refused by the fake"_s));
@@ -130,18 +160,104 @@ class FakeKwin : public QDBusVirtualObject {
   }
 
  private:
-  void log(const QString& line) {
-    if (m_options.log.isEmpty()) return;
-    QMutexLocker locker(&m_mutex);
-    QFile file(m_options.log);
-    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
+  FakeOptions m_options;
+  CallLog& m_log;
+};
+
+class FakeScripting : public QDBusVirtualObject {
+ public:
+  FakeScripting(const FakeOptions& options, CallLog& log) : m_options(options), m_log(log) {}
+
+  QString introspect(const QString& path) const override {
+    if (path == u"/Scripting"_s)
+      return u"  <interface name=\"org.kde.kwin.Scripting\">\n"
+             "    <method name=\"loadScript\"><arg type=\"s\" direction=\"in\"/>"
+             "<arg type=\"s\" direction=\"in\"/><arg type=\"i\" direction=\"out\"/></method>\n"
+             "    <method name=\"unloadScript\"><arg type=\"s\" direction=\"in\"/>"
+             "<arg type=\"b\" direction=\"out\"/></method>\n  </interface>\n"_s;
+    return u"  <interface name=\"org.kde.kwin.Script\">\n"
+           "    <method name=\"run\"/>\n    <method name=\"stop\"/>\n  </interface>\n"_s;
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QList<QVariant> args = message.arguments();
+    if (message.path() == u"/Scripting"_s && message.interface() == u"org.kde.kwin.Scripting"_s) {
+      if (message.member() == u"loadScript"_s && message.signature() == u"ss"_s) {
+        const QString file = args[0].toString(), name = args[1].toString();
+        m_log.add(u"loadScript "_s + file + u' ' + name);
+        if (!m_options.scriptError.isEmpty()) {
+          connection.send(message.createErrorReply(m_options.scriptError, u"refused"_s));
+          return true;
+        }
+        int id = -1;
+        if (!m_options.refuseScripts && !m_scripts.values().contains(name)) {
+          id = m_next++;
+          m_scripts.insert(id, name);
+          m_files.insert(id, file);
+          if (m_options.scriptsAtRoot)
+            QDBusConnection(connection).registerVirtualObject(u"/%1"_s.arg(id), this);
+        }
+        connection.send(message.createReply(id));
+        return true;
+      }
+      if (message.member() == u"unloadScript"_s && message.signature() == u"s"_s) {
+        m_log.add(u"unloadScript "_s + args[0].toString());
+        const int id = m_scripts.key(args[0].toString(), -1);
+        if (id >= 0 && m_options.scriptsAtRoot)
+          QDBusConnection(connection).unregisterObject(u"/%1"_s.arg(id));
+        m_scripts.remove(id);
+        m_files.remove(id);
+        connection.send(message.createReply(id >= 0));
+        return true;
+      }
+      return false;
+    }
+    if (message.interface() != u"org.kde.kwin.Script"_s || message.member() != u"run"_s)
+      return false;
+    static const QRegularExpression atRoot(u"^/(\\d+)$"_s),
+        atScripting(u"^/Scripting/Script(\\d+)$"_s);
+    const QRegularExpressionMatch at =
+        (m_options.scriptsAtRoot ? atRoot : atScripting).match(message.path());
+    if (!at.hasMatch() || !m_scripts.contains(at.captured(1).toInt())) {
+      connection.send(message.createErrorReply(QDBusError::UnknownObject, message.path()));
+      return true;
+    }
+    run(at.captured(1).toInt(), connection);
+    connection.send(message.createReply());
+    return true;
+  }
+
+ private:
+  // As KWin's script would: the pid it names, and its call back with whether a window came back.
+  void run(int id, const QDBusConnection& connection) {
+    QFile file(m_files.value(id));
+    const QString text =
+        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    static const QRegularExpression pid(u"\\bpid = (\\d+);"_s);
+    static const QRegularExpression back(
+        u"callDBus\\(\"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", found\\)"_s);
+    const QRegularExpressionMatch named = pid.match(text), call = back.match(text);
+    struct stat mode {};
+    ::stat(QFile::encodeName(file.fileName()).constData(), &mode);
+    m_log.add(u"run %1 mode=%2 pid=%3"_s.arg(id).arg(QString::number(mode.st_mode & 0777, 8),
+                                                     named.captured(1)));
+    if (m_options.silentScripts || !call.hasMatch()) return;
+    const bool found = m_options.clients.contains(named.captured(1).toLongLong());
+    QDBusMessage answer = QDBusMessage::createMethodCall(call.captured(1), call.captured(2),
+                                                         call.captured(3), call.captured(4));
+    answer << call.captured(5) << found;
+    connection.send(answer);
   }
 
   FakeOptions m_options;
-  QMutex m_mutex;
+  CallLog& m_log;
+  QHash<int, QString> m_scripts;  // the loaded ones' names
+  QHash<int, QString> m_files;
+  int m_next = 0;
 };
 
-bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInterface) {
+bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInterface,
+                  bool& noScripting) {
   QCommandLineParser parser;
   const QCommandLineOption size(u"size"_s, u"The coded still's size."_s, u"WxH"_s, u"40x30"_s);
   const QCommandLineOption format(u"format"_s, u"Its QImage format."_s, u"N"_s, u"4"_s);
@@ -156,8 +272,18 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
                                  u"KEY=[s:]VALUE"_s);
   const QCommandLineOption none(u"no-interface"_s, u"Own the name, offer no interface."_s);
   const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
-  parser.addOptions(
-      {size, format, padding, written, extra, hold, noReply, badReply, error, claim, none, log});
+  const QCommandLineOption scriptPath(u"script-path"_s,
+                                      u"Scripts at /<id> or /Scripting/Script<id>."_s,
+                                      u"root|scripting"_s, u"root"_s);
+  const QCommandLineOption refuseScripts(u"refuse-scripts"_s, u"loadScript answers -1."_s);
+  const QCommandLineOption scriptError(u"script-error"_s, u"loadScript answers this error."_s,
+                                       u"NAME"_s);
+  const QCommandLineOption silentScripts(u"silent-scripts"_s, u"Scripts never call back."_s);
+  const QCommandLineOption client(u"client"_s, u"A minimised window of this pid."_s, u"PID"_s);
+  const QCommandLineOption scriptingOff(u"no-scripting"_s, u"Offer no scripting."_s);
+  parser.addOptions({size, format, padding, written, extra, hold, noReply, badReply, error, claim,
+                     none, log, scriptPath, refuseScripts, scriptError, silentScripts, client,
+                     scriptingOff});
   parser.addHelpOption();
   parser.process(app);
 
@@ -187,6 +313,13 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
     ok = ok && equals > 0 && (number || value.startsWith(u"s:"_s));
   }
   noInterface = parser.isSet(none);
+  options.scriptsAtRoot = parser.value(scriptPath) == u"root"_s;
+  ok = ok && (options.scriptsAtRoot || parser.value(scriptPath) == u"scripting"_s);
+  options.refuseScripts = parser.isSet(refuseScripts);
+  options.scriptError = parser.value(scriptError);
+  options.silentScripts = parser.isSet(silentScripts);
+  for (const QString& pid : parser.values(client)) options.clients.insert(pid.toLongLong());
+  noScripting = parser.isSet(scriptingOff);
   return ok && options.padding >= 0 && options.extra >= 0;
 }
 
@@ -197,14 +330,18 @@ int main(int argc, char* argv[]) {
   // A client that closes its end early must not kill the writer.
   std::signal(SIGPIPE, SIG_IGN);
   FakeOptions options;
-  bool noInterface = false;
-  if (!parseOptions(app, options, noInterface)) {
+  bool noInterface = false, noScripting = false;
+  if (!parseOptions(app, options, noInterface, noScripting)) {
     std::fprintf(stderr, "fake_kwin: bad option value (see --help)\n");
     return 2;
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
-  FakeKwin kwin(options);
+  CallLog log(options.log);
+  FakeKwin kwin(options, log);
+  FakeScripting scripting(options, log);
   if ((!noInterface && !bus.registerVirtualObject(kPath, &kwin)) ||
+      (!noScripting &&
+       !bus.registerVirtualObject(u"/Scripting"_s, &scripting, QDBusConnection::SubPath)) ||
       !bus.registerService(kService)) {
     std::fprintf(stderr, "fake_kwin: cannot take KWin's name on the session bus\n");
     return 1;

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "CodedStill.h"
-#include "PortalBus.h"
+#include "KwinTestBus.h"
 #include "PortalOutcome.h"
 #include "platform/kwin/KwinStillPortal.h"
 #include "platform/portal/DesktopPortal.h"
@@ -27,7 +27,6 @@ namespace {
 
 // Far below the portal's own answer timeout, so a failure that waits for it shows.
 constexpr int kAnswerWaitMs = 10000;
-constexpr int kStartTimeoutMs = 10000;
 // What a KWin that never ends is given, in these tests.
 constexpr auto kKwinTimeout = 1500ms;
 // The fake KWin's still, and the fake portal's, which differs.
@@ -52,68 +51,37 @@ class TestKwinScreenshot : public QObject {
 
  private:
   bool startPortal(const QStringList& args = {});
-  bool startKwin(const QStringList& args);
+  bool startKwin(const QStringList& args) { return m_bus.startKwin(args); }
   [[nodiscard]] std::unique_ptr<KwinStillPortal> makePortal() const;
-  [[nodiscard]] QStringList logLines(const QString& name) const;
+  [[nodiscard]] QStringList logLines(const QString& name) const { return m_bus.logLines(name); }
   static PortalOutcome waitFor(KwinStillPortal& portal, const std::function<void()>& start);
 
-  std::unique_ptr<QTemporaryDir> m_dir;
-  PortalBus m_session;  // the bus and the fake portal
-  QProcess m_kwin;
-  QString m_connectionName;
+  KwinTestBus m_bus;
   int m_case = 0;
 };
 
 void TestKwinScreenshot::init() {
-  m_dir = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_dir->isValid());
-  QVERIFY2(m_session.start(m_dir->path()), "dbus-daemon (package dbus-daemon) is needed");
-  m_connectionName = u"kwin-test-%1"_s.arg(++m_case);
-  QVERIFY(QDBusConnection::connectToBus(m_session.address(), m_connectionName).isConnected());
+  QVERIFY2(m_bus.open(++m_case), "dbus-daemon (package dbus-daemon) is needed");
 }
 
 void TestKwinScreenshot::cleanup() {
-  QDBusConnection::disconnectFromBus(m_connectionName);
-  if (m_kwin.state() != QProcess::NotRunning) {
-    m_kwin.kill();
-    m_kwin.waitForFinished();
-  }
-  m_session.stop();
-  m_dir.reset();
+  m_bus.close();
 }
 
 // A portal that a fallback would ask, answering with a still of its own, unless args say else.
 bool TestKwinScreenshot::startPortal(const QStringList& args) {
   const QString still = u"%1x%2"_s.arg(kPortalStill.width()).arg(kPortalStill.height());
-  return m_session.startPortal(args + QStringList{u"--size"_s, still, u"--color"_s, u"12,34,56"_s,
-                                                  u"--log"_s, m_dir->filePath(u"portal.log"_s)},
-                               m_dir->path());
-}
-
-bool TestKwinScreenshot::startKwin(const QStringList& args) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_session.address());
-  m_kwin.setProcessEnvironment(env);
-  m_kwin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_kwin.start(QStringLiteral(FAKE_KWIN),
-               args + QStringList{u"--log"_s, m_dir->filePath(u"kwin.log"_s)});
-  if (!m_kwin.waitForStarted(kStartTimeoutMs)) return false;
-  while (!m_kwin.canReadLine())
-    if (!m_kwin.waitForReadyRead(kStartTimeoutMs)) return false;
-  return m_kwin.readLine().trimmed() == "ready";
+  return m_bus.session().startPortal(
+      args + QStringList{u"--size"_s, still, u"--color"_s, u"12,34,56"_s, u"--log"_s,
+                         m_bus.filePath(u"portal.log"_s)},
+      m_bus.folder());
 }
 
 std::unique_ptr<KwinStillPortal> TestKwinScreenshot::makePortal() const {
-  const QDBusConnection bus(m_connectionName);
+  const QDBusConnection bus = m_bus.connection();
   auto portal = std::make_unique<KwinStillPortal>(bus, std::make_unique<DesktopPortal>(bus));
   portal->setTimeout(kKwinTimeout);
   return portal;
-}
-
-QStringList TestKwinScreenshot::logLines(const QString& name) const {
-  QFile file(m_dir->filePath(name));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Every request is made twice, with the offers asked between: while it runs, only the first

@@ -77,6 +77,8 @@ class TestScreenPick : public QObject {
   void nothingToReadFrom();
   void mainWindowClosesMidPick_data();
   void mainWindowClosesMidPick();
+  void leavesAndReturns_data();
+  void leavesAndReturns();
 
  private:
   // A pick over the fakes; portal or screen may be left out.
@@ -122,6 +124,7 @@ void TestScreenPick::init() {
 }
 
 void TestScreenPick::cleanup() {
+  layer.onPickMove = nullptr;
   delete pick;
   pick = nullptr;
   if (portal.busy()) portal.answerFailure(PortalFailure::Cancelled);
@@ -426,6 +429,97 @@ void TestScreenPick::mainWindowClosesMidPick() {
   if (when != u"picking") QCOMPARE(colors.hex(), before);
   pick->start();  // and a closed pick starts no other
   QVERIFY(shownWindows<ScreenPicker>().isEmpty());
+}
+
+// The main window leaves through the window layer before the still or the colour is asked, once
+// a pick, and comes back through it after its owner has shown it again (ended), before any
+// message: at the end of a pick, after a failure or a cancel, and when it closes mid-pick. Each
+// move is logged with the portal's requests so far.
+void TestScreenPick::leavesAndReturns_data() {
+  QTest::addColumn<bool>("withScreen");
+  QTest::addColumn<PortalOffer>("offer");
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QStringList>("seen");
+  const PortalOffer all{true, true, true}, colourOnly{true, false, true};
+  const QStringList back{u"ended"_s, u"return 1"_s};
+  QTest::newRow("live screen") << true << all << QStringList{u"close picker"_s}
+                               << QStringList{u"leave 0"_s, u"ended"_s, u"return 0"_s};
+  QTest::newRow("still") << false << all << QStringList{u"offers"_s, u"still"_s, u"close picker"_s}
+                         << QStringList{u"leave 0"_s} + back;
+  QTest::newRow("colour") << false << colourOnly << QStringList{u"offers"_s, u"colour"_s}
+                          << QStringList{u"leave 0"_s} + back;
+  QTest::newRow("cancelled") << false << all << QStringList{u"offers"_s, u"cancelled"_s}
+                             << QStringList{u"leave 0"_s} + back +
+                                    QStringList{u"屏幕取色已取消。"_s};
+  QTest::newRow("no answer") << false << colourOnly << QStringList{u"offers"_s, u"no answer"_s}
+                             << QStringList{u"leave 0"_s} + back +
+                                    QStringList{u"无法读取屏幕颜色：桌面门户没有应答！"_s};
+  // Back for the question, away again for the desktop's own picker.
+  QTest::newRow("refused, desktop picker taken up")
+      << false << all << QStringList{u"accept"_s, u"offers"_s, u"refused"_s, u"colour"_s}
+      << QStringList{u"leave 0"_s} + back +
+             QStringList{
+                 u"无法读取屏幕颜色：桌面拒绝了截屏请求！\n"
+                 u"要重新允许，请在桌面的隐私或权限设置中允许截屏。"_s +
+                     kOffer,
+                 u"leave 1"_s, u"ended"_s, u"return 2"_s};
+  QTest::newRow("closed, still on its way")
+      << false << all << QStringList{u"offers"_s, u"asked"_s, u"close main"_s}
+      << QStringList{u"leave 0"_s, u"return 1"_s};
+  QTest::newRow("closed, picker over the still")
+      << false << all << QStringList{u"offers"_s, u"still"_s, u"close main"_s}
+      << QStringList{u"leave 0"_s} + back;
+  QTest::newRow("closed while the offers are asked")
+      << false << all << QStringList{u"close main"_s} << QStringList{};
+  QTest::newRow("nothing offered")
+      << false << PortalOffer{true, false, false} << QStringList{u"offers"_s}
+      << QStringList{u"无法读取屏幕颜色：桌面门户不提供截屏功能！"_s};
+}
+
+void TestScreenPick::leavesAndReturns() {
+  QFETCH(bool, withScreen);
+  QFETCH(PortalOffer, offer);
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, seen);
+  makePick(withScreen, true);
+  portal.offer = offer;
+  layer.onPickMove = [this](const QString& move) {
+    log << move + u' ' + QString::number(portal.requests.size());
+  };
+  QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  still.fill(qRgb(18, 52, 86));
+  pick->start();
+  for (const QString& step : steps) {
+    const qsizetype asked = portal.requests.size();
+    const auto request = [&] { QTRY_COMPARE(portal.requests.size(), asked + 1); };
+    if (step == u"accept") {
+      messageBox.answers.enqueue(true);
+    } else if (step == u"offers") {
+      portal.answerOffers();
+    } else if (step == u"asked") {
+      request();
+    } else if (step == u"still") {
+      request();
+      portal.answerStill(still);
+    } else if (step == u"colour") {
+      request();
+      portal.answerColor(QColor(18, 52, 86));
+    } else if (step == u"cancelled" || step == u"no answer" || step == u"refused") {
+      request();
+      portal.answerFailure(step == u"cancelled"   ? PortalFailure::Cancelled
+                           : step == u"no answer" ? PortalFailure::NoAnswer
+                                                  : PortalFailure::Refused);
+    } else if (step == u"close picker") {
+      const QList<ScreenPicker*> pickers = shownWindows<ScreenPicker>() + pickersOverTheStill();
+      QCOMPARE(pickers.size(), 1);
+      pickers[0]->close();
+    } else if (step == u"close main") {
+      main.close();
+      pick->close();
+    }
+  }
+  QCOMPARE(log, seen);
+  if (!steps.contains(u"close main"_s)) QVERIFY(main.isVisible());
 }
 
 QTEST_MAIN(TestScreenPick)

@@ -1,0 +1,169 @@
+// The main window's return from a pick through KWin's scripting, against the fake KWin on a
+// private session bus for each case: the window minimises for the pick; on its return a script
+// that names this process's pid is loaded from a private file, run, tells back and is unloaded,
+// and its file is gone. A KWin that refuses the script, fails it, offers no scripting, is not
+// there, never tells back or finds no window leaves the window shown normally, the script
+// unloaded where it was loaded. A window that closed is not brought back.
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "KwinTestBus.h"
+#include "platform/kwin/KwinWindowLayer.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kAnswerWaitMs = 10000;
+// What a script that never tells back is given, in these tests.
+constexpr auto kScriptTimeout = 1000ms;
+
+}  // namespace
+
+class TestKwinWindowLayer : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+  void returns_data();
+  void returns();
+  void closedWindowStaysAway();
+
+ private:
+  [[nodiscard]] QStringList logLines() const { return m_bus.logLines(u"kwin.log"_s); }
+  // A call of the layer's own connection to KWin's name, answered only after all it sent
+  // before.
+  void syncWithKwin() const;
+
+  KwinTestBus m_bus;
+  QString m_temp;  // TMPDIR while the case runs, where the scripts' files go
+  QByteArray m_oldTemp;
+  int m_case = 0;
+};
+
+void TestKwinWindowLayer::init() {
+  QVERIFY2(m_bus.open(++m_case), "dbus-daemon (package dbus-daemon) is needed");
+  m_temp = m_bus.filePath(u"tmp"_s);
+  QVERIFY(QDir().mkpath(m_temp));
+  m_oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(m_temp));
+}
+
+void TestKwinWindowLayer::cleanup() {
+  qputenv("TMPDIR", m_oldTemp);
+  m_bus.close();
+}
+
+void TestKwinWindowLayer::syncWithKwin() const {
+  m_bus.connection().call(QDBusMessage::createMethodCall(u"org.kde.KWin"_s, u"/Scripting"_s,
+                                                         u"org.freedesktop.DBus.Introspectable"_s,
+                                                         u"Introspect"_s));
+}
+
+void TestKwinWindowLayer::returns_data() {
+  QTest::addColumn<bool>("kwin");
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("throughKwin");
+  QTest::addColumn<QStringList>("calls");  // {file}, {name}, {pid}: the script's
+  QTest::addColumn<QString>("reason");
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QStringList ran{u"loadScript {file} {name}"_s, u"run 0 mode=600 pid={pid}"_s,
+                        u"unloadScript {name}"_s};
+  const QStringList loadOnly{u"loadScript {file} {name}"_s};
+  QTest::newRow("through KWin, scripts at /<id>")
+      << true << QStringList{u"--client"_s, pid} << true << ran << QString();
+  QTest::newRow("through KWin, scripts at /Scripting/Script<id>")
+      << true << QStringList{u"--client"_s, pid, u"--script-path"_s, u"scripting"_s} << true << ran
+      << QString();
+  QTest::newRow("refused") << true << QStringList{u"--client"_s, pid, u"--refuse-scripts"_s}
+                           << false << loadOnly << u"KWin refused the script"_s;
+  QTest::newRow("load fails") << true
+                              << QStringList{u"--client"_s, pid, u"--script-error"_s,
+                                             u"org.freedesktop.DBus.Error.AccessDenied"_s}
+                              << false << loadOnly << u"KWin did not load the script: refused"_s;
+  QTest::newRow("no scripting") << true << QStringList{u"--client"_s, pid, u"--no-scripting"_s}
+                                << false << QStringList{} << u"KWin did not load the script"_s;
+  QTest::newRow("no KWin") << false << QStringList{} << false << QStringList{}
+                           << u"KWin did not load the script"_s;
+  QTest::newRow("never tells back")
+      << true << QStringList{u"--client"_s, pid, u"--silent-scripts"_s} << false << ran
+      << u"KWin's script did not tell back within 1000 ms"_s;
+  QTest::newRow("no window of this process")
+      << true << QStringList{u"--client"_s, u"1"_s} << false << ran
+      << u"KWin's script found no minimised window of this process"_s;
+}
+
+void TestKwinWindowLayer::returns() {
+  QFETCH(bool, kwin);
+  QFETCH(QStringList, args);
+  QFETCH(bool, throughKwin);
+  QFETCH(QStringList, calls);
+  QFETCH(QString, reason);
+  if (kwin) QVERIFY(m_bus.startKwin(args));
+  KwinWindowLayer layer{m_bus.connection()};
+  layer.setTimeout(kScriptTimeout);
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  layer.leaveForPick(window);
+  QVERIFY(window.isMinimized());
+  QVERIFY(window.isVisible());
+
+  layer.returnFromPick(window);
+  QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
+  QCOMPARE(returned.first().first().toBool(), throughKwin);
+  QVERIFY2(layer.fallbackReason().startsWith(reason), qPrintable(layer.fallbackReason()));
+  QCOMPARE(layer.fallbackReason().isEmpty(), reason.isEmpty());
+  QVERIFY(window.isVisible());
+  QVERIFY(!window.isMinimized());  // never lost: at worst the taskbar holds it
+
+  if (kwin) syncWithKwin();  // past the unload, which is not waited for
+  const QStringList lines = logLines();
+  QCOMPARE(lines.size(), calls.size());
+  if (!calls.isEmpty()) {
+    const QStringList load = lines.first().split(u' ');
+    QCOMPARE(load.size(), 3);
+    QCOMPARE(QFileInfo(load[1]).absolutePath(), m_temp);
+    const QString name = u"tintora-return-%1-1"_s.arg(QCoreApplication::applicationPid());
+    for (QString& call : calls)
+      call.replace(u"{file}"_s, load[1])
+          .replace(u"{name}"_s, name)
+          .replace(u"{pid}"_s, QString::number(QCoreApplication::applicationPid()));
+    QCOMPARE(lines, calls);
+  }
+  QCOMPARE(QDir(m_temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  QCOMPARE(returned.size(), 1);
+}
+
+// Returned while its close event runs: it is hidden right after, and nothing is loaded.
+void TestKwinWindowLayer::closedWindowStaysAway() {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
+  KwinWindowLayer layer{m_bus.connection()};
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  layer.leaveForPick(window);
+  layer.returnFromPick(window);
+  window.close();
+  QCoreApplication::processEvents();
+  syncWithKwin();
+  QCOMPARE(logLines(), QStringList{});
+  QCOMPARE(returned.size(), 0);
+  QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(TestKwinWindowLayer)
+#include "tst_kwinwindowlayer.moc"
