@@ -1,7 +1,9 @@
 #include "platform/Services.h"
 
 #include "platform/Instance.h"
+#include "platform/LiveScreen.h"
 #include "platform/ScreenPortal.h"
+#include "platform/cast/CastScreenLoader.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
@@ -33,6 +35,8 @@ DesktopServices::DesktopServices()
   const int timeoutMs = qEnvironmentVariableIntValue("TINTORA_PORTAL_TIMEOUT_MS", &shorter);
   if (shorter && timeoutMs > 0) answerTimeout = std::chrono::milliseconds(timeoutMs);
   m_portal = sessionBusPortal(answerTimeout);
+  if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") == u"cast")
+    m_liveScreen = sessionBusCastScreen();
 }
 
 DesktopServices::~DesktopServices() = default;

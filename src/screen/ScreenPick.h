@@ -43,6 +43,7 @@ class ScreenPick : public QObject {
  private:
   void openPickerOver(Screen& screen);
   void pickThroughPortal();
+  bool pickLive();
   void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
   void takeColor(const QColor& color);

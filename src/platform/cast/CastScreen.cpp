@@ -1,0 +1,156 @@
+#include "platform/cast/CastScreen.h"
+
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "platform/cast/CastPortal.h"
+#include "platform/cast/CastScreenLoader.h"
+#include "platform/cast/CastToken.h"
+
+using namespace Qt::StringLiterals;
+
+CastScreen::CastScreen(const QDBusConnection& bus, QString tokenPath, QObject* parent)
+    : LiveScreen(parent), m_portal(new CastPortal(bus, this)), m_tokenPath(std::move(tokenPath)) {
+  m_firstFrame.setSingleShot(true);
+  connect(&m_firstFrame, &QTimer::timeout, this, [this] {
+    fail(LiveFailure::NoStream, u"no frame within %1 ms"_s.arg(kFirstFrameTimeout.count()));
+  });
+  connect(m_portal, &CastPortal::started, this, &CastScreen::onStarted);
+  connect(m_portal, &CastPortal::failed, this, &CastScreen::onPortalFailed);
+  connect(m_portal, &CastPortal::sessionClosed, this,
+          [this] { fail(LiveFailure::Stopped, u"the desktop closed the session"_s); });
+  m_clock.start();
+}
+
+CastScreen::~CastScreen() {
+  close();
+}
+
+void CastScreen::open() {
+  if (m_state != State::Closed) return;
+  m_state = State::Opening;
+  const QString token = readCastToken(m_tokenPath);
+  m_withToken = !token.isEmpty();
+  m_portal->start(token);
+}
+
+void CastScreen::close() {
+  if (m_state == State::Closed) return;
+  m_state = State::Closed;
+  ++m_generation;
+  m_firstFrame.stop();
+  m_cast.close();
+  m_portal->close();
+  qApp->removeEventFilter(this);
+  m_held.clear();
+}
+
+void CastScreen::onStarted(int remoteFd, const std::vector<CastSource>& sources,
+                           const QString& token) {
+  // The newest token is the one the desktop accepts next; a session that gives none keeps none.
+  if (token.isEmpty() || !writeCastToken(m_tokenPath, token)) dropCastToken(m_tokenPath);
+  if (m_state != State::Opening) {
+    ::close(remoteFd);
+    return;
+  }
+  openStreams(remoteFd, sources);
+}
+
+void CastScreen::openStreams(int remoteFd, const std::vector<CastSource>& sources) {
+  m_state = State::Opening;
+  const unsigned generation = ++m_generation;
+  // PipeWire tells on its own thread; the screen hears it on its own.
+  PipeWireCast::Events events{
+      [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+              if (generation != m_generation || m_state != State::Opening) return;
+              m_firstFrame.stop();
+              m_state = State::Open;
+              qApp->installEventFilter(this);
+              Q_EMIT opened();
+            },
+            Qt::QueuedConnection);
+      },
+      [this, generation](const QString& why) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, why] {
+              if (generation != m_generation) return;
+              fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoStream, why);
+            },
+            Qt::QueuedConnection);
+      }};
+  QString error;
+  if (!m_cast.open(remoteFd, sources, std::move(events), error))
+    return fail(LiveFailure::NoStream, error);
+  m_firstFrame.start(kFirstFrameTimeout);
+}
+
+void CastScreen::onPortalFailed(LiveFailure failure, const QString& detail) {
+  if (m_state != State::Opening) return;
+  // A kept token that the desktop refuses is stale: once more without, which shows the chooser.
+  if (std::exchange(m_withToken, false) && failure == LiveFailure::Refused) {
+    dropCastToken(m_tokenPath);
+    m_portal->start(QString());
+    return;
+  }
+  fail(failure, detail);
+}
+
+void CastScreen::fail(LiveFailure failure, const QString& detail) {
+  if (m_state == State::Closed) return;
+  close();
+  Q_EMIT failed(failure, detail);
+}
+
+QPoint CastScreen::cursorPos() {
+  if (m_state == State::Open)
+    if (const std::optional<QPoint> pointer = m_cast.pointer()) m_lastPointer = *pointer;
+  return m_lastPointer;
+}
+
+bool CastScreen::knowsPointer() {
+  return m_state == State::Open && m_cast.pointer().has_value();
+}
+
+QColor CastScreen::pixel(QPoint at) {
+  const QImage one = grab(QRect(at, QSize(1, 1)));
+  if (one.isNull() || !QRect(QPoint(0, 0), size()).contains(at)) return {};
+  return one.pixelColor(0, 0);
+}
+
+bool CastScreen::isKeyDown(Qt::Key key) {
+  return m_latch.isDown(key, m_held.value(key), m_clock.elapsed());
+}
+
+QImage CastScreen::grab(QRect area) {
+  if (m_state != State::Open) return {};
+  return m_cast.grab(area);
+}
+
+QSize CastScreen::size() {
+  return m_state == State::Open ? m_cast.size() : QSize();
+}
+
+bool CastScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched->isWidgetType() && !key->isAutoRepeat()) {
+      const auto name = static_cast<Qt::Key>(key->key());
+      const bool press = event->type() == QEvent::KeyPress;
+      m_held[name] = press;
+      if (press)
+        m_latch.press(name, m_clock.elapsed());
+      else
+        m_latch.release(name);
+    }
+  }
+  return LiveScreen::eventFilter(watched, event);
+}
+
+std::unique_ptr<LiveScreen> sessionBusCastScreen() {
+  return std::make_unique<CastScreen>(QDBusConnection::sessionBus(), castTokenPath());
+}
