@@ -92,6 +92,7 @@ struct PipeWireCast::Stream {
   pw_buffer* held = nullptr;  // the newest frame with pixels, kept dequeued
   FrameView view;             // held's pixels
   QPoint hotspot;             // of the last cursor image
+  bool streamed = false;
 
   void onStateChanged(pw_stream_state state, const char* error);
   void onParamChanged(std::uint32_t id, const spa_pod* param);
@@ -101,7 +102,12 @@ struct PipeWireCast::Stream {
 };
 
 void PipeWireCast::Stream::onStateChanged(pw_stream_state state, const char* error) {
-  if (state == PW_STREAM_STATE_ERROR)
+  // A stream pauses after streaming only when its producer went away: the desktop does not pause
+  // a cast, and the stream asks not to be moved to another.
+  if (state == PW_STREAM_STATE_STREAMING) streamed = true;
+  if (state == PW_STREAM_STATE_PAUSED && streamed)
+    owner->end(u"stream %1 paused"_s.arg(index));
+  else if (state == PW_STREAM_STATE_ERROR)
     owner->end(u"stream %1: %2"_s.arg(index).arg(QString::fromUtf8(error ? error : "error")));
   else if (state == PW_STREAM_STATE_UNCONNECTED)
     owner->end(u"stream %1 unconnected"_s.arg(index));
@@ -243,6 +249,11 @@ bool PipeWireCast::open(int remoteFd, const std::vector<CastSource>& sources, Ev
       static_cast<Stream*>(data)->onParamChanged(id, param);
     };
     stream->events.process = [](void* data) { static_cast<Stream*>(data)->onProcess(); };
+    // Buffers go when the format changes or the producer leaves, their memory with them.
+    stream->events.remove_buffer = [](void* data, pw_buffer* buffer) {
+      auto* self = static_cast<Stream*>(data);
+      if (self->held == buffer) self->held = nullptr;
+    };
     pw_stream_add_listener(stream->stream, &stream->listener, &stream->events, stream.get());
 
     std::array<std::uint8_t, kParamBufferSize> bytes{};
