@@ -109,16 +109,16 @@ void TestCastStream::readsTwoStreamsOnOneDesktop() {
   QVERIFY(first->send(3));
   QTRY_COMPARE(screen.pixel(QPoint(7, 9)), QColor(7, 9, 3));
 
-  // The pointer: the cursor image's place plus its hotspot, on the stream where it is; a move
-  // alone (no image, hotspot 0,0, no pixels) keeps the image's hotspot and the frame.
+  // The pointer: the cursor's position, whatever its image's hotspot, on the stream where it is;
+  // a move alone (no image, hotspot 0,0, no pixels) keeps the frame.
   QVERIFY(!screen.knowsPointer());
   QVERIFY(second->send(4, CastProducer::Cursor{{5, 6}, QPoint(2, 3)}));
-  QTRY_COMPARE(screen.cursorPos(), QPoint(40 + 5 + 2, 10 + 6 + 3));
+  QTRY_COMPARE(screen.cursorPos(), QPoint(40 + 5, 10 + 6));
   QVERIFY(screen.knowsPointer());
   QVERIFY(second->send(std::nullopt, CastProducer::Cursor{{10, 11}, std::nullopt}));
-  QTRY_COMPARE(screen.cursorPos(), QPoint(40 + 10 + 2, 10 + 11 + 3));
+  QTRY_COMPARE(screen.cursorPos(), QPoint(40 + 10, 10 + 11));
   QCOMPARE(screen.pixel(QPoint(45, 12)), QColor(5, 2, 4));
-  QVERIFY(first->send(5, CastProducer::Cursor{{1, 1}, QPoint(0, 0)}));
+  QVERIFY(first->send(5, CastProducer::Cursor{{1, 1}, QPoint(2, 2)}));
   QTRY_COMPARE(screen.cursorPos(), QPoint(1, 1));
 
   // Closing ends the streams at once: the producers are left unlinked.

@@ -3,12 +3,21 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 
 #include "platform/cast/CastPortal.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/cast/CastToken.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="tintora.cast.info=true"): how long a start takes, and
+// with .debug where the pointer is, to check a desktop's streams against its real pointer.
+Q_LOGGING_CATEGORY(lcCast, "tintora.cast", QtWarningMsg)
+
+}  // namespace
 
 CastScreen::CastScreen(const QDBusConnection& bus, QString tokenPath, QObject* parent)
     : LiveScreen(parent), m_portal(new CastPortal(bus, this)), m_tokenPath(std::move(tokenPath)) {
@@ -32,6 +41,8 @@ void CastScreen::open() {
   m_state = State::Opening;
   const QString token = readCastToken(m_tokenPath);
   m_withToken = !token.isEmpty();
+  m_opening.start();
+  qCInfo(lcCast, "opening %s a kept token", m_withToken ? "with" : "without");
   m_portal->start(token);
 }
 
@@ -54,6 +65,8 @@ void CastScreen::onStarted(int remoteFd, const std::vector<CastSource>& sources,
     ::close(remoteFd);
     return;
   }
+  qCInfo(lcCast, "started after %lld ms, %zu streams, %s new token", m_opening.elapsed(),
+         sources.size(), token.isEmpty() ? "no" : "a");
   openStreams(remoteFd, sources);
 }
 
@@ -69,6 +82,7 @@ void CastScreen::openStreams(int remoteFd, const std::vector<CastSource>& source
               if (generation != m_generation || m_state != State::Opening) return;
               m_firstFrame.stop();
               m_state = State::Open;
+              qCInfo(lcCast, "first frames after %lld ms", m_opening.elapsed());
               qApp->installEventFilter(this);
               Q_EMIT opened();
             },
@@ -84,6 +98,7 @@ void CastScreen::openStreams(int remoteFd, const std::vector<CastSource>& source
             Qt::QueuedConnection);
       }};
   QString error;
+  if (!m_opening.isValid()) m_opening.start();
   if (!m_cast.open(remoteFd, sources, std::move(events), error))
     return fail(LiveFailure::NoStream, error);
   m_firstFrame.start(kFirstFrameTimeout);
@@ -103,12 +118,21 @@ void CastScreen::onPortalFailed(LiveFailure failure, const QString& detail) {
 void CastScreen::fail(LiveFailure failure, const QString& detail) {
   if (m_state == State::Closed) return;
   close();
+  qCInfo(lcCast, "failed after %lld ms: %s", m_opening.elapsed(), qPrintable(detail));
   Q_EMIT failed(failure, detail);
 }
 
 QPoint CastScreen::cursorPos() {
-  if (m_state == State::Open)
-    if (const std::optional<QPoint> pointer = m_cast.pointer()) m_lastPointer = *pointer;
+  if (m_state != State::Open) return m_lastPointer;
+  const std::optional<QPoint> pointer = m_cast.pointer();
+  if (pointer && *pointer != m_lastPointer) {
+    if (lcCast().isDebugEnabled()) {
+      const QColor under = pixel(*pointer);
+      qCDebug(lcCast, "pointer at %d,%d over %s", pointer->x(), pointer->y(),
+              qPrintable(under.isValid() ? under.name() : u"nothing"_s));
+    }
+    m_lastPointer = *pointer;
+  }
   return m_lastPointer;
 }
 

@@ -65,6 +65,7 @@ class CastScreen : public LiveScreen {
   State m_state = State::Closed;
   unsigned m_generation = 0;  // of the streams, so that a closed one's late news is dropped
   QTimer m_firstFrame;
+  QElapsedTimer m_opening;  // since open()
   QPoint m_lastPointer;
   QMap<Qt::Key, bool> m_held;
   KeyTapLatch m_latch;

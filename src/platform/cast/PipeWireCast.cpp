@@ -91,7 +91,6 @@ struct PipeWireCast::Stream {
   QSize frameSize;
   pw_buffer* held = nullptr;  // the newest frame with pixels, kept dequeued
   FrameView view;             // held's pixels
-  QPoint hotspot;             // of the last cursor image
   bool streamed = false;
 
   void onStateChanged(pw_stream_state state, const char* error);
@@ -152,9 +151,8 @@ void PipeWireCast::Stream::readCursor(spa_buffer* buffer) {
   const auto* cursor = static_cast<const spa_meta_cursor*>(
       spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
   if (!cursor || !spa_meta_cursor_is_valid(cursor)) return;
-  if (cursor->bitmap_offset != 0) hotspot = QPoint(cursor->hotspot.x, cursor->hotspot.y);
   owner->m_pointer =
-      owner->m_layout.desktopPoint(index, QPoint(cursor->position.x, cursor->position.y) + hotspot);
+      owner->m_layout.desktopPoint(index, QPoint(cursor->position.x, cursor->position.y));
 }
 
 void PipeWireCast::Stream::onProcess() {

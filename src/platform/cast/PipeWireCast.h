@@ -6,10 +6,10 @@
 // whole. Buffers that carry only the pointer (no pixels) go back at once. Frames are asked for
 // as BGRx in shared memory (MemFd, or plain memory), at most ten a second.
 //
-// The pointer comes from the cursor metadata that the producer attaches to the buffers: the
-// cursor image's place in the frame plus its hotspot, on the stream where it was seen last. Frames
-// that only move the cursor carry no image and a hotspot of 0,0, so the last image's hotspot
-// stays.
+// The pointer comes from the cursor metadata that the producer attaches to the buffers: its
+// position in the frame is the pointer's own point (mutter 43: moved to 400,250, it says 400,250;
+// the hotspot only places the cursor's image around it, and reads 0,0 on moves without an image),
+// on the stream where it was seen last.
 
 #include <QImage>
 #include <QPoint>
