@@ -1,8 +1,8 @@
 #pragma once
 // A producer of known frames on a PipeWire daemon, standing in for the desktop's screen cast: a
-// video source (as mutter's streams are) of BGRx frames in shared memory, rows padded, each
-// pixel coded as (x, y, tag), and cursor metadata as the desktop sends it. It runs on a thread
-// loop of its own, so the consumer under test shares nothing with it but the daemon.
+// video source of BGRx frames in shared memory, rows padded, each pixel coded as (x, y, tag),
+// and cursor metadata as the desktop sends it. It runs on a thread loop of its own, so the
+// consumer under test shares nothing with it but the daemon.
 
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
