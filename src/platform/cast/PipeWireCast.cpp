@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <array>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -177,18 +178,18 @@ void PipeWireCast::Stream::onProcess() {
   if (first) owner->streamFramed();
 }
 
-PipeWireCast::PipeWireCast() {
-  pw_init(nullptr, nullptr);
-}
+PipeWireCast::PipeWireCast() = default;
 
 PipeWireCast::~PipeWireCast() {
   close();
-  pw_deinit();
+  if (m_initialised) pw_deinit();
 }
 
 bool PipeWireCast::open(int remoteFd, const std::vector<CastSource>& sources, Events events,
                         QString& error) {
   close();
+  // PipeWire's library is loaded with the first stream, not with the program.
+  if (!std::exchange(m_initialised, true)) pw_init(nullptr, nullptr);
   m_events = std::move(events);
   std::vector<QRect> places;
   for (const CastSource& source : sources) places.push_back(source.place);

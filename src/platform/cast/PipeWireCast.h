@@ -76,6 +76,7 @@ class PipeWireCast {
   std::unique_ptr<Listeners> m_listeners;
   std::vector<std::unique_ptr<Stream>> m_streams;
   Events m_events;
+  bool m_initialised = false;  // pw_init() was called
   // The rest is the loop's: read and written under its lock.
   CastLayout m_layout;
   std::optional<QPoint> m_pointer;
