@@ -63,10 +63,11 @@ struct FakeOptions {
   uint cursorModes = 7;
   bool noCast = false;
   uint startResponse = 0;
-  QString staleToken;  // a restore token that Start refuses with 2
-  QString newToken;    // the restore token Start hands out; none when empty
-  QString never;       // the step left unanswered
-  QString exitAfter;   // the step after whose handle the fake leaves the bus
+  QString staleToken;         // a restore token that Start refuses with 2
+  QString newToken;           // the restore token Start hands out; none when empty
+  QString never;              // the step left unanswered
+  QString exitAfter;          // the step after whose handle (or remote) the fake leaves the bus
+  bool closeSession = false;  // the desktop ends the session once the remote is open
   QList<Stream> streams;
 };
 
@@ -127,10 +128,7 @@ class FakeCastPortal : public QDBusVirtualObject {
 
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
     if (step == m_options.exitAfter) {
-      QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
-        [[maybe_unused]] const bool owned = connection.interface()->isServiceRegistered(kService);
-        QCoreApplication::exit(0);
-      });
+      leave(connection);
       return true;
     }
     if (step == m_options.never) return true;
@@ -156,6 +154,14 @@ class FakeCastPortal : public QDBusVirtualObject {
     return true;
   }
 
+  // Quits once what was sent has reached the bus.
+  static void leave(const QDBusConnection& connection) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
+      [[maybe_unused]] const bool owned = connection.interface()->isServiceRegistered(kService);
+      QCoreApplication::exit(0);
+    });
+  }
+
   QVariantMap started() const {
     QVariantMap results{{u"streams"_s, QVariant::fromValue(m_options.streams)}};
     if (!m_options.newToken.isEmpty()) results.insert(u"restore_token"_s, m_options.newToken);
@@ -167,6 +173,13 @@ class FakeCastPortal : public QDBusVirtualObject {
     const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(fd))));
     ::close(fd);
+    if (m_options.exitAfter == message.member()) leave(connection);
+    if (m_options.closeSession) {
+      QString sender = message.service().mid(1);
+      connection.send(QDBusMessage::createTargetedSignal(
+          message.service(), kSessionPathPrefix + sender.replace(u'.', u'_') + u"/fake"_s,
+          kSessionInterface, u"Closed"_s));
+    }
     return true;
   }
 
@@ -193,10 +206,12 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption never(u"never"_s, u"The step left unanswered."_s, u"STEP"_s);
   const QCommandLineOption exitAfter(u"exit-after"_s, u"Leave the bus after this step's handle."_s,
                                      u"STEP"_s);
+  const QCommandLineOption closeSession(u"close-session"_s,
+                                        u"End the session once the remote is open."_s);
   const QCommandLineOption streams(u"streams"_s, u"node:x,y,w,h;... (none for an empty list)"_s,
                                    u"LIST"_s, u"42:0,0,1280,720"_s);
-  parser.addOptions(
-      {log, version, cursors, noCast, start, stale, token, never, exitAfter, streams});
+  parser.addOptions({log, version, cursors, noCast, start, stale, token, never, exitAfter,
+                     closeSession, streams});
   parser.process(app);
   options.log = parser.value(log);
   options.noCast = parser.isSet(noCast);
@@ -204,6 +219,7 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.newToken = parser.value(token);
   options.never = parser.value(never);
   options.exitAfter = parser.value(exitAfter);
+  options.closeSession = parser.isSet(closeSession);
   bool ok = true;
   bool parsed = false;
   options.version = parser.value(version).toUInt(&parsed);

@@ -38,6 +38,8 @@ class TestCastPortal : public QObject {
   void failures();
   void token_data();
   void token();
+  void sessionEndsAfterStart_data();
+  void sessionEndsAfterStart();
 
  private:
   bool startPortal(const QStringList& args);
@@ -200,6 +202,29 @@ void TestCastPortal::token() {
       tokens << line.section(u"restore_token="_s, 1).section(u' ', 0, 0);
   QCOMPARE(tokens, passed);
   QCOMPARE(readCastToken(tokenPath()), after);
+}
+
+void TestCastPortal::sessionEndsAfterStart_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::newRow("the desktop closes it") << QStringList{u"--close-session"_s};
+  QTest::newRow("the portal leaves the bus")
+      << QStringList{u"--exit-after"_s, u"OpenPipeWireRemote"_s};
+}
+
+void TestCastPortal::sessionEndsAfterStart() {
+  QFETCH(QStringList, args);
+  QVERIFY(startPortal(args));
+  CastPortal portal(*m_connection);
+  QSignalSpy started(&portal, &CastPortal::started);
+  QSignalSpy closed(&portal, &CastPortal::sessionClosed);
+  QSignalSpy failed(&portal, &CastPortal::failed);
+  portal.start(QString());
+  QVERIFY(started.wait(kAnswerTimeoutMs));
+  ::close(started.front().at(0).toInt());
+  // It may close while the start is still being heard.
+  QVERIFY(closed.count() == 1 || closed.wait(kAnswerTimeoutMs));
+  QCOMPARE(failed.count(), 0);
+  QVERIFY(!portal.busy());
 }
 
 QTEST_GUILESS_MAIN(TestCastPortal)

@@ -19,6 +19,7 @@ namespace {
 
 // Time for the session manager to link a stream, and for a frame to cross.
 constexpr int kLinkTimeoutMs = 10000;
+constexpr int kWarmUpAttempts = 5;
 
 // The coded pixel of a producer's frame at a point of the desktop, or black off the frame.
 QRgb expectedAt(QPoint desktop, QRect place, int tag) {
@@ -54,6 +55,16 @@ void TestCastStream::initTestCase() {
   QVERIFY(m_folder.isValid());
   QVERIFY(m_daemon.start(m_folder.path()));
   qRegisterMetaType<LiveFailure>();
+  // The session manager links streams only once its policy has loaded, which on a busy machine
+  // takes longer than a stream waits for its first frame: wait for a first link.
+  bool linked = false;
+  for (int attempt = 0; attempt < kWarmUpAttempts && !linked; ++attempt) {
+    std::unique_ptr<CastProducer> source = producer(QSize(4, 4));
+    QVERIFY(source);
+    CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+    linked = openOn(screen, {{source.get(), QRect(0, 0, 4, 4)}});
+  }
+  QVERIFY2(linked, "the session manager links no stream");
 }
 
 std::unique_ptr<CastProducer> TestCastStream::producer(QSize size) {
@@ -69,6 +80,7 @@ bool TestCastStream::openOn(CastScreen& screen,
   std::vector<CastSource> sources;
   for (const auto& [source, place] : streams) sources.push_back({source->node(), place});
   QSignalSpy opened(&screen, &LiveScreen::opened);
+  QSignalSpy failed(&screen, &LiveScreen::failed);
   screen.openStreams(-1, sources);
   // Each producer has buffers once linked to the screen's stream.
   for (std::size_t i = 0; i < streams.size(); ++i) {
@@ -78,7 +90,10 @@ bool TestCastStream::openOn(CastScreen& screen,
       waited += 10;
     }
   }
-  return opened.wait(kLinkTimeoutMs) || opened.count() == 1;
+  for (int waited = 0; opened.isEmpty() && failed.isEmpty() && waited < kLinkTimeoutMs;
+       waited += 10)
+    QTest::qWait(10);
+  return !opened.isEmpty();
 }
 
 void TestCastStream::readsTwoStreamsOnOneDesktop() {
