@@ -17,9 +17,10 @@ Q_DECLARE_METATYPE(LiveFailure)
 
 namespace {
 
-// Time for the session manager to link a stream, and for a frame to cross.
+// Time for the session manager to link a stream, and for a frame to cross, on a machine busy
+// with other tests and with a session manager just started; a desktop's links at once.
 constexpr int kLinkTimeoutMs = 10000;
-constexpr int kWarmUpAttempts = 5;
+constexpr std::chrono::milliseconds kFirstFrameTimeout{kLinkTimeoutMs};
 
 // The coded pixel of a producer's frame at a point of the desktop, or black off the frame.
 QRgb expectedAt(QPoint desktop, QRect place, int tag) {
@@ -55,16 +56,6 @@ void TestCastStream::initTestCase() {
   QVERIFY(m_folder.isValid());
   QVERIFY(m_daemon.start(m_folder.path()));
   qRegisterMetaType<LiveFailure>();
-  // The session manager links streams only once its policy has loaded, which on a busy machine
-  // takes longer than a stream waits for its first frame: wait for a first link.
-  bool linked = false;
-  for (int attempt = 0; attempt < kWarmUpAttempts && !linked; ++attempt) {
-    std::unique_ptr<CastProducer> source = producer(QSize(4, 4));
-    QVERIFY(source);
-    CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
-    linked = openOn(screen, {{source.get(), QRect(0, 0, 4, 4)}});
-  }
-  QVERIFY2(linked, "the session manager links no stream");
 }
 
 std::unique_ptr<CastProducer> TestCastStream::producer(QSize size) {
@@ -79,6 +70,7 @@ bool TestCastStream::openOn(CastScreen& screen,
                             const std::vector<std::pair<CastProducer*, QRect>>& streams) {
   std::vector<CastSource> sources;
   for (const auto& [source, place] : streams) sources.push_back({source->node(), place});
+  screen.setFirstFrameTimeout(kFirstFrameTimeout);
   QSignalSpy opened(&screen, &LiveScreen::opened);
   QSignalSpy failed(&screen, &LiveScreen::failed);
   screen.openStreams(-1, sources);

@@ -23,7 +23,7 @@ CastScreen::CastScreen(const QDBusConnection& bus, QString tokenPath, QObject* p
     : LiveScreen(parent), m_portal(new CastPortal(bus, this)), m_tokenPath(std::move(tokenPath)) {
   m_firstFrame.setSingleShot(true);
   connect(&m_firstFrame, &QTimer::timeout, this, [this] {
-    fail(LiveFailure::NoStream, u"no frame within %1 ms"_s.arg(kFirstFrameTimeout.count()));
+    fail(LiveFailure::NoStream, u"no frame within %1 ms"_s.arg(m_firstFrameTimeout.count()));
   });
   connect(m_portal, &CastPortal::started, this, &CastScreen::onStarted);
   connect(m_portal, &CastPortal::failed, this, &CastScreen::onPortalFailed);
@@ -101,7 +101,7 @@ void CastScreen::openStreams(int remoteFd, const std::vector<CastSource>& source
   if (!m_opening.isValid()) m_opening.start();
   if (!m_cast.open(remoteFd, sources, std::move(events), error))
     return fail(LiveFailure::NoStream, error);
-  m_firstFrame.start(kFirstFrameTimeout);
+  m_firstFrame.start(m_firstFrameTimeout);
 }
 
 void CastScreen::onPortalFailed(LiveFailure failure, const QString& detail) {

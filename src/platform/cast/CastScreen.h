@@ -44,6 +44,9 @@ class CastScreen : public LiveScreen {
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override;
 
+  // How long the streams may take to send their first frames.
+  void setFirstFrameTimeout(std::chrono::milliseconds timeout) { m_firstFrameTimeout = timeout; }
+
   // The PipeWire streams alone, bypassing the portal: remoteFd as the portal's (-1 for the
   // default remote). For tests of the frames.
   void openStreams(int remoteFd, const std::vector<CastSource>& sources);
@@ -65,6 +68,7 @@ class CastScreen : public LiveScreen {
   State m_state = State::Closed;
   unsigned m_generation = 0;  // of the streams, so that a closed one's late news is dropped
   QTimer m_firstFrame;
+  std::chrono::milliseconds m_firstFrameTimeout = kFirstFrameTimeout;
   QElapsedTimer m_opening;  // since open()
   QPoint m_lastPointer;
   QMap<Qt::Key, bool> m_held;
