@@ -15,6 +15,8 @@
 #include <cstring>
 #include <optional>
 
+#include "PipeWireClient.h"
+
 class CastProducer {
  public:
   static constexpr int kPadding = 16;  // bytes after each row
@@ -26,26 +28,16 @@ class CastProducer {
     std::optional<QPoint> imageHotspot;
   };
 
-  explicit CastProducer(QSize size) : m_size(size) { pw_init(nullptr, nullptr); }
-  ~CastProducer() {
-    stop();
-    pw_deinit();
-  }
+  explicit CastProducer(QSize size) : m_size(size) {}
+  ~CastProducer() { stop(); }
   CastProducer(const CastProducer&) = delete;
   CastProducer& operator=(const CastProducer&) = delete;
 
   // Connects to the default remote; the node id is known once the stream is paused.
   bool start() {
-    m_loop = pw_thread_loop_new("cast-producer", nullptr);
-    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
-    if (!m_context || pw_thread_loop_start(m_loop) < 0) return false;
-    pw_thread_loop_lock(m_loop);
-    m_core = pw_context_connect(m_context, nullptr, 0);
-    if (!m_core) {
-      pw_thread_loop_unlock(m_loop);
-      return false;
-    }
-    m_stream = pw_stream_new(m_core, "cast-producer",
+    if (!m_client.connect("cast-producer")) return false;
+    const PipeWireClient::Lock lock(m_client);
+    m_stream = pw_stream_new(m_client.core(), "cast-producer",
                              pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", nullptr));
     m_events.version = PW_VERSION_STREAM_EVENTS;
     m_events.state_changed = [](void* data, pw_stream_state, pw_stream_state state, const char*) {
@@ -75,25 +67,20 @@ class CastProducer {
     const int connected = pw_stream_connect(
         m_stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
         pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1);
-    pw_thread_loop_unlock(m_loop);
     return connected >= 0;
   }
 
   void stop() {
-    if (!m_loop) return;
-    pw_thread_loop_lock(m_loop);
-    if (m_stream) {
-      spa_hook_remove(&m_listener);
-      pw_stream_destroy(m_stream);
-      m_stream = nullptr;
+    if (!m_client.connected()) return;
+    {
+      const PipeWireClient::Lock lock(m_client);
+      if (m_stream) {
+        spa_hook_remove(&m_listener);
+        pw_stream_destroy(m_stream);
+        m_stream = nullptr;
+      }
     }
-    if (m_core) pw_core_disconnect(m_core);
-    m_core = nullptr;
-    pw_thread_loop_unlock(m_loop);
-    pw_thread_loop_stop(m_loop);
-    pw_context_destroy(m_context);
-    pw_thread_loop_destroy(m_loop);
-    m_loop = nullptr;
+    m_client.disconnect();
   }
 
   [[nodiscard]] unsigned node() const { return m_node; }
@@ -102,7 +89,7 @@ class CastProducer {
   // Sends one frame of pixels (x, y, tag), or, without tag, a buffer of cursor metadata alone.
   // False while no buffer is free.
   bool send(std::optional<unsigned char> tag, std::optional<Cursor> cursor = std::nullopt) {
-    pw_thread_loop_lock(m_loop);
+    const PipeWireClient::Lock lock(m_client);
     pw_buffer* buffer = m_stream ? pw_stream_dequeue_buffer(m_stream) : nullptr;
     if (buffer) {
       spa_buffer* spa = buffer->buffer;
@@ -129,7 +116,6 @@ class CastProducer {
       writeCursor(spa, cursor);
       pw_stream_queue_buffer(m_stream, buffer);
     }
-    pw_thread_loop_unlock(m_loop);
     return buffer != nullptr;
   }
 
@@ -179,9 +165,7 @@ class CastProducer {
   }
 
   QSize m_size;
-  pw_thread_loop* m_loop = nullptr;
-  pw_context* m_context = nullptr;
-  pw_core* m_core = nullptr;
+  PipeWireClient m_client;
   pw_stream* m_stream = nullptr;
   spa_hook m_listener{};
   pw_stream_events m_events{};

@@ -9,6 +9,7 @@
 
 #include "CastProducer.h"
 #include "PipeWireDaemon.h"
+#include "PipeWireLinker.h"
 #include "platform/cast/CastScreen.h"
 
 using namespace Qt::StringLiterals;
@@ -17,8 +18,7 @@ Q_DECLARE_METATYPE(LiveFailure)
 
 namespace {
 
-// Time for the session manager to link a stream, and for a frame to cross, on a machine busy
-// with other tests and with a session manager just started; a desktop's links at once.
+// Time for a stream to be linked and for a frame to cross, on a machine busy with other tests.
 constexpr int kLinkTimeoutMs = 10000;
 constexpr std::chrono::milliseconds kFirstFrameTimeout{kLinkTimeoutMs};
 
@@ -35,7 +35,10 @@ class TestCastStream : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase();
-  void cleanupTestCase() { m_daemon.stop(); }
+  void cleanupTestCase() {
+    m_linker.stop();
+    m_daemon.stop();
+  }
   void readsTwoStreamsOnOneDesktop();
   void noFrameFails_data();
   void noFrameFails();
@@ -49,12 +52,14 @@ class TestCastStream : public QObject {
 
   QTemporaryDir m_folder;
   PipeWireDaemon m_daemon;
+  PipeWireLinker m_linker;
 };
 
 void TestCastStream::initTestCase() {
-  if (!PipeWireDaemon::installed()) QSKIP("pipewire, wireplumber or dbus-daemon is not installed");
+  if (!PipeWireDaemon::installed()) QSKIP("pipewire is not installed");
   QVERIFY(m_folder.isValid());
   QVERIFY(m_daemon.start(m_folder.path()));
+  QVERIFY(m_linker.start());
   qRegisterMetaType<LiveFailure>();
 }
 
