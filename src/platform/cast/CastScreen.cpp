@@ -53,7 +53,7 @@ void CastScreen::close() {
   m_firstFrame.stop();
   m_cast.close();
   m_portal->close();
-  qApp->removeEventFilter(this);
+  if (qApp) qApp->removeEventFilter(this);
   m_held.clear();
 }
 
