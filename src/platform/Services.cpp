@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 
 #include "platform/Instance.h"
+#include "platform/LiveScreen.h"
 #include "platform/ScreenPortal.h"
+#include "platform/cast/CastScreenLoader.h"
 #include "platform/kwin/KwinSession.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/qt/QtDialogs.h"
@@ -52,6 +54,8 @@ DesktopServices::DesktopServices()
   // KDE's portal draws the pointer into its stills; KWin's own leave it out. Whether KWin is on
   // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
+  if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") == u"cast")
+    m_liveScreen = sessionBusCastScreen();
 }
 
 DesktopServices::~DesktopServices() = default;

@@ -3,6 +3,7 @@
 // in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
 // the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads the
 // TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
+// TINTORA_SCREEN=cast offers the desktop's screen cast (cast/) where the screen cannot be read.
 
 #include <QString>
 #include <memory>
@@ -10,6 +11,7 @@
 class Clipboard;
 class DialogRunner;
 class Instance;
+class LiveScreen;
 class MessageBox;
 class Screen;
 class ScreenPortal;
@@ -26,6 +28,8 @@ struct Services {
   DialogRunner& dialogs;
   Screen* screen;        // the live screen; none where X11 cannot read it (Wayland, Xwayland)
   ScreenPortal* portal;  // stills of the screen where it cannot be read live
+  // The screen streamed by the desktop (TINTORA_SCREEN=cast): used instead of the still.
+  LiveScreen* liveScreen = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -37,8 +41,8 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services services() const {
-    return {*m_tray,  *m_windowLayer, *m_messageBox,  *m_clipboard,
-            *m_shell, *m_dialogs,     m_screen.get(), m_portal.get()};
+    return {*m_tray,    *m_windowLayer, *m_messageBox,  *m_clipboard,      *m_shell,
+            *m_dialogs, m_screen.get(), m_portal.get(), m_liveScreen.get()};
   }
 
  private:
@@ -50,6 +54,7 @@ class DesktopServices {
   std::unique_ptr<DialogRunner> m_dialogs;
   std::unique_ptr<Screen> m_screen;
   std::unique_ptr<ScreenPortal> m_portal;
+  std::unique_ptr<LiveScreen> m_liveScreen;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

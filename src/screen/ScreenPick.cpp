@@ -11,6 +11,7 @@
 
 #include "color/ColorFields.h"
 #include "platform/Dialogs.h"
+#include "platform/LiveScreen.h"
 #include "platform/Screen.h"
 #include "platform/ScreenPortal.h"
 #include "screen/PickerText.h"
@@ -83,6 +84,8 @@ void ScreenPick::start() {
   // answers no read at all.
   if (m_services.screen && !m_services.screen->grab(QRect(0, 0, 1, 1)).isNull()) {
     openPickerOver(*m_services.screen);
+  } else if (pickLive()) {
+    // The picker opens once the desktop streams.
   } else if (m_services.portal) {
     pickThroughPortal();
   } else {
@@ -143,6 +146,39 @@ void ScreenPick::end() {
 
 void ScreenPick::comeBack() {
   if (std::exchange(m_away, false)) m_services.windowLayer.returnFromPick(m_mainWindow);
+}
+
+// The desktop's live stream, where the loader offers one: the picker runs over it once it sends
+// frames. Where it cannot be opened, the still is taken as without it; a stream that stops while
+// the picker runs closes the picker.
+bool ScreenPick::pickLive() {
+  LiveScreen* live = m_services.liveScreen;
+  if (!live) return false;
+  if (live->isOpening() || live->isOpen() || m_picker) return true;
+  // This opening's connections, gone with it.
+  auto* opening = new QObject(this);
+  connect(live, &LiveScreen::opened, opening, [this, live, opening] {
+    if (m_closed) {
+      live->close();
+      return opening->deleteLater();
+    }
+    openPickerOver(*live);
+    connect(m_picker, &ScreenPicker::closed, opening, [live, opening] {
+      live->close();
+      opening->deleteLater();
+    });
+  });
+  connect(live, &LiveScreen::failed, opening, [this, opening](LiveFailure, const QString& why) {
+    opening->deleteLater();
+    qWarning("screen cast: %s", qPrintable(why));
+    if (m_closed) return;
+    if (m_picker)
+      m_picker->close();
+    else if (m_services.portal)
+      pickThroughPortal();
+  });
+  live->open();
+  return true;
 }
 
 void ScreenPick::pickThroughPortal() {

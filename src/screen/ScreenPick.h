@@ -47,6 +47,7 @@ class ScreenPick : public QObject {
   void end();
   void comeBack();
   void pickThroughPortal();
+  bool pickLive();
   void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
   void takeColor(const QColor& color);

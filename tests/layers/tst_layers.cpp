@@ -1,7 +1,8 @@
 // The rules of the source tree's layers, read from the sources themselves: includes name their
 // folder from src/, only a back end's own folder and the loader see the back end, only the X11
-// back end speaks xcb or Xlib, only the portal's, KWin's and the session's speak D-Bus, and the
-// platform layer knows nothing of the program above it.
+// back end speaks xcb or Xlib, only the portal's, KWin's, the session's and the screen cast's
+// speak D-Bus, only the screen cast's speaks PipeWire, and the platform layer knows nothing of the
+// program above it.
 
 #include <QDirIterator>
 #include <QFile>
@@ -76,8 +77,10 @@ void TestLayers::rules_data() {
     QTest::newRow(name) << includers << forbidden;
   };
   rule("xcb and Xlib only in the X11 back end", u"^(?!platform/x11/)"_s, u"^<(xcb|X11)/"_s);
-  rule("D-Bus only in the portal's, KWin's and the session's back ends",
-       u"^(?!platform/(portal|kwin|session)/)"_s, u"^<QDBus|^<QtDBus"_s);
+  rule("D-Bus only in the portal's, KWin's, the session's and the screen cast's back ends",
+       u"^(?!platform/(portal|kwin|session|cast)/)"_s, u"^<QDBus|^<QtDBus"_s);
+  rule("PipeWire only in the screen cast's back end", u"^(?!platform/cast/)"_s,
+       u"^<(pipewire|spa)/"_s);
   rule("the X11 back end only for itself and the loader",
        u"^(?!platform/x11/|platform/Services\\.cpp$)"_s, u"^\"platform/x11/"_s);
   rule("Qt's back end only for itself and the loader",
@@ -88,6 +91,8 @@ void TestLayers::rules_data() {
        u"^(?!platform/kwin/|platform/Services\\.cpp$)"_s, u"^\"platform/kwin/"_s);
   rule("the session's back end only for itself and the loader",
        u"^(?!platform/session/|platform/Services\\.cpp$)"_s, u"^\"platform/session/"_s);
+  rule("the screen cast's back end only for itself and the loader",
+       u"^(?!platform/cast/|platform/Services\\.cpp$)"_s, u"^\"platform/cast/"_s);
   rule("the platform knows no layer above it", u"^platform/"_s,
        u"^\"(app|color|records|picture|screen)/"_s);
   rule("files are QtCore alone", u"^platform/files/"_s,

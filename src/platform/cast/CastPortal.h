@@ -1,0 +1,95 @@
+#pragma once
+// The desktop portal's ScreenCast interface (org.freedesktop.portal.ScreenCast): one session of
+// whole monitors, from CreateSession through SelectSources and Start (where the desktop may show
+// its chooser) to OpenPipeWireRemote, the PipeWire connection that carries the streams. Each of
+// the first three answers through a request object's Response signal, subscribed to before the
+// call and heard only from the portal itself; a step that is not answered in time, or a portal
+// that leaves the bus, fails the start.
+//
+// The cursor is asked for as metadata where the desktop offers that (the pointer's place, without
+// drawing it into the frames), else hidden; the session is asked to persist until revoked, and a
+// restore token passed in skips the chooser where the desktop still accepts it.
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+#include <chrono>
+#include <vector>
+
+#include "platform/LiveScreen.h"
+#include "platform/cast/PipeWireCast.h"
+
+class QDBusMessage;
+class QDBusPendingCallWatcher;
+
+class CastPortal : public QObject {
+  Q_OBJECT
+ public:
+  // The steps before the chooser answer at once; the chooser waits for a person.
+  static constexpr std::chrono::milliseconds kDefaultStepTimeout{10000};
+  static constexpr std::chrono::milliseconds kDefaultChooserTimeout{120000};
+  static constexpr unsigned kCursorHidden = 1;
+  static constexpr unsigned kCursorMetadata = 4;
+
+  explicit CastPortal(const QDBusConnection& bus, QObject* parent = nullptr);
+  ~CastPortal() override;
+
+  // Ends in started or failed, never before it returns. Ignored while a start runs or a session
+  // is open.
+  void start(const QString& restoreToken);
+  // Ends the session (Session.Close) or the start, and tells nothing.
+  void close();
+  [[nodiscard]] bool busy() const { return m_step != Step::None; }
+  // The cursor mode asked for: kCursorMetadata where the portal offers it.
+  [[nodiscard]] unsigned cursorMode() const { return m_cursorMode; }
+
+  void setTimeouts(std::chrono::milliseconds step, std::chrono::milliseconds chooser) {
+    m_stepTimeout = step;
+    m_chooserTimeout = chooser;
+  }
+
+ Q_SIGNALS:
+  // remoteFd is the receiver's to close (or hand to PipeWire); restoreToken may be empty.
+  void started(int remoteFd, const std::vector<CastSource>& sources, const QString& restoreToken);
+  void failed(LiveFailure failure, const QString& detail);
+  // The desktop ended the session after it started.
+  void sessionClosed();
+
+ private Q_SLOTS:
+  void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
+  void onSessionClosed(const QDBusMessage& message);
+
+ private:
+  enum class Step { None, Offers, CreateSession, SelectSources, Start, Remote, Running };
+
+  void send(const QDBusMessage& call, std::chrono::milliseconds timeout,
+            void (CastPortal::*onFinished)(QDBusPendingCallWatcher*));
+  void onOffers(QDBusPendingCallWatcher* call);
+  void request(Step step, const QString& method, const QList<QVariant>& arguments,
+               QVariantMap options);
+  void onRequestCalled(QDBusPendingCallWatcher* call);
+  void onStarted(const QVariantMap& results);
+  void onRemote(QDBusPendingCallWatcher* call);
+  void follow(const QString& handle);
+  void unfollow();
+  void fail(LiveFailure failure, const QString& detail);
+  void reset();
+
+  QDBusConnection m_bus;
+  std::chrono::milliseconds m_stepTimeout = kDefaultStepTimeout;
+  std::chrono::milliseconds m_chooserTimeout = kDefaultChooserTimeout;
+  Step m_step = Step::None;
+  QString m_restoreToken;
+  unsigned m_version = 0;
+  unsigned m_cursorMode = kCursorHidden;
+  QString m_handle;   // the request whose Response is awaited
+  QString m_session;  // the session's object, once created
+  std::vector<CastSource> m_sources;
+  QString m_newToken;
+  QDBusPendingCallWatcher* m_call = nullptr;
+  QTimer m_timeout;
+  QDBusServiceWatcher m_owner;
+};

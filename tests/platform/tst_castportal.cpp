@@ -1,0 +1,231 @@
+// The screen cast's portal conversation against a fake ScreenCast portal on a private bus: what
+// is asked for, what a start hands on, how each refusal is told, and how the restore token is
+// kept, passed and dropped.
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QDBusConnection>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PortalBus.h"
+#include "platform/cast/CastPortal.h"
+#include "platform/cast/CastScreen.h"
+#include "platform/cast/CastToken.h"
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(LiveFailure)
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 10000;
+
+}  // namespace
+
+class TestCastPortal : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() { qRegisterMetaType<LiveFailure>(); }
+  void init();
+  void cleanup();
+  void startsASession();
+  void asksWhatIsOffered_data();
+  void asksWhatIsOffered();
+  void failures_data();
+  void failures();
+  void token_data();
+  void token();
+  void sessionEndsAfterStart_data();
+  void sessionEndsAfterStart();
+
+ private:
+  bool startPortal(const QStringList& args);
+  [[nodiscard]] QStringList log() const;
+  [[nodiscard]] QString tokenPath() const { return m_dir->filePath(u"state/screencast-token"_s); }
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<PortalBus> m_bus;
+  std::unique_ptr<QDBusConnection> m_connection;
+};
+
+void TestCastPortal::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_dir->isValid());
+  m_bus = std::make_unique<PortalBus>();
+  QVERIFY(m_bus->start(m_dir->path()));
+}
+
+void TestCastPortal::cleanup() {
+  const QString name = m_connection ? m_connection->name() : QString();
+  m_connection.reset();
+  if (!name.isEmpty()) QDBusConnection::disconnectFromBus(name);
+  m_bus.reset();
+  m_dir.reset();
+}
+
+bool TestCastPortal::startPortal(const QStringList& args) {
+  if (!m_bus->startPortal(args + QStringList{u"--log"_s, m_dir->filePath(u"log"_s)}, m_dir->path()))
+    return false;
+  m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+      m_bus->address(), u"cast-test-"_s + QString::number(QDateTime::currentMSecsSinceEpoch())));
+  return m_connection->isConnected();
+}
+
+QStringList TestCastPortal::log() const {
+  QFile file(m_dir->filePath(u"log"_s));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TestCastPortal::startsASession() {
+  QVERIFY(startPortal(
+      {u"--streams"_s, u"42:0,0,1920,1080;43:1920,200,1280,1024"_s, u"--new-token"_s, u"fresh"_s}));
+  CastPortal portal(*m_connection);
+  QSignalSpy started(&portal, &CastPortal::started);
+  QSignalSpy failed(&portal, &CastPortal::failed);
+  portal.start(QString());
+  QVERIFY(started.wait(kAnswerTimeoutMs));
+  QCOMPARE(failed.count(), 0);
+  const int fd = started.front().at(0).toInt();
+  QVERIFY(fd >= 0 && ::fcntl(fd, F_GETFD) >= 0);
+  ::close(fd);
+  const auto sources = started.front().at(1).value<std::vector<CastSource>>();
+  QCOMPARE(sources.size(), std::size_t(2));
+  QCOMPARE(sources[0].node, 42u);
+  QCOMPARE(sources[0].place, QRect(0, 0, 1920, 1080));
+  QCOMPARE(sources[1].node, 43u);
+  QCOMPARE(sources[1].place, QRect(1920, 200, 1280, 1024));
+  QCOMPARE(started.front().at(2).toString(), u"fresh"_s);
+  // Closing the screen ends the desktop's session.
+  portal.close();
+  QTRY_VERIFY(log().contains(u"Close session"_s));
+  QCOMPARE(log().mid(0, 5), (QStringList{u"CreateSession"_s, u"Response 0"_s,
+                                         u"SelectSources cursor_mode=4 multiple=true "
+                                         u"persist_mode=2 types=1"_s,
+                                         u"Response 0"_s, u"Start"_s}));
+}
+
+void TestCastPortal::asksWhatIsOffered_data() {
+  QTest::addColumn<QString>("version");
+  QTest::addColumn<QString>("cursorModes");
+  QTest::addColumn<QString>("selected");  // SelectSources's options as the fake logs them
+  QTest::newRow("metadata offered")
+      << u"4"_s << u"7"_s << u"SelectSources cursor_mode=4 multiple=true persist_mode=2 types=1"_s;
+  QTest::newRow("no metadata: hidden, not drawn into the frames")
+      << u"4"_s << u"3"_s << u"SelectSources cursor_mode=1 multiple=true persist_mode=2 types=1"_s;
+  QTest::newRow("before restore tokens: no persistence asked")
+      << u"3"_s << u"7"_s << u"SelectSources cursor_mode=4 multiple=true types=1"_s;
+}
+
+void TestCastPortal::asksWhatIsOffered() {
+  QFETCH(QString, version);
+  QFETCH(QString, cursorModes);
+  QFETCH(QString, selected);
+  QVERIFY(startPortal({u"--version"_s, version, u"--cursor-modes"_s, cursorModes}));
+  CastPortal portal(*m_connection);
+  QSignalSpy started(&portal, &CastPortal::started);
+  portal.start(u"kept"_s);
+  QVERIFY(started.wait(kAnswerTimeoutMs));
+  ::close(started.front().at(0).toInt());
+  const QString restore = version == u"4"_s ? u" restore_token=kept"_s : QString();
+  QVERIFY2(log().contains(selected.replace(u" types=1"_s, restore + u" types=1"_s)),
+           qPrintable(log().join(u" | "_s)));
+}
+
+void TestCastPortal::failures_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<LiveFailure>("failure");
+  QTest::newRow("no ScreenCast") << QStringList{u"--no-cast"_s} << LiveFailure::NoCast;
+  QTest::newRow("chooser cancelled")
+      << QStringList{u"--start-response"_s, u"1"_s} << LiveFailure::Cancelled;
+  QTest::newRow("chooser refused")
+      << QStringList{u"--start-response"_s, u"2"_s} << LiveFailure::Refused;
+  QTest::newRow("no streams") << QStringList{u"--streams"_s, u"none"_s} << LiveFailure::Refused;
+  QTest::newRow("Start unanswered")
+      << QStringList{u"--never"_s, u"Start"_s} << LiveFailure::NoAnswer;
+  QTest::newRow("the portal leaves during Start")
+      << QStringList{u"--exit-after"_s, u"Start"_s} << LiveFailure::NoAnswer;
+}
+
+void TestCastPortal::failures() {
+  QFETCH(QStringList, args);
+  QFETCH(LiveFailure, failure);
+  QVERIFY(startPortal(args));
+  CastPortal portal(*m_connection);
+  portal.setTimeouts(std::chrono::milliseconds(kAnswerTimeoutMs), std::chrono::milliseconds(500));
+  QSignalSpy started(&portal, &CastPortal::started);
+  QSignalSpy failed(&portal, &CastPortal::failed);
+  portal.start(QString());
+  QVERIFY(failed.wait(kAnswerTimeoutMs));
+  QCOMPARE(failed.front().at(0).value<LiveFailure>(), failure);
+  QCOMPARE(started.count(), 0);
+  QVERIFY(!portal.busy());
+}
+
+void TestCastPortal::token_data() {
+  QTest::addColumn<QString>("kept");        // in the token file before the open
+  QTest::addColumn<QStringList>("args");    // the fake's
+  QTest::addColumn<QStringList>("passed");  // the restore tokens of each SelectSources
+  QTest::addColumn<QString>("after");       // in the token file afterwards
+  QTest::newRow("none kept, the new one kept")
+      << QString() << QStringList{u"--new-token"_s, u"fresh"_s} << QStringList{QString()}
+      << u"fresh"_s;
+  QTest::newRow("the kept one passed, the newest kept")
+      << u"good"_s << QStringList{u"--new-token"_s, u"fresh"_s} << QStringList{u"good"_s}
+      << u"fresh"_s;
+  QTest::newRow("a refused one dropped, tried once more without")
+      << u"stale"_s << QStringList{u"--stale-token"_s, u"stale"_s, u"--new-token"_s, u"fresh"_s}
+      << QStringList{u"stale"_s, QString()} << u"fresh"_s;
+  QTest::newRow("a session that hands out none keeps none")
+      << u"good"_s << QStringList{} << QStringList{u"good"_s} << QString();
+}
+
+void TestCastPortal::token() {
+  QFETCH(QString, kept);
+  QFETCH(QStringList, args);
+  QFETCH(QStringList, passed);
+  QFETCH(QString, after);
+  if (!kept.isEmpty()) QVERIFY(writeCastToken(tokenPath(), kept));
+  QVERIFY(startPortal(args));
+  CastScreen screen(*m_connection, tokenPath());
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  screen.open();
+  // No PipeWire behind the fake's descriptor: the screen fails for want of frames, once started.
+  QVERIFY(failed.wait(kAnswerTimeoutMs));
+  QCOMPARE(failed.front().at(0).value<LiveFailure>(), LiveFailure::NoStream);
+  QStringList tokens;
+  for (const QString& line : log())
+    if (line.startsWith(u"SelectSources"_s))
+      tokens << line.section(u"restore_token="_s, 1).section(u' ', 0, 0);
+  QCOMPARE(tokens, passed);
+  QCOMPARE(readCastToken(tokenPath()), after);
+}
+
+void TestCastPortal::sessionEndsAfterStart_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::newRow("the desktop closes it") << QStringList{u"--close-session"_s};
+  QTest::newRow("the portal leaves the bus")
+      << QStringList{u"--exit-after"_s, u"OpenPipeWireRemote"_s};
+}
+
+void TestCastPortal::sessionEndsAfterStart() {
+  QFETCH(QStringList, args);
+  QVERIFY(startPortal(args));
+  CastPortal portal(*m_connection);
+  QSignalSpy started(&portal, &CastPortal::started);
+  QSignalSpy closed(&portal, &CastPortal::sessionClosed);
+  QSignalSpy failed(&portal, &CastPortal::failed);
+  portal.start(QString());
+  QVERIFY(started.wait(kAnswerTimeoutMs));
+  ::close(started.front().at(0).toInt());
+  // It may close while the start is still being heard.
+  QVERIFY(closed.count() == 1 || closed.wait(kAnswerTimeoutMs));
+  QCOMPARE(failed.count(), 0);
+  QVERIFY(!portal.busy());
+}
+
+QTEST_GUILESS_MAIN(TestCastPortal)
+#include "tst_castportal.moc"

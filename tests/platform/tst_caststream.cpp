@@ -1,0 +1,178 @@
+// The screen cast's PipeWire side against a real PipeWire daemon: known frames from producers of
+// the test's own, read through CastScreen as the picker reads them, bypassing the portal.
+
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "CastProducer.h"
+#include "PipeWireDaemon.h"
+#include "PipeWireLinker.h"
+#include "platform/cast/CastScreen.h"
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(LiveFailure)
+
+namespace {
+
+// Time for a stream to be linked and for a frame to cross, on a machine busy with other tests.
+constexpr int kLinkTimeoutMs = 10000;
+constexpr std::chrono::milliseconds kFirstFrameTimeout{kLinkTimeoutMs};
+
+// The coded pixel of a producer's frame at a point of the desktop, or black off the frame.
+QRgb expectedAt(QPoint desktop, QRect place, int tag) {
+  if (!place.contains(desktop)) return qRgb(0, 0, 0);
+  const QPoint inFrame = desktop - place.topLeft();
+  return qRgb(inFrame.x(), inFrame.y(), tag);
+}
+
+}  // namespace
+
+class TestCastStream : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase();
+  void cleanupTestCase() {
+    m_linker.stop();
+    m_daemon.stop();
+  }
+  void readsTwoStreamsOnOneDesktop();
+  void noFrameFails_data();
+  void noFrameFails();
+  void producerGoneStopsTheScreen();
+
+ private:
+  // A producer whose node is known.
+  std::unique_ptr<CastProducer> producer(QSize size);
+  // Opens screen on the producers' nodes, each at its place, and sends one frame of each.
+  bool openOn(CastScreen& screen, const std::vector<std::pair<CastProducer*, QRect>>& streams);
+
+  QTemporaryDir m_folder;
+  PipeWireDaemon m_daemon;
+  PipeWireLinker m_linker;
+};
+
+void TestCastStream::initTestCase() {
+  if (!PipeWireDaemon::installed()) QSKIP("pipewire is not installed");
+  QVERIFY(m_folder.isValid());
+  QVERIFY(m_daemon.start(m_folder.path()));
+  QVERIFY(m_linker.start());
+  qRegisterMetaType<LiveFailure>();
+}
+
+std::unique_ptr<CastProducer> TestCastStream::producer(QSize size) {
+  auto made = std::make_unique<CastProducer>(size);
+  if (!made->start()) return nullptr;
+  for (int waited = 0; made->node() == SPA_ID_INVALID && waited < kLinkTimeoutMs; waited += 10)
+    QTest::qWait(10);
+  return made->node() == SPA_ID_INVALID ? nullptr : std::move(made);
+}
+
+bool TestCastStream::openOn(CastScreen& screen,
+                            const std::vector<std::pair<CastProducer*, QRect>>& streams) {
+  std::vector<CastSource> sources;
+  for (const auto& [source, place] : streams) sources.push_back({source->node(), place});
+  screen.setFirstFrameTimeout(kFirstFrameTimeout);
+  QSignalSpy opened(&screen, &LiveScreen::opened);
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  screen.openStreams(-1, sources);
+  // Each producer has buffers once linked to the screen's stream.
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    int waited = 0;
+    while (!streams[i].first->send(static_cast<unsigned char>(i + 1)) && waited < kLinkTimeoutMs) {
+      QTest::qWait(10);
+      waited += 10;
+    }
+  }
+  for (int waited = 0; opened.isEmpty() && failed.isEmpty() && waited < kLinkTimeoutMs;
+       waited += 10)
+    QTest::qWait(10);
+  return !opened.isEmpty();
+}
+
+void TestCastStream::readsTwoStreamsOnOneDesktop() {
+  const QRect left(0, 0, 40, 30);
+  const QRect right(40, 10, 20, 20);
+  std::unique_ptr<CastProducer> first = producer(left.size());
+  std::unique_ptr<CastProducer> second = producer(right.size());
+  QVERIFY(first && second);
+  CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+  QVERIFY(openOn(screen, {{first.get(), left}, {second.get(), right}}));
+  QVERIFY(screen.isOpen());
+  QCOMPARE(screen.size(), QSize(60, 30));
+
+  // A square across both frames, over the second's top edge: black where neither lies.
+  const QRect area(36, 6, 8, 8);
+  const QImage square = screen.grab(area);
+  QCOMPARE(square.size(), area.size());
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const QPoint at = area.topLeft() + QPoint(x, y);
+      const QRgb expected = left.contains(at) ? expectedAt(at, left, 1) : expectedAt(at, right, 2);
+      QVERIFY2(square.pixel(x, y) == expected, qPrintable(u"at %1,%2"_s.arg(at.x()).arg(at.y())));
+    }
+  QCOMPARE(screen.pixel(QPoint(45, 12)), QColor(5, 2, 2));
+  QVERIFY(!screen.pixel(QPoint(60, 0)).isValid());
+
+  // A newer frame replaces the one kept.
+  QVERIFY(first->send(3));
+  QTRY_COMPARE(screen.pixel(QPoint(7, 9)), QColor(7, 9, 3));
+
+  // The pointer: the cursor's position, whatever its image's hotspot, on the stream where it is;
+  // a move alone (no image, hotspot 0,0, no pixels) keeps the frame.
+  QVERIFY(!screen.knowsPointer());
+  QVERIFY(second->send(4, CastProducer::Cursor{{5, 6}, QPoint(2, 3)}));
+  QTRY_COMPARE(screen.cursorPos(), QPoint(40 + 5, 10 + 6));
+  QVERIFY(screen.knowsPointer());
+  QVERIFY(second->send(std::nullopt, CastProducer::Cursor{{10, 11}, std::nullopt}));
+  QTRY_COMPARE(screen.cursorPos(), QPoint(40 + 10, 10 + 11));
+  QCOMPARE(screen.pixel(QPoint(45, 12)), QColor(5, 2, 4));
+  QVERIFY(first->send(5, CastProducer::Cursor{{1, 1}, QPoint(2, 2)}));
+  QTRY_COMPARE(screen.cursorPos(), QPoint(1, 1));
+
+  // Closing ends the streams at once: the producers are left unlinked.
+  screen.close();
+  QVERIFY(!screen.isOpen());
+  QVERIFY(screen.grab(area).isNull());
+  QTRY_VERIFY(!first->streaming() && !second->streaming());
+}
+
+void TestCastStream::noFrameFails_data() {
+  QTest::addColumn<bool>("realNode");
+  QTest::newRow("a producer that sends nothing") << true;
+  QTest::newRow("a node that is not there") << false;
+}
+
+void TestCastStream::noFrameFails() {
+  QFETCH(bool, realNode);
+  std::unique_ptr<CastProducer> silent = producer(QSize(16, 16));
+  QVERIFY(silent);
+  CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+  QSignalSpy opened(&screen, &LiveScreen::opened);
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  screen.openStreams(-1, {{realNode ? silent->node() : 100000u, QRect(0, 0, 16, 16)}});
+  QVERIFY(screen.isOpening());
+  QVERIFY(failed.wait(kLinkTimeoutMs));
+  QCOMPARE(failed.front().front().value<LiveFailure>(), LiveFailure::NoStream);
+  QCOMPARE(opened.count(), 0);
+  QVERIFY(!screen.isOpening() && !screen.isOpen());
+}
+
+void TestCastStream::producerGoneStopsTheScreen() {
+  std::unique_ptr<CastProducer> source = producer(QSize(16, 16));
+  QVERIFY(source);
+  CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+  QVERIFY(openOn(screen, {{source.get(), QRect(0, 0, 16, 16)}}));
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  source.reset();
+  QVERIFY(failed.wait(kLinkTimeoutMs));
+  QCOMPARE(failed.front().front().value<LiveFailure>(), LiveFailure::Stopped);
+  QVERIFY(!screen.isOpen());
+  QVERIFY(screen.grab(QRect(0, 0, 4, 4)).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestCastStream)
+#include "tst_caststream.moc"
