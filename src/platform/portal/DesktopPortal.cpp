@@ -8,11 +8,11 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PortalRequests.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/portal/StillFile.h"
 
@@ -22,7 +22,6 @@ namespace {
 
 const QString kService = u"org.freedesktop.portal.Desktop"_s;
 const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
-const QString kRequestPathPrefix = u"/org/freedesktop/portal/desktop/request/"_s;
 const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
 const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kScreenshotMethod = u"Screenshot"_s;
@@ -35,17 +34,6 @@ constexpr uint kPickColorVersion = 2;  // the interface's version that brought P
 constexpr uint kResponseSuccess = 0;
 constexpr uint kResponseCancelled = 1;
 constexpr int kChannelMax = 255;
-
-// The portal names the request object after the caller's unique name: ":1.42" becomes "1_42".
-QString senderPathElement(const QString& uniqueName) {
-  QString element = uniqueName;
-  if (element.startsWith(u':')) element.remove(0, 1);
-  return element.replace(u'.', u'_');
-}
-
-QString freshToken() {
-  return u"tintora_"_s + QString::number(QRandomGenerator::global()->generate64(), 16);
-}
 
 PortalFailure failureOf(const QDBusError& error) {
   switch (error.type()) {
@@ -196,10 +184,10 @@ void DesktopPortal::request(Method method) {
   m_method = method;
   m_requested = std::chrono::system_clock::now();
   m_waiting.start();
-  const QString token = freshToken();
+  const QString token = freshPortalToken();
   m_owner.setWatchedServices({kService});
   // Subscribe before calling: the portal may answer before its reply to the call is read.
-  follow(kRequestPathPrefix + senderPathElement(m_bus.baseService()) + u'/' + token);
+  follow(portalRequestPath(m_bus.baseService(), token));
 
   QDBusMessage call = QDBusMessage::createMethodCall(
       kService, kDesktopPath, kScreenshotInterface,
