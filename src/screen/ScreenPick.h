@@ -35,6 +35,8 @@ class ScreenPick : public QObject {
   void close();
   // From the command to the main window shown again.
   [[nodiscard]] bool isRunning() const;
+  // The picker's sample from the next pick on (ScreenPicker::setSampleSize).
+  void setSampleSize(int size) { m_sampleSize = size; }
 
  Q_SIGNALS:
   // The pick is over: the picker closed, the portal's colour was taken, or the pick failed.
@@ -60,4 +62,5 @@ class ScreenPick : public QObject {
   bool m_askingOffers = false;    // the portal is asked what it offers; nothing is hidden yet
   bool m_closed = false;
   bool m_pointerTold = false;  // that the desktop's stills show the pointer
+  int m_sampleSize = 1;
 };
