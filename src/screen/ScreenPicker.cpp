@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
@@ -196,24 +195,32 @@ QImage ScreenPicker::outlined(const QImage& clip, const QRect& sample) {
   // A still pointer over a still screen asks for the same picture at every poll.
   if (clip == m_lastClip && sample == m_lastSample) return m_lastOutlined;
   // Drawn at the magnifier's size, so that the outline is one pixel wide at every zoom, around
-  // the sample's magnified pixels: the picture as the magnifier would stretch it.
-  QImage shown = clip.scaled(m_magnifier->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // the sample's magnified pixels: the picture as the magnifier would stretch it, which it then
+  // shows as it is.
+  QImage shown = clip.scaled(m_magnifier->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
   const double sx = double(shown.width()) / clip.width();
   const double sy = double(shown.height()) / clip.height();
-  // From the pixel before the sample's first to the one after its last: a stroked rectangle
-  // covers its size plus the pen's width.
+  // From the pixel before the sample's first to the one after its last.
   const QPoint first(int(std::lround(sample.left() * sx)) - 1,
                      int(std::lround(sample.top() * sy)) - 1);
-  const QPoint after(int(std::lround((sample.right() + 1) * sx)),
-                     int(std::lround((sample.bottom() + 1) * sy)));
-  const QRect around(first, QSize(after.x() - first.x(), after.y() - first.y()));
-  QPainter painter(&shown);
-  // White under black dashes: seen on any colour.
-  painter.setPen(QPen(Qt::white, 0));
-  painter.drawRect(around);
-  painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
-  painter.drawRect(around);
-  painter.end();
+  const QPoint last(int(std::lround((sample.right() + 1) * sx)),
+                    int(std::lround((sample.bottom() + 1) * sy)));
+  // Dashes of white and black, three pixels each, seen on any colour; set by hand, as a
+  // painter's set-up alone would cost more than the rest of the poll's drawing.
+  const auto dot = [&shown](int x, int y) {
+    if (shown.rect().contains(x, y))
+      reinterpret_cast<QRgb*>(shown.scanLine(y))[x] =
+          (x + y) / 3 % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  };
+  for (int x = first.x(); x <= last.x(); ++x) {
+    dot(x, first.y());
+    dot(x, last.y());
+  }
+  for (int y = first.y() + 1; y < last.y(); ++y) {
+    dot(first.x(), y);
+    dot(last.x(), y);
+  }
   m_lastClip = clip;
   m_lastSample = sample;
   m_lastOutlined = shown;
