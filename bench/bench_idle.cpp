@@ -17,7 +17,7 @@
 // moves the pointer is shown beside the figures and is in none of them.
 //
 // run: bench_idle [--seconds N] [--sizes WxH[,...]] [--states S[,...]] [--baseline PATH]
-//                  [--rounds N]
+//                  [--rounds N] [--sample N]
 //   --seconds N  length of each measured stretch (20)
 //   --sizes      the screen sizes (1920x1080,3840x2160,7680x4320)
 //   --states     the states measured (shown,caret,tray,typing,picker,moving)
@@ -25,10 +25,12 @@
 //                built one, so that a change is seen against the same servers and the same load
 //   --rounds N   measures every state N times (1), the builds taking turns, and prints the
 //                medians: on a busy machine one stretch can be far off
+//   --sample N   the built program once more, its picker averaging N x N pixels (3, 5 or 9)
 
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -188,6 +190,7 @@ struct Row {
 struct Build {
   QString name, binary;
   bool bare = false;
+  int sample = 0;  // the picker's sample, written into its setting.ini; 0: no such key
 };
 
 // Puts the binary into folder, as a hard link where the file system allows it, else as a copy.
@@ -206,6 +209,14 @@ class Program {
       m_problem = u"the program could not be put into a folder of its own"_s;
       return;
     }
+    QFile settings(m_folder.filePath(u"setting.ini"_s));
+    if (build.sample > 0 &&
+        !(settings.open(QIODevice::WriteOnly) &&
+          settings.write("[common]\nsample=" + QByteArray::number(build.sample) + "\n") > 0)) {
+      m_problem = u"the program's setting.ini could not be written"_s;
+      return;
+    }
+    settings.close();
     m_pid =
         child::spawn(m_folder.filePath(u"tintora"_s), desktop::programEnvironment(display), true);
     if (build.bare) {
@@ -527,10 +538,14 @@ int main(int argc, char* argv[]) {
         return 2;
       }
       builds.prepend({u"baseline"_s, binary});
+    } else if (args[i] == u"--sample"_s && more) {
+      const int sample = args[++i].toInt();
+      builds.insert(builds.size() - 1, {u"built, sample %1"_s.arg(sample),
+                                        QStringLiteral(TINTORA_BINARY), false, sample});
     } else {
       std::fprintf(stderr,
                    "usage: bench_idle [--seconds N] [--sizes WxH[,WxH...]] [--states S[,S...]] "
-                   "[--baseline PATH] [--rounds N]\n");
+                   "[--baseline PATH] [--rounds N] [--sample N]\n");
       return 2;
     }
   }

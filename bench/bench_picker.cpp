@@ -5,7 +5,8 @@
 // screen that captures the whole desktop and crops it, as the written design has it; and the bare
 // screen reads of a poll (pointer, two pixels, a 100x100 square) without any widgets.
 //
-// run: bench_picker [--steps]
+// run: bench_picker [--steps] [--sample 1|3|5|9]
+// --sample: the picker's averaged sample, the side of its square (1, the pixel alone, by default).
 // Every screen size runs in a child process, bench_picker --size WxH [--steps], since a process
 // has one QApplication on one display; the parent prints the table. --steps adds a second table:
 // each screen request of a poll taken on its own, and the widgets' share with the screen read
@@ -135,9 +136,10 @@ void print(const char* kind, const QString& name, const Figures& f) {
 // The picker as the main window's pickFromScreen command builds it, shown but with its timer off:
 // the polls are driven from here, each followed by the events it posted (its repaints).
 Figures measurePicker(Screen& screen, const Services& services, MainWindow& form, Meter& meter,
-                      QPoint pointer) {
+                      QPoint pointer, int sample) {
   ScreenPicker picker(screen, form.fields(), services.windowLayer, services.dialogs,
                       services.messageBox);
+  picker.setSampleSize(sample);
   picker.show();
   if (!waitExposed(picker)) return {};
   // A magnifier looking at itself would repaint every poll.
@@ -152,7 +154,8 @@ Figures measurePicker(Screen& screen, const Services& services, MainWindow& form
 struct Options {
   QString size;  // the child's screen; none in the parent
   bool steps = false;
-  QString only;  // one part alone, for a profiler: poll, desktop, floor or steps
+  QString only;    // one part alone, for a profiler: poll, desktop, floor or steps
+  int sample = 1;  // the picker's averaged sample
   [[nodiscard]] bool wants(const QString& part) const { return only.isEmpty() || only == part; }
 };
 
@@ -179,10 +182,12 @@ int measureSize(QSize size, const Options& options, XSession& x, int argc, char*
 
   Meter meter(x.serverPid(), screen);
   if (options.wants(u"poll"_s))
-    print("variant", u"poll"_s, measurePicker(screen, services, form, meter, pointer));
+    print("variant", u"poll"_s,
+          measurePicker(screen, services, form, meter, pointer, options.sample));
   WholeDesktopScreen whole(screen);
   if (options.wants(u"desktop"_s))
-    print("variant", u"desktop"_s, measurePicker(whole, services, form, meter, pointer));
+    print("variant", u"desktop"_s,
+          measurePicker(whole, services, form, meter, pointer, options.sample));
 
   const QRect square(pointer - QPoint(50, 50), QSize(100, 100));
   if (options.wants(u"floor"_s)) {
@@ -206,7 +211,7 @@ int measureSize(QSize size, const Options& options, XSession& x, int argc, char*
           meter.run([&] { (void)screen.grabDesktop(); }, 100));
     CachedScreen cached(screen);
     print("step", u"ScreenPicker widgets\tnone (from memory)\t1"_s,
-          measurePicker(cached, services, form, meter, pointer));
+          measurePicker(cached, services, form, meter, pointer, options.sample));
   }
   std::fflush(stdout);
   return 0;
@@ -303,6 +308,7 @@ int runParent(const Options& options, int argc, char* argv[]) {
     QProcess child;
     QStringList args = {u"--size"_s, size};
     if (options.steps) args << u"--steps"_s;
+    args << u"--sample"_s << QString::number(options.sample);
     child.start(QCoreApplication::applicationFilePath(), args);
     const bool finished = child.waitForFinished(-1);
     if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
@@ -321,6 +327,7 @@ int runParent(const Options& options, int argc, char* argv[]) {
       (kind == u"step"_s ? stepRows : variants) << r;
     }
   }
+  std::printf("sample %dx%d\n", options.sample, options.sample);
   printVariants(variants);
   if (options.steps) {
     printLine({});
@@ -338,6 +345,8 @@ int main(int argc, char* argv[]) {
     if (arg == u"--size"_s && i + 1 < argc) options.size = QString::fromLocal8Bit(argv[++i]);
     if (arg == u"--only"_s && i + 1 < argc) options.only = QString::fromLocal8Bit(argv[++i]);
     if (arg == u"--steps"_s) options.steps = true;
+    if (arg == u"--sample"_s && i + 1 < argc)
+      options.sample = QString::fromLocal8Bit(argv[++i]).toInt();
   }
   return options.size.isEmpty() ? runParent(options, argc, argv) : runChild(options, argc, argv);
 }

@@ -234,7 +234,7 @@ class ChosenFile final : public DialogRunner {
                                  const QString&) override {
     return {};
   }
-  QString saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+  QString saveFile(QWidget*, const FileDialogRequest&, QString*) override { return {}; }
 
  private:
   QString m_path;

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/ToolbarButtons.h"
 #include "color/ColorEntry.h"
+#include "color/ColorSample.h"
 #include "color/ColorText.h"
 #include "color/ColorTools.h"
 #include "color/FieldNumber.h"
@@ -75,6 +76,8 @@ void MainWindow::connectCommands() {
   connect(m_copyTemplate, &QAction::triggered, this,
           [this] { m_records->copyTemplate(m_copyPattern); });
   on(m_editCopyTemplate, this, &MainWindow::editCopyTemplate);
+  for (const auto& [action, size] : m_sampleItems)
+    connect(action, &QAction::triggered, this, [this, size = size] { chooseSampleSize(size); });
   on(m_showColorWindow, this, &MainWindow::showColorWindow);
   on(m_saveRecord, m_records, &ColorRecords::saveRecord);
   on(m_clearColor, m_records, &ColorRecords::clearColor);
@@ -147,6 +150,10 @@ void MainWindow::startUp() {
     m_copyPattern = pattern;
     m_copyPatternKept = true;
   }
+  // Read, not kept: a value that names no size stays in the file until the user chooses one.
+  m_sampleSize = sampleSizeOf(readSetting(setting::kSection, setting::kSampleSize, m_settingsFile));
+  for (const auto& [action, size] : m_sampleItems) action->setChecked(size == m_sampleSize);
+  m_screenPick->setSampleSize(m_sampleSize);
 
   m_fields->setComponentTextAt(0, r);
   m_fields->setComponentTextAt(1, g);
@@ -201,6 +208,7 @@ void MainWindow::saveSettings() {
       {setting::kTop, m_alwaysOnTop->text() != kTopOff || m_topKeptForLater ? u"1"_s : u"0"_s}};
   // The copy template only once the user has one: a file without it keeps its five keys.
   if (m_copyPatternKept) values.append({setting::kCopyTemplate, m_copyPattern});
+  if (m_sampleSizeKept) values.append({setting::kSampleSize, QString::number(m_sampleSize)});
   const QString written = writeSetting(setting::kSection, values, m_settingsFile, &whyNot);
   if (written == u"1") return;
   // The old file stays whole; the user hears that the changes are lost. A close from a signal
@@ -210,6 +218,12 @@ void MainWindow::saveSettings() {
     qWarning().noquote() << message;
   else
     m_services.messageBox.show(this, message);
+}
+
+void MainWindow::chooseSampleSize(int size) {
+  m_sampleSize = size;
+  m_sampleSizeKept = true;
+  m_screenPick->setSampleSize(size);
 }
 
 void MainWindow::closeOnSignal() {

@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow {
   void toggleAlwaysOnTop();
   void openPicturePicker();
   void editCopyTemplate();
+  void chooseSampleSize(int size);
   void showColorWindow();
   void restoreFromTray();
   void exitFromTray();
@@ -166,4 +167,9 @@ class MainWindow : public QMainWindow {
   QPointer<ColorWindow> m_colorWindow;
   QString m_copyPattern = QStringLiteral("{r}, {g}, {b}");
   bool m_copyPatternKept = false;
+  // The screen picker's sample: its items by size, and the size kept once the user chose one.
+  QMenu* m_sampleMenu;
+  std::vector<std::pair<QAction*, int>> m_sampleItems;
+  int m_sampleSize = 1;
+  bool m_sampleSizeKept = false;
 };

@@ -2,6 +2,7 @@
 // Places are given in twips, 15 to a pixel, as the window was designed.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
@@ -267,6 +268,24 @@ void MainWindow::buildMenus() {
   m_settingsMenu->setObjectName(u"settingsMenu"_s);
   item(m_settingsMenu, m_alwaysOnTop, "alwaysOnTop", u"屏幕最上层"_s, Qt::CTRL | Qt::Key_T);
   item(m_settingsMenu, m_editCopyTemplate, "editCopyTemplate", u"自定义复制格式..."_s, {});
+  menu(m_settingsMenu, m_sampleMenu, "sampleMenu", u"取色范围"_s);
+  auto* samples = new QActionGroup(m_sampleMenu);  // exclusive
+  static constexpr struct {
+    const char* name;
+    const char16_t* caption;
+    int size;
+  } kSamples[] = {{"sample1", u"单个像素", 1},
+                  {"sample3", u"3×3 平均", 3},
+                  {"sample5", u"5×5 平均", 5},
+                  {"sample9", u"9×9 平均", 9}};
+  for (const auto& sample : kSamples) {
+    QAction* action = nullptr;
+    item(m_sampleMenu, action, sample.name, QString::fromUtf16(sample.caption), {});
+    action->setCheckable(true);
+    action->setChecked(sample.size == 1);
+    samples->addAction(action);
+    m_sampleItems.emplace_back(action, sample.size);
+  }
 
   m_helpMenu = menuBar()->addMenu(u"帮助(&D)"_s);
   m_helpMenu->setObjectName(u"helpMenu"_s);

@@ -21,6 +21,9 @@ inline const QString kTop = QStringLiteral("Top");
 inline const QString kPicturePath = QStringLiteral("pathing");
 // The user's own copy form (a template); written only once the user has given one.
 inline const QString kCopyTemplate = QStringLiteral("template");
+// The screen picker's sample size (1, 3, 5 or 9); written only once the user has chosen one.
+// (color/ColorSample.h's kSampleSizeKey, which this QtCore-only layer cannot include).
+inline const QString kSampleSize = QStringLiteral("sample");
 }  // namespace setting
 
 // setting.ini in the program's folder, where a portable copy keeps it: when that folder is

@@ -54,8 +54,10 @@ class DialogRunner {
                                           const QString& title) = 0;
   // The chosen file's full path, or an empty text when the dialog was cancelled.
   virtual QString openFile(QWidget* owner, const FileDialogRequest& request) = 0;
-  // The same for saving; an existing file is replaced without asking.
-  virtual QString saveFile(QWidget* owner, const FileDialogRequest& request) = 0;
+  // The same for saving; an existing file is replaced without asking. chosenFilter, when given,
+  // receives the filter left chosen in the dialog, one of request.filters.
+  virtual QString saveFile(QWidget* owner, const FileDialogRequest& request,
+                           QString* chosenFilter) = 0;
   // One line of text, starting from initial, under a label; nothing when cancelled.
   virtual std::optional<QString> askText(QWidget* owner, const QString& title, const QString& label,
                                          const QString& initial) = 0;

@@ -1,5 +1,9 @@
 #include "screen/PickerText.h"
 
+#include <QFileInfo>
+#include <algorithm>
+#include <iterator>
+
 #include "color/ColorText.h"
 
 using namespace Qt::StringLiterals;
@@ -45,6 +49,64 @@ Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight) 
   return {QPoint(clipStart(pointer.x(), half, side, static_cast<float>(screenWidth)),
                  clipStart(pointer.y(), half, side, static_cast<float>(screenHeight))),
           roundHalfEven(side)};
+}
+
+QRect sampleSquare(QPoint pointer, int size, QSize screen) {
+  const int reach = std::max(size, 1) / 2;
+  return QRect(pointer - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1))
+      .intersected(QRect(QPoint(0, 0), screen));
+}
+
+namespace {
+
+struct FileType {
+  GrabListForm form;
+  const char16_t* description;
+  const char16_t* extension;
+};
+
+constexpr FileType kFileTypes[] = {
+    {GrabListForm::Text, u"文本文件", u"txt"},
+    {GrabListForm::Gimp, u"GIMP 调色板", u"gpl"},
+    {GrabListForm::Css, u"CSS 自定义属性", u"css"},
+    {GrabListForm::Json, u"JSON", u"json"},
+};
+
+}  // namespace
+
+QString grabListFilter() {
+  QStringList parts;
+  for (const FileType& type : kFileTypes)
+    parts << QString::fromUtf16(type.description) << u"*."_s + QString::fromUtf16(type.extension);
+  return parts.join(u'|');
+}
+
+GrabListTarget grabListTarget(const QString& typed, int filterIndex) {
+  const QString suffix = QFileInfo(typed).suffix();
+  for (const FileType& type : kFileTypes)
+    if (suffix.compare(QString::fromUtf16(type.extension), Qt::CaseInsensitive) == 0)
+      return {typed, type.form};
+  const FileType& chosen =
+      kFileTypes[std::clamp<qsizetype>(filterIndex, 0, std::size(kFileTypes) - 1)];
+  return {typed + u'.' + QString::fromUtf16(chosen.extension), chosen.form};
+}
+
+QByteArray paletteFileBytes(GrabListForm form, const QList<PaletteEntry>& entries,
+                            const QString& path) {
+  QList<PaletteEntry> colors;
+  for (const PaletteEntry& entry : entries)
+    if (entry.color.isValid()) colors << entry;
+  switch (form) {
+    case GrabListForm::Gimp:
+      return gimpPaletteText(colors, QFileInfo(path).completeBaseName());
+    case GrabListForm::Css:
+      return cssPaletteText(colors);
+    case GrabListForm::Json:
+      return jsonPaletteText(colors);
+    case GrabListForm::Text:
+      break;
+  }
+  return {};
 }
 
 QString portalFailureMessage(PortalFailure failure) {

@@ -1,11 +1,16 @@
 #pragma once
 // The screen picker's texts and the magnifier's clip, as pure functions.
 
+#include <QByteArray>
+#include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include "color/ColorCode.h"
+#include "color/PaletteFiles.h"
 #include "platform/ScreenPortal.h"
 
 // The pixel's colour number in decimal with one leading blank (" 255"), or a minus sign in the
@@ -30,6 +35,33 @@ struct Clip {
   int side;
 };
 Clip magnifierClip(QPoint pointer, int zoom, int screenWidth, int screenHeight);
+
+// The averaged sample's square of size x size pixels centred on the pointer, as far as it lies on
+// the screen: what the mean is taken over. For a pointer on the screen it lies inside the
+// magnifier's clip at every zoom: the clip reaches at least 9 pixels (its smallest side, 20, less
+// its half and the rounding) to each side of the pointer, or on to the screen's edge, and a
+// sample reaches 4.
+QRect sampleSquare(QPoint pointer, int size, QSize screen);
+
+// The forms the grab list is saved in, in the order of the save dialog's file types.
+enum class GrabListForm { Text, Gimp, Css, Json };
+
+// The save dialog's filter: the text list first, then the palettes.
+QString grabListFilter();
+
+// Where the list goes and in which form: a name that ends in one of the four extensions (any
+// case) in that one's form, any other in the chosen file type's, with its extension added.
+struct GrabListTarget {
+  QString path;
+  GrabListForm form;
+};
+GrabListTarget grabListTarget(const QString& typed, int filterIndex);
+
+// The bytes of a palette file (not the text form, which is saved in the locale's character set);
+// a GIMP palette is named after the file. Entries without a colour (an unreadable screen) have
+// no place in a palette.
+QByteArray paletteFileBytes(GrabListForm form, const QList<PaletteEntry>& entries,
+                            const QString& path);
 
 // What the user is told when the desktop's portal gives no still or colour.
 [[nodiscard]] QString portalFailureMessage(PortalFailure failure);

@@ -116,6 +116,7 @@ void ScreenPick::openPickerOver(Screen& screen) {
                               m_still ? m_still->pickerLayer() : m_services.windowLayer,
                               m_services.dialogs, m_services.messageBox);
   m_picker->setAttribute(Qt::WA_DeleteOnClose);
+  m_picker->setSampleSize(m_sampleSize);
   m_picker->setWindowIcon(m_mainWindow.windowIcon());
   connect(m_picker, &ScreenPicker::closed, this, [this] {
     if (m_still) m_still->deleteLater();

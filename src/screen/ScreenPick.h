@@ -36,6 +36,8 @@ class ScreenPick : public QObject {
   void close();
   // From the command to the main window shown again.
   [[nodiscard]] bool isRunning() const;
+  // The picker's sample from the next pick on (ScreenPicker::setSampleSize).
+  void setSampleSize(int size) { m_sampleSize = size; }
 
  Q_SIGNALS:
   // The pick is over: the picker closed, the portal's colour was taken, or the pick failed.
@@ -66,4 +68,5 @@ class ScreenPick : public QObject {
   bool m_closed = false;
   bool m_away = false;         // the main window left for this pick, and has not come back yet
   bool m_pointerTold = false;  // that the desktop's stills show the pointer
+  int m_sampleSize = 1;
 };

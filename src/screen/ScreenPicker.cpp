@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "color/ColorFields.h"
+#include "color/ColorSample.h"
 #include "color/ColorText.h"
 #include "color/FieldNumber.h"
 #include "platform/Dialogs.h"
@@ -144,14 +145,19 @@ void ScreenPicker::poll() {
   m_xText->setText(QString::number(at.x()));
   m_yText->setText(QString::number(at.y()));
 
-  // One capture of the magnifier's square serves the pixel under the pointer too, which it always
-  // holds: a poll costs round trips to the screen, not pixels.
+  // One capture of the magnifier's square serves the colour under the pointer too: a poll costs
+  // round trips to the screen, not pixels. The clip holds the whole sample (sampleSquare).
   const QSize screen = m_screen.size();
   const Clip clip = magnifierClip(at, m_zoom->value(), screen.width(), screen.height());
-  const QImage square = m_screen.grab(QRect(clip.origin, QSize(clip.side, clip.side)));
+  const QRect clipArea(clip.origin, QSize(clip.side, clip.side));
+  const QRect sample = sampleSquare(at, m_sampleSize, screen);
+  Q_ASSERT(sample.isEmpty() || clipArea.contains(sample));
+  const QImage square = m_screen.grab(clipArea);
   ColorValue pixel = ColorValue::none();
+  // Only the sample's pixels on the screen are averaged: a clip of a small screen reaches past it.
   if (!square.isNull() && QRect(QPoint(0, 0), screen).contains(at))
-    pixel = colorValueOf(QColor(square.pixel(at - clip.origin)));
+    pixel = averagedSample(square.copy(sample.translated(-clip.origin)), at - sample.topLeft(),
+                           m_sampleSize);
 
   if (pixel.isValid()) m_swatch->setFillColor(toQColor(pixel));
   m_decText->setText(pickerDecText(pixel));
@@ -166,6 +172,7 @@ void ScreenPicker::poll() {
     const QString entry = grabEntry(at, m_decText->text(), m_hexText->text(), m_redText->text(),
                                     m_greenText->text(), m_blueText->text());
     m_grabList->addItem(entry);
+    m_grabColors << PaletteEntry{at, pixel};
     m_grabList->setEditText(entry);
     // From its start, as the fields show theirs: its end alone names no point.
     if (!m_grabList->lineEdit()->hasFocus()) m_grabList->lineEdit()->setCursorPosition(0);
@@ -175,7 +182,49 @@ void ScreenPicker::poll() {
     return;
   }
 
-  m_magnifier->setPicture(square);
+  m_magnifier->setPicture(m_sampleSize > 1 && !square.isNull()
+                              ? outlined(square, sample.translated(-clip.origin))
+                              : square);
+}
+
+void ScreenPicker::setSampleSize(int size) {
+  m_sampleSize = size;
+}
+
+QImage ScreenPicker::outlined(const QImage& clip, const QRect& sample) {
+  // A still pointer over a still screen asks for the same picture at every poll.
+  if (clip == m_lastClip && sample == m_lastSample) return m_lastOutlined;
+  // Drawn at the magnifier's size, so that the outline is one pixel wide at every zoom, around
+  // the sample's magnified pixels: the picture as the magnifier would stretch it, which it then
+  // shows as it is.
+  QImage shown = clip.scaled(m_magnifier->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
+  const double sx = double(shown.width()) / clip.width();
+  const double sy = double(shown.height()) / clip.height();
+  // From the pixel before the sample's first to the one after its last.
+  const QPoint first(int(std::lround(sample.left() * sx)) - 1,
+                     int(std::lround(sample.top() * sy)) - 1);
+  const QPoint last(int(std::lround((sample.right() + 1) * sx)),
+                    int(std::lround((sample.bottom() + 1) * sy)));
+  // Dashes of white and black, three pixels each, seen on any colour; set by hand, as a
+  // painter's set-up alone would cost more than the rest of the poll's drawing.
+  const auto dot = [&shown](int x, int y) {
+    if (shown.rect().contains(x, y))
+      reinterpret_cast<QRgb*>(shown.scanLine(y))[x] =
+          (x + y) / 3 % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  };
+  for (int x = first.x(); x <= last.x(); ++x) {
+    dot(x, first.y());
+    dot(x, last.y());
+  }
+  for (int y = first.y() + 1; y < last.y(); ++y) {
+    dot(first.x(), y);
+    dot(last.x(), y);
+  }
+  m_lastClip = clip;
+  m_lastSample = sample;
+  m_lastOutlined = shown;
+  return shown;
 }
 
 bool ScreenPicker::keyCounts(Qt::Key key) {
@@ -211,12 +260,19 @@ void ScreenPicker::saveGrabList() {
     for (const Qt::Key key : {kGrabKey, kCloseKey})
       if (m_screen.isKeyDown(key)) m_heldFromDialog << key;
   });
-  m_windowDialogs.filter = u"文本文件(*.txt)|*.txt"_s;
+  m_windowDialogs.filter = grabListFilter();
   m_windowDialogs.showSave();
   if (m_windowDialogs.fileName.isEmpty()) return;
+  const GrabListTarget target =
+      grabListTarget(m_windowDialogs.fileName, m_windowDialogs.filterIndex);
+  if (target.form != GrabListForm::Text) {
+    saveRecordFile(target.path, paletteFileBytes(target.form, m_grabColors, target.path),
+                   m_messageBox, this);
+    return;
+  }
   QStringList entries;
   for (int i = 0; i < m_grabList->count(); ++i) entries << m_grabList->itemText(i);
-  saveRecordFile(m_windowDialogs.fileName, grabListText(entries), m_messageBox, this);
+  saveRecordFile(target.path, grabListText(entries), m_messageBox, this);
 }
 
 void ScreenPicker::closeEvent(QCloseEvent* event) {

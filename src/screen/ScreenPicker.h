@@ -3,16 +3,19 @@
 // ten times a second, whichever window has the focus. Over a still of the desktop it is no window
 // of its own but a part of the still's window (StillScreen::host), with no window layer.
 //
-// Each poll reads the pointer into xText and yText and the pixel under it into decText (its
+// Each poll reads the pointer into xText and yText and the colour under it into decText (its
 // ColorValue in decimal), hexText, the redText, greenText and blueText components and the swatch,
 // tests F2 (append a grab entry to grabList) and then Esc (close), and refreshes the magnifier from
-// a capture of just the clipped square. Every change of decText, typed ones included, hands the
-// colour to the main window through fillFromColorValue, so the hidden main window always holds the
-// last colour hovered. Alt+S (saveButton, below the visible area) saves the numbered grab list.
+// a capture of just the clipped square. The colour is the pixel under the pointer, or with a
+// sample size of 3, 5 or 9 the mean of that square around it, which the magnifier outlines. Every
+// change of decText, typed ones included, hands the colour to the main window through
+// fillFromColorValue, so the hidden main window always holds the last colour hovered. Alt+S
+// (saveButton, below the visible area) saves the numbered grab list, or its colours as a palette.
 
 #include <QList>
 #include <QWidget>
 
+#include "color/PaletteFiles.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ImageBox.h"
 #include "platform/controls/WindowDialogs.h"
@@ -43,6 +46,8 @@ class ScreenPicker : public QWidget {
   // One poll of the screen.
   void poll();
   void saveGrabList();
+  // The side of the square whose mean is picked: 1 (the pixel alone), 3, 5 or 9.
+  void setSampleSize(int size);
 
  Q_SIGNALS:
   // The window has closed; the main window shows again.
@@ -58,6 +63,8 @@ class ScreenPicker : public QWidget {
   // Whether the key counts at this poll: not while a dialog of the picker's is open, whose keys
   // they are (Esc cancels it), nor afterwards until the key has been seen up once.
   bool keyCounts(Qt::Key key);
+  // The clip as the magnifier shows it, with the sample's square outlined.
+  QImage outlined(const QImage& clip, const QRect& sample);
 
   QGroupBox* m_infoGroup;
   TypedLimitEdit* m_decText;
@@ -79,6 +86,11 @@ class ScreenPicker : public QWidget {
   ColorFields& m_mainFields;
   WindowLayer& m_layer;
   MessageBox& m_messageBox;
+  int m_sampleSize = 1;
+  QList<PaletteEntry> m_grabColors;  // beside grabList's entries, for the palettes
+  QImage m_lastClip;                 // what the magnifier's picture was outlined from
+  QRect m_lastSample;
+  QImage m_lastOutlined;
   bool m_dialogOpen = false;
   QList<Qt::Key> m_heldFromDialog;
 };

@@ -42,6 +42,8 @@ class TestMainWindow : public QObject {
   void topWhereNothingStaysOnTop();
   void menusAndShortcuts();
   void copyTemplateIsEditedAndKept();
+  void sampleSizeIsChosenAndKept_data();
+  void sampleSizeIsChosenAndKept();
   void toolbarRunsMenuCommands();
   void trayIcon();
   void minimiseHidesIntoTray();
@@ -311,6 +313,54 @@ void TestMainWindow::copyTemplateIsEditedAndKept() {
   QCOMPARE(fresh.clipboard.text, u"1, 2, 3"_s);
   fresh.form->close();
   QCOMPARE(fresh.settingsBytes(), "[common]\nR=1\nG=2\nB=3\nopp=0\nTop=0\n"_ba);
+}
+
+void TestMainWindow::sampleSizeIsChosenAndKept_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<QString>("chosen");   // the item triggered, if any
+  QTest::addColumn<int>("size");         // what the picker then averages
+  QTest::addColumn<QByteArray>("kept");  // the key in the file after the close; none: null
+  QTest::newRow("missing") << "[common]\nR=1\n"_ba << QString() << 1 << QByteArray();
+  QTest::newRow("3") << "[common]\nsample=3\n"_ba << QString() << 3 << "3"_ba;
+  QTest::newRow("9") << "[common]\nsample=9\n"_ba << QString() << 9 << "9"_ba;
+  QTest::newRow("7 is no size") << "[common]\nsample=7\n"_ba << QString() << 1 << "7"_ba;
+  QTest::newRow("abc is no size") << "[common]\nsample=abc\n"_ba << QString() << 1 << "abc"_ba;
+  QTest::newRow("chosen") << "[common]\nR=1\n"_ba << u"sample5"_s << 5 << "5"_ba;
+  QTest::newRow("chosen over a wrong one")
+      << "[common]\nsample=abc\n"_ba << u"sample9"_s << 9 << "9"_ba;
+  QTest::newRow("one pixel chosen") << "[common]\nsample=3\n"_ba << u"sample1"_s << 1 << "1"_ba;
+}
+
+// The picker's sample in the settings menu: one checked item of four, read from setting.ini,
+// handed to the next pick, and written only once chosen.
+void TestMainWindow::sampleSizeIsChosenAndKept() {
+  QFETCH(QByteArray, settings);
+  QFETCH(QString, chosen);
+  QFETCH(int, size);
+  QFETCH(QByteArray, kept);
+  MainWindowFixture f(settings);
+  const QStringList names = {u"sample1"_s, u"sample3"_s, u"sample5"_s, u"sample9"_s};
+  QStringList captions;
+  for (const QString& name : names) captions << menuItem(*f.form, name)->text();
+  QCOMPARE(captions, (QStringList{u"单个像素"_s, u"3×3 平均"_s, u"5×5 平均"_s, u"9×9 平均"_s}));
+  QCOMPARE(menuItem(*f.form, names[0])->parent()->objectName(), u"sampleMenu"_s);
+  if (!chosen.isEmpty()) menuItem(*f.form, chosen)->trigger();
+  QStringList checked;
+  for (const QString& name : names)
+    if (menuItem(*f.form, name)->isChecked()) checked << name;
+  QCOMPARE(checked, QStringList{u"sample%1"_s.arg(size)});
+
+  // One bright pixel in black: its blue over the count of the square's pixels.
+  f.screen.pointer = {50, 50};
+  f.screen.image.setPixel(f.screen.pointer, qRgb(0, 0, 255));
+  menuItem(*f.form, u"pickFromScreen"_s)->trigger();
+  QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
+  ScreenPicker* picker = shownWindows<ScreenPicker>()[0];
+  picker->poll();
+  QCOMPARE(ScreenPickerControls(*picker).blueText->text(),
+           QString::number(qRound(255.0 / (size * size))));
+  f.form->close();
+  QCOMPARE(findIniValue(f.settingsBytes(), "common", "sample").value_or(QByteArray()), kept);
 }
 
 void TestMainWindow::toolbarRunsMenuCommands() {

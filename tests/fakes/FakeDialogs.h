@@ -49,9 +49,11 @@ class FakeDialogRunner : public DialogRunner {
     fileRequests << request;
     return files.isEmpty() ? QString() : files.dequeue();
   }
-  QString saveFile(QWidget*, const FileDialogRequest& request) override {
+  QString saveFile(QWidget*, const FileDialogRequest& request, QString* chosenFilter) override {
     fileRequests << request;
     if (whileOpen) whileOpen();
+    const int chosen = filterChoices.isEmpty() ? 0 : filterChoices.dequeue();
+    if (chosenFilter) *chosenFilter = request.filters.value(chosen);
     return files.isEmpty() ? QString() : files.dequeue();
   }
 
@@ -65,6 +67,7 @@ class FakeDialogRunner : public DialogRunner {
   QList<QStringList> textRequests;       // title, label, initial text
   QQueue<std::optional<QColor>> colors;  // nothing: the dialog is cancelled
   QQueue<QString> files;                 // an empty name: the dialog is cancelled
+  QQueue<int> filterChoices;             // the save dialog's filter left chosen; none: the first
   std::function<void()> whileOpen;       // what happens while a save dialog is open
   QList<QPair<QColor, QString>> colorRequests;
   QList<FileDialogRequest> fileRequests;

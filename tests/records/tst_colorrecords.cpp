@@ -45,6 +45,8 @@ class TestColorRecords : public QObject {
   void copies();
   void copiesComputedForms_data();
   void copiesComputedForms();
+  void dialogFilters_data();
+  void dialogFilters();
   void saveWritesOneLine_data();
   void saveWritesOneLine();
   void saveReplacesAndCancels();
@@ -147,8 +149,33 @@ void TestColorRecords::saveWritesOneLine() {
   f->dialogs.files.enqueue(path);
   f->records.saveRecord();
   QCOMPARE(bytes(path), line);
-  QCOMPARE(f->dialogs.fileRequests.last().filters, QStringList{u"文本文件(*.txt) (*.txt)"_s});
+  QCOMPARE(f->dialogs.fileRequests.last().filters, QStringList{u"文本文件 (*.txt)"_s});
   QVERIFY(f->messageBox.texts.isEmpty());
+}
+
+void TestColorRecords::dialogFilters_data() {
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QStringList>("shown");
+  QTest::newRow("pattern in the description once")
+      << u"文本文件(*.txt)|*.txt"_s << QStringList{u"文本文件 (*.txt)"_s};
+  QTest::newRow("description alone, trailing bar")
+      << u"JPG图片|*.JPG|所有图片|*.*|"_s << QStringList{u"JPG图片 (*.JPG)"_s, u"所有图片 (*.*)"_s};
+  QTest::newRow("several patterns")
+      << u"图片 (*.jpg *.gif)|*.jpg;*.gif"_s << QStringList{u"图片 (*.jpg *.gif)"_s};
+  QTest::newRow("another pattern in the description is kept")
+      << u"旧文件(*.bak)|*.txt|名称"_s << QStringList{u"旧文件(*.bak) (*.txt)"_s};
+}
+
+// The file types as the dialog shows them, and the one left chosen read back by its place.
+void TestColorRecords::dialogFilters() {
+  QFETCH(QString, filter);
+  QFETCH(QStringList, shown);
+  f->windowDialogs.filter = filter;
+  f->dialogs.files.enqueue(f->dir.filePath(u"a"_s));
+  f->dialogs.filterChoices.enqueue(static_cast<int>(shown.size() - 1));
+  QVERIFY(f->windowDialogs.showSave());
+  QCOMPARE(f->dialogs.fileRequests.last().filters, shown);
+  QCOMPARE(f->windowDialogs.filterIndex, shown.size() - 1);
 }
 
 void TestColorRecords::saveReplacesAndCancels() {

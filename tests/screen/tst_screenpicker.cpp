@@ -1,12 +1,18 @@
 // The screen picker against a synthetic screen: the poll's fields and swatch, the hand-over to
-// the main window's colour fields, F2 and Esc, the magnifier, and the save of the grab list; and
+// the main window's colour fields, F2 and Esc, the magnifier, the averaged sample, and the save
+// of the grab list as text and as palettes; and
 // over a still of the desktop, inside the still's window, where it moves out of the pointer's way
 // and reads the still's pixel under the pointer, wherever that is.
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
@@ -23,6 +29,7 @@
 #include "FakeWindowLayer.h"
 #include "NamedControls.h"
 #include "ShownWindows.h"
+#include "color/ColorForms.h"
 #include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
 #include "screen/StillScreen.h"
@@ -61,6 +68,12 @@ class TestScreenPicker : public QObject {
   void magnifier_data();
   void magnifier();
   void saveGrabList();
+  void averagedPick_data();
+  void averagedPick();
+  void sampleOutlined_data();
+  void sampleOutlined();
+  void savePalettes_data();
+  void savePalettes();
   void keysOfTheSaveDialogAreIts();
   void reopeningStartsAfresh();
   void overTheStill_data();
@@ -283,7 +296,228 @@ void TestScreenPicker::saveGrabList() {
   picker->saveGrabList();
   QCOMPARE(f->messageBox.texts.size(), 1);
   QVERIFY(f->messageBox.texts[0].contains(u"missing/grabs.txt"_s));
+  f->dialogs.files.enqueue(f->dir.filePath(u"missing/grabs"_s));
+  f->dialogs.filterChoices.enqueue(3);
+  picker->saveGrabList();
+  QCOMPARE(f->messageBox.texts.size(), 2);  // a palette's failure as the text's
+  QVERIFY(f->messageBox.texts[1].contains(u"missing/grabs.json"_s));
   QVERIFY(picker->isVisible());
+  // Each file type as a person would write it, the text list first.
+  QCOMPARE(f->dialogs.fileRequests.last().filters,
+           (QStringList{u"文本文件 (*.txt)"_s, u"GIMP 调色板 (*.gpl)"_s,
+                        u"CSS 自定义属性 (*.css)"_s, u"JSON (*.json)"_s}));
+}
+
+namespace {
+
+// A screen of 256 x 200 whose red is the column and green the row, black in blue but for the
+// pointer's pixel: a square's mean is its middle column and row, and its blue 255 over the count
+// of its pixels on the screen.
+void fillCoordinates(FakeScreen& screen, QPoint pointer, QSize size = {256, 200}) {
+  screen.image = QImage(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) screen.image.setPixel(x, y, qRgb(x, y, 0));
+  screen.image.setPixel(pointer, qRgb(pointer.x(), pointer.y(), 255));
+  screen.pointer = pointer;
+}
+
+}  // namespace
+
+void TestScreenPicker::averagedPick_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<QPoint>("pointer");
+  QTest::addColumn<QList<int>>("mean");  // red, green, blue
+  QTest::addColumn<QSize>("screen");
+  const QPoint middle(100, 50);
+  const QSize wide(256, 200);
+  QTest::newRow("one pixel") << 1 << 1 << middle << QList<int>{100, 50, 255} << wide;
+  QTest::newRow("3x3") << 3 << 1 << middle << QList<int>{100, 50, 28} << wide;  // 255 / 9
+  QTest::newRow("5x5") << 5 << 1 << middle << QList<int>{100, 50, 10} << wide;  // 255 / 25
+  QTest::newRow("9x9") << 9 << 1 << middle << QList<int>{100, 50, 3} << wide;   // 255 / 81
+  QTest::newRow("9x9 at zoom 5") << 9 << 5 << middle << QList<int>{100, 50, 3} << wide;
+  // At the screen's edges only the pixels on it count: 5 x 5 of a 9 x 9 in a corner.
+  QTest::newRow("9x9 top left") << 9 << 5 << QPoint(0, 0) << QList<int>{2, 2, 10} << wide;
+  QTest::newRow("9x9 bottom right")
+      << 9 << 5 << QPoint(255, 199) << QList<int>{253, 197, 10} << wide;
+  QTest::newRow("9x9 right edge, zoom 3")  // columns 250..255: 252.5 to even; 255 / 54
+      << 9 << 3 << QPoint(254, 100) << QList<int>{252, 100, 5} << wide;
+  QTest::newRow("5x5 bottom edge")
+      << 5 << 1 << QPoint(100, 199) << QList<int>{100, 198, 17} << wide;  // 255 / 15
+  QTest::newRow("3x3 left edge, halves to even")  // columns 0 and 1: 0.5; 255 / 6 = 42.5
+      << 3 << 4 << QPoint(0, 50) << QList<int>{0, 50, 42} << wide;
+  // A clip wider than the screen reaches past it, where the grab is black.
+  QTest::newRow("9x9 on a screen smaller than the clip")
+      << 9 << 1 << QPoint(5, 5) << QList<int>{3, 3, 10} << QSize(6, 6);
+}
+
+// The fields, the swatch, the hand-over and a grab entry give the mean of the square, X and Y its
+// centre, from the one capture of the magnifier's clip, which holds the whole sample.
+void TestScreenPicker::averagedPick() {
+  QFETCH(int, size);
+  QFETCH(int, zoom);
+  QFETCH(QPoint, pointer);
+  QFETCH(QList<int>, mean);
+  QFETCH(QSize, screen);
+  fillCoordinates(f->screen, pointer, screen);
+  ScreenPicker* picker = open();
+  picker->setSampleSize(size);
+  ui(picker).zoom->setValue(zoom);
+  f->screen.held = {Qt::Key_F2};
+  f->screen.grabs.clear();
+  picker->poll();
+
+  const int r = size / 2;
+  const QRect sample =
+      QRect(pointer - QPoint(r, r), QSize(size, size)).intersected(f->screen.image.rect());
+  QCOMPARE(f->screen.grabs.size(), 1);
+  QVERIFY(f->screen.grabs[0].contains(sample));
+  const ColorValue value = colorValueOf(mean[0], mean[1], mean[2]);
+  const QString dec = QString::number(value.toInt());
+  const QString hex = QString::number(value.toInt(), 16).toUpper();
+  const ScreenPickerControls c = ui(picker);
+  QCOMPARE(c.decText->text(), u' ' + dec);
+  QCOMPARE(c.hexText->text(), hex);
+  QCOMPARE(
+      (QStringList{c.redText->text(), c.greenText->text(), c.blueText->text()}),
+      (QStringList{QString::number(mean[0]), QString::number(mean[1]), QString::number(mean[2])}));
+  QCOMPARE(colorValueOf(c.swatch->fillColor()), value);
+  QCOMPARE(f->main.hex(), plainHexText(value));
+  QCOMPARE(c.grabList->itemText(0), u"X:%1;Y:%2;Dec: %3;Hex:%4;R:%5;G:%6;B:%7"_s.arg(pointer.x())
+                                        .arg(pointer.y())
+                                        .arg(dec, hex)
+                                        .arg(mean[0])
+                                        .arg(mean[1])
+                                        .arg(mean[2]));
+}
+
+void TestScreenPicker::sampleOutlined_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<int>("zoom");
+  QTest::newRow("one pixel: no outline") << 1 << 5;
+  QTest::newRow("3x3 at zoom 1") << 3 << 1;
+  QTest::newRow("3x3 at zoom 5") << 3 << 5;
+  QTest::newRow("9x9 at zoom 2") << 9 << 2;
+}
+
+// One magnifier pixel wide, around the sample's magnified pixels, in black and white: the only
+// pixels of the magnifier that are not the screen's grey.
+void TestScreenPicker::sampleOutlined() {
+  QFETCH(int, size);
+  QFETCH(int, zoom);
+  f->screen.image.fill(qRgb(128, 128, 128));
+  f->screen.pointer = {100, 200};
+  ScreenPicker* picker = open();
+  picker->setSampleSize(size);
+  ui(picker).zoom->setValue(zoom);
+  f->screen.grabs.clear();
+  picker->poll();
+  const QPoint origin = f->screen.grabs.value(0).topLeft();
+  const int reach = size / 2;
+  // The sample's pixels in the clip, at zoom pixels each; the outline lies just outside them.
+  const QPoint first = (QPoint(100, 200) - QPoint(reach, reach) - origin) * zoom - QPoint(1, 1);
+  const QPoint last = (QPoint(100, 200) + QPoint(reach + 1, reach + 1) - origin) * zoom;
+  const ImageBox* magnifier = ui(picker).magnifier;
+  int wrong = 0;
+  QSet<int> outline;
+  for (int y = 0; y < magnifier->height(); ++y)
+    for (int x = 0; x < magnifier->width(); ++x) {
+      const bool onIt = size > 1 && x >= first.x() && x <= last.x() && y >= first.y() &&
+                        y <= last.y() &&
+                        (x == first.x() || x == last.x() || y == first.y() || y == last.y());
+      const QColor shown = magnifier->colorAt({x, y});
+      if (onIt) outline << colorValueOf(shown).toInt();
+      wrong += onIt != (shown != QColor(128, 128, 128));
+    }
+  QCOMPARE(wrong, 0);
+  if (size > 1) QCOMPARE(outline, (QSet<int>{0, 0xFFFFFF}));
+}
+
+namespace {
+
+// What a saved file holds, parsed back in its own form: x, y, r, g, b of each colour.
+QList<QList<int>> parsedColors(const QString& form, const QByteArray& bytes) {
+  QList<QList<int>> colors;
+  const QString text = QString::fromUtf8(bytes);
+  // The components of CSS are in hex, groups 1 to 3.
+  const auto numbers = [&form](const QRegularExpressionMatch& m,
+                               std::initializer_list<int> groups) {
+    QList<int> row;
+    for (int g : groups) row << m.captured(g).toInt(nullptr, form == u"css"_s && g <= 3 ? 16 : 10);
+    return row;
+  };
+  if (form == u"json"_s) {
+    for (const QJsonValue v : QJsonDocument::fromJson(bytes).array()) {
+      const QJsonObject o = v.toObject();
+      QList<int> row;
+      for (const char16_t* key : {u"x", u"y", u"r", u"g", u"b"})
+        row << o[QString::fromUtf16(key)].toInt(-1);
+      // The hex that disagrees with the components spoils the row.
+      if (o[u"hex"_s].toString() != webHexText(colorValueOf(row[2], row[3], row[4]))) row << -1;
+      colors << row;
+    }
+    return colors;
+  }
+  static const QMap<QString, QString> kLines = {
+      {u"txt"_s,
+       uR"(^\(\d+\) X:(\d+);Y:(\d+);Dec: \d+;Hex:[0-9A-F]+;R:(\d+);G:(\d+);B:(\d+)\r$)"_s},
+      {u"gpl"_s, uR"(^ *(\d+) +(\d+) +(\d+)\t#[0-9A-Fa-f]{6} \((\d+), (\d+)\)$)"_s},
+      {u"css"_s,
+       uR"(^  --color-\d+: #([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2}); /\* (\d+), (\d+) \*/$)"_s},
+  };
+  const QRegularExpression line(kLines.value(form), QRegularExpression::MultilineOption);
+  for (const QRegularExpressionMatch& m : line.globalMatch(text)) {
+    if (form == u"txt"_s)
+      colors << numbers(m, {1, 2, 3, 4, 5});
+    else
+      colors << numbers(m, {4, 5, 1, 2, 3});
+  }
+  return colors;
+}
+
+}  // namespace
+
+void TestScreenPicker::savePalettes_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("filter");  // the file type left chosen in the dialog
+  QTest::addColumn<QString>("saved");
+  QTest::addColumn<QString>("form");
+  QTest::newRow("text by type") << u"grabs"_s << 0 << u"grabs.txt"_s << u"txt"_s;
+  QTest::newRow("GIMP by type") << u"grabs"_s << 1 << u"grabs.gpl"_s << u"gpl"_s;
+  QTest::newRow("CSS by type") << u"grabs"_s << 2 << u"grabs.css"_s << u"css"_s;
+  QTest::newRow("JSON by type") << u"grabs"_s << 3 << u"grabs.json"_s << u"json"_s;
+  QTest::newRow("JSON typed over text") << u"grabs.JSON"_s << 0 << u"grabs.JSON"_s << u"json"_s;
+  QTest::newRow("GIMP typed over CSS") << u"p.gpl"_s << 2 << u"p.gpl"_s << u"gpl"_s;
+  QTest::newRow("text typed over JSON") << u"p.txt"_s << 3 << u"p.txt"_s << u"txt"_s;
+  QTest::newRow("another extension gets the type's")
+      << u"grabs.v2"_s << 2 << u"grabs.v2.css"_s << u"css"_s;
+}
+
+// Each form saves the grabbed colours where they were grabbed, in the form of the typed
+// extension, else of the chosen type; a GIMP palette is named after its file.
+void TestScreenPicker::savePalettes() {
+  QFETCH(QString, typed);
+  QFETCH(int, filter);
+  QFETCH(QString, saved);
+  QFETCH(QString, form);
+  ScreenPicker* picker = open();
+  f->screen.held = {Qt::Key_F2};
+  for (const QPoint at : {QPoint(100, 200), QPoint(7, 8)}) {
+    f->screen.pointer = at;
+    picker->poll();
+  }
+  f->dialogs.files.enqueue(f->dir.filePath(typed));
+  f->dialogs.filterChoices.enqueue(filter);
+  picker->saveGrabList();
+  QCOMPARE(QDir(f->dir.path()).entryList(QDir::Files), QStringList{saved});
+  QFile file(f->dir.filePath(saved));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QCOMPARE(parsedColors(form, bytes),
+           (QList<QList<int>>{{100, 200, 255, 0, 0}, {7, 8, 10, 20, 30}}));
+  if (form == u"gpl"_s)
+    QVERIFY(bytes.contains("\nName: " + QFileInfo(saved).completeBaseName().toUtf8() + "\n"));
+  QVERIFY(f->messageBox.texts.isEmpty());
 }
 
 // The Esc that cancels Save As, and an F2 typed in it, are the dialog's: the list stays whole and

@@ -1,6 +1,7 @@
 #include "platform/controls/WindowDialogs.h"
 
 #include <QColor>
+#include <algorithm>
 
 #include "platform/Dialogs.h"
 
@@ -25,7 +26,10 @@ bool WindowDialogs::showOpen() {
 
 bool WindowDialogs::showSave() {
   fileName.clear();
-  fileName = m_runner.saveFile(m_owner, {title, initialDir, {}, qtNameFilters(filter)});
+  const QStringList filters = qtNameFilters(filter);
+  QString chosen;
+  fileName = m_runner.saveFile(m_owner, {title, initialDir, {}, filters}, &chosen);
+  filterIndex = std::max(0, static_cast<int>(filters.indexOf(chosen)));
   return !fileName.isEmpty();
 }
 
@@ -34,7 +38,12 @@ QStringList qtNameFilters(const QString& filter) {
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
-    if (!patterns.isEmpty()) filters << parts[i] + u" ("_s + patterns + u')';
+    if (patterns.isEmpty()) continue;
+    const QString shown = u'(' + patterns + u')';
+    QString description = parts[i];
+    if (description.endsWith(shown, Qt::CaseInsensitive))
+      description = description.chopped(shown.size()).trimmed();
+    filters << description + u' ' + shown;
   }
   return filters;
 }

@@ -25,6 +25,8 @@ class WindowDialogs {
   int flags = 0;
   QColor color = Qt::black;
   QString fileName;
+  // The entry of filter left chosen in the last save dialog, from 0.
+  int filterIndex = 0;
 
   // Each returns whether the user confirmed. A cancelled colour dialog leaves color as it was.
   bool showColor();
@@ -37,5 +39,6 @@ class WindowDialogs {
 };
 
 // The entries of a "Description|pattern|..." filter in Qt's "Description (pattern ...)" form.
-// An odd trailing description without a pattern is dropped.
+// A description that already ends in its patterns, "文本文件(*.txt)", shows them once. An odd
+// trailing description without a pattern is dropped.
 QStringList qtNameFilters(const QString& filter);

@@ -6,9 +6,13 @@
 #include "platform/files/LocaleText.h"
 
 bool writeLocaleTextFile(const QString& path, QStringView text) {
+  return writeWholeFile(path, toLocaleBytes(text));
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes) {
   const QFileInfo info(path);
   if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
-  return replaceFile(path, toLocaleBytes(text));
+  return replaceFile(path, bytes);
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* whyNot) {

@@ -10,6 +10,9 @@
 // replaced. Returns whether the file now holds the text.
 bool writeLocaleTextFile(const QString& path, QStringView text);
 
+// The same for bytes already encoded, as the palette files are.
+bool writeWholeFile(const QString& path, const QByteArray& bytes);
+
 // Writes bytes to a temporary file beside path and renames it over path only once it is complete.
 // whyNot, when given, receives the system's reason for a failure.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* whyNot = nullptr);

@@ -28,9 +28,11 @@ auto runModal(std::unique_ptr<Dialog> made, Read read) -> decltype(read(*made)) 
 }
 
 QString runFileDialog(QWidget* owner, const FileDialogRequest& request,
-                      QFileDialog::AcceptMode mode) {
-  return runModal(makeFileDialog(owner, request, mode),
-                  [](QFileDialog& dialog) { return dialog.selectedFiles().value(0); });
+                      QFileDialog::AcceptMode mode, QString* chosenFilter = nullptr) {
+  return runModal(makeFileDialog(owner, request, mode), [chosenFilter](QFileDialog& dialog) {
+    if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+  });
 }
 
 }  // namespace
@@ -138,6 +140,7 @@ std::optional<QString> QtDialogRunner::askText(QWidget* owner, const QString& ti
                   [](QInputDialog& d) { return std::optional<QString>(d.textValue()); });
 }
 
-QString QtDialogRunner::saveFile(QWidget* owner, const FileDialogRequest& request) {
-  return runFileDialog(owner, request, QFileDialog::AcceptSave);
+QString QtDialogRunner::saveFile(QWidget* owner, const FileDialogRequest& request,
+                                 QString* chosenFilter) {
+  return runFileDialog(owner, request, QFileDialog::AcceptSave, chosenFilter);
 }

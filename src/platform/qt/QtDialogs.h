@@ -48,7 +48,8 @@ class QtDialogRunner : public DialogRunner {
   std::optional<QColor> pickColor(QWidget* owner, const QColor& initial,
                                   const QString& title) override;
   QString openFile(QWidget* owner, const FileDialogRequest& request) override;
-  QString saveFile(QWidget* owner, const FileDialogRequest& request) override;
+  QString saveFile(QWidget* owner, const FileDialogRequest& request,
+                   QString* chosenFilter) override;
   std::optional<QString> askText(QWidget* owner, const QString& title, const QString& label,
                                  const QString& initial) override;
 };
