@@ -90,6 +90,8 @@ bool TestCastStream::openOn(CastScreen& screen,
   for (int waited = 0; opened.isEmpty() && failed.isEmpty() && waited < kLinkTimeoutMs;
        waited += 10)
     QTest::qWait(10);
+  if (!failed.isEmpty())
+    qWarning("the screen failed: %s", qPrintable(failed[0].value(1).toString()));
   return !opened.isEmpty();
 }
 
