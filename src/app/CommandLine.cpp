@@ -50,6 +50,8 @@ CommandLine usage(const QString& error) {
 CommandLine readCommandLine(const QStringList& arguments) {
   CommandLine line;
   bool requested = false;
+  bool pick = false;
+  QString format;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (argument == u"-h"_s || argument == u"--help"_s) {
@@ -59,6 +61,18 @@ CommandLine readCommandLine(const QStringList& arguments) {
     if (argument == u"-v"_s || argument == u"--version"_s) {
       line.action = CommandLine::Action::Version;
       return line;
+    }
+    if (argument == u"--pick"_s) {
+      pick = true;
+      continue;
+    }
+    if (argument == u"--format"_s || argument.startsWith(u"--format="_s)) {
+      if (argument == u"--format"_s && ++i == arguments.size())
+        return usage(u"选项“--format”缺少参数。"_s);
+      format = argument == u"--format"_s ? arguments[i] : argument.mid(9);
+      if (!pickFormats().contains(format))
+        return usage(u"未知的格式“%1”：可用 %2。"_s.arg(format, pickFormats().join(u", "_s)));
+      continue;
     }
     const auto request = std::find_if(kRequests.begin(), kRequests.end(), [&](const auto& r) {
       return r.option && argument == QStringView(r.option);
@@ -82,6 +96,12 @@ CommandLine readCommandLine(const QStringList& arguments) {
     return usage(argument.startsWith(u'-') ? u"未知的选项“%1”。"_s.arg(argument)
                                            : u"多余的参数“%1”。"_s.arg(argument));
   }
+  if (!format.isEmpty() && !pick) return usage(u"“--format”只能与“--pick”一起使用。"_s);
+  if (pick && requested) return usage(u"“--pick”不能与其他取色方式一起使用。"_s);
+  if (pick) {
+    line.action = CommandLine::Action::Pick;
+    line.format = format.isEmpty() ? u"hex"_s : format;
+  }
   return line;
 }
 
@@ -91,8 +111,16 @@ QString helpText() {
          u"\n"
          u"  --from-screen    从屏幕取色\n"
          u"  --from-picture   从图片取色\n"
+         u"  --pick           只打开屏幕取色器：F2 或回车取色，把颜色打印到标准输出后退出；\n"
+         u"                   Esc 退出（退出码 1）。不显示主窗口，不改动 setting.ini\n"
+         u"  --format 格式     --pick 打印的格式：hex（默认）、plain、rgb、hsl、oklch、lab、\n"
+         u"                   code、dec\n"
          u"  -h, --help       显示本帮助并退出\n"
          u"  -v, --version    显示版本并退出\n"_s;
+}
+
+QStringList pickFormats() {
+  return {u"hex"_s, u"plain"_s, u"rgb"_s, u"hsl"_s, u"oklch"_s, u"lab"_s, u"code"_s, u"dec"_s};
 }
 
 QString versionText(const QString& version) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/LonePick.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::Usage:
       return print(stderr, line.error, 2);
     case CommandLine::Action::Run:
+    case CommandLine::Action::Pick:
       break;
   }
 
@@ -53,6 +55,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   // The window may be hidden in the tray; the program ends with the main window's close sequence.
   QApplication::setQuitOnLastWindowClosed(false);
+  // A pick from the command line runs alone, beside a running instance or not.
+  if (line.action == CommandLine::Action::Pick) {
+    DesktopServices desktop;
+    return runLonePick(desktop.services(), line.format);
+  }
   // One instance a desktop session, which a later start only asks to show itself.
   const std::unique_ptr<Instance> instance = claimInstance(requestWord(line.request));
   if (!instance) return 0;

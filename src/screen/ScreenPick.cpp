@@ -117,6 +117,8 @@ void ScreenPick::openPickerOver(Screen& screen) {
                               m_services.dialogs, m_services.messageBox);
   m_picker->setAttribute(Qt::WA_DeleteOnClose);
   m_picker->setSampleSize(m_sampleSize);
+  m_picker->setPickOnce(m_pickOnce);
+  connect(m_picker, &ScreenPicker::picked, this, &ScreenPick::picked);
   m_picker->setWindowIcon(m_mainWindow.windowIcon());
   connect(m_picker, &ScreenPicker::closed, this, [this] {
     if (m_still) m_still->deleteLater();

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "color/ColorCode.h"
 #include "platform/ScreenPortal.h"
 #include "platform/Services.h"
 
@@ -38,10 +39,14 @@ class ScreenPick : public QObject {
   [[nodiscard]] bool isRunning() const;
   // The picker's sample from the next pick on (ScreenPicker::setSampleSize).
   void setSampleSize(int size) { m_sampleSize = size; }
+  // Each picker takes one colour and closes (ScreenPicker::setPickOnce), told by picked().
+  void setPickOnce(bool once) { m_pickOnce = once; }
 
  Q_SIGNALS:
   // The pick is over: the picker closed, the portal's colour was taken, or the pick failed.
   void ended();
+  // One pick took this colour; ended() follows.
+  void picked(ColorValue color);
 
  private:
   void openPickerOver(Screen& screen);
@@ -69,4 +74,5 @@ class ScreenPick : public QObject {
   bool m_away = false;         // the main window left for this pick, and has not come back yet
   bool m_pointerTold = false;  // that the desktop's stills show the pointer
   int m_sampleSize = 1;
+  bool m_pickOnce = false;
 };

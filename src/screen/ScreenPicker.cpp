@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -168,6 +169,14 @@ void ScreenPicker::poll() {
   // Both keys are read at every poll, so that a tap of either is spent at the poll it belongs to.
   const bool grab = keyCounts(kGrabKey);
   const bool closing = keyCounts(kCloseKey);
+  m_lastColor = pixel;
+  if (grab && m_pickOnce) {
+    if (!pixel.isValid()) return;  // nothing read here: no pick
+    Q_EMIT picked(pixel);
+    m_pollTimer->stop();
+    close();
+    return;
+  }
   if (grab) {
     const QString entry = grabEntry(at, m_decText->text(), m_hexText->text(), m_redText->text(),
                                     m_greenText->text(), m_blueText->text());
@@ -273,6 +282,19 @@ void ScreenPicker::saveGrabList() {
   QStringList entries;
   for (int i = 0; i < m_grabList->count(); ++i) entries << m_grabList->itemText(i);
   saveRecordFile(target.path, grabListText(entries), m_messageBox, this);
+}
+
+void ScreenPicker::setPickOnce(bool once) {
+  m_pickOnce = once;
+  if (!once) return;
+  auto* pick = new QShortcut(QKeySequence(Qt::Key_Return), this);
+  pick->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(pick, &QShortcut::activated, this, [this] {
+    if (!m_lastColor.isValid()) return;
+    Q_EMIT picked(m_lastColor);
+    m_pollTimer->stop();
+    close();
+  });
 }
 
 void ScreenPicker::closeEvent(QCloseEvent* event) {

@@ -48,8 +48,13 @@ class ScreenPicker : public QWidget {
   void saveGrabList();
   // The side of the square whose mean is picked: 1 (the pixel alone), 3, 5 or 9.
   void setSampleSize(int size);
+  // One pick and no list: F2 (or Return in the picker) picks the colour under the pointer and
+  // closes the picker, for a pick from the command line.
+  void setPickOnce(bool once);
 
  Q_SIGNALS:
+  // The colour that one pick took, just before the picker closes.
+  void picked(ColorValue color);
   // The window has closed; the main window shows again.
   void closed();
 
@@ -87,8 +92,10 @@ class ScreenPicker : public QWidget {
   WindowLayer& m_layer;
   MessageBox& m_messageBox;
   int m_sampleSize = 1;
-  QList<PaletteEntry> m_grabColors;  // beside grabList's entries, for the palettes
-  QImage m_lastClip;                 // what the magnifier's picture was outlined from
+  bool m_pickOnce = false;
+  ColorValue m_lastColor = ColorValue::none();  // under the pointer at the last poll
+  QList<PaletteEntry> m_grabColors;             // beside grabList's entries, for the palettes
+  QImage m_lastClip;                            // what the magnifier's picture was outlined from
   QRect m_lastSample;
   QImage m_lastOutlined;
   bool m_dialogOpen = false;

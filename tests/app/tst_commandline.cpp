@@ -46,6 +46,17 @@ void TestCommandLine::reads_data() {
       u"“-display”缺少参数"_s);
   row("a file", {u"picture.jpg"_s}, Action::Usage, Request::Show, u"多余的参数“picture.jpg”"_s);
   row("a Qt name run into ours", {u"--platformx"_s}, Action::Usage, Request::Show, u"未知的选项"_s);
+  row("pick", {u"--pick"_s}, Action::Pick);
+  row("pick as rgb", {u"--pick"_s, u"--format"_s, u"rgb"_s}, Action::Pick);
+  row("pick, format first, with =", {u"--format=oklch"_s, u"--pick"_s}, Action::Pick);
+  row("an unknown format", {u"--pick"_s, u"--format"_s, u"cmyk"_s}, Action::Usage, Request::Show,
+      u"未知的格式“cmyk”"_s);
+  row("a format without its name", {u"--pick"_s, u"--format"_s}, Action::Usage, Request::Show,
+      u"缺少参数"_s);
+  row("a format without a pick", {u"--format"_s, u"hex"_s}, Action::Usage, Request::Show,
+      u"只能与“--pick”一起使用"_s);
+  row("a pick and a request", {u"--pick"_s, u"--from-screen"_s}, Action::Usage, Request::Show,
+      u"不能与其他取色方式一起使用"_s);
 }
 
 void TestCommandLine::reads() {
@@ -56,6 +67,13 @@ void TestCommandLine::reads() {
   const CommandLine line = readCommandLine(arguments);
   QCOMPARE(line.action, action);
   if (action == Action::Run) QCOMPARE(line.request, request);
+  if (action == Action::Pick) {
+    const qsizetype asked = arguments.indexOf(u"--format"_s);
+    const QString format = asked >= 0                                   ? arguments.value(asked + 1)
+                           : arguments.first().startsWith(u"--format=") ? arguments.first().mid(9)
+                                                                        : u"hex"_s;
+    QCOMPARE(line.format, format);
+  }
   QVERIFY2(line.error.contains(error), qPrintable(line.error));
   QCOMPARE(line.error.isEmpty(), error.isEmpty());
 }

@@ -50,6 +50,8 @@ class TestEndToEnd : public QObject {
   void screenPickerHandsOverTheColour();
   void quickTapsOfThePickerKeys();
   void escInTheSaveDialogKeepsTheList();
+  void pickFromTheCommandLine_data();
+  void pickFromTheCommandLine();
   void terminationSavesTheSettings();
   void restartRestoresColourAndTopmost();
   void minimiseIntoTrayAndBack();
@@ -319,6 +321,44 @@ void TestEndToEnd::escInTheSaveDialogKeepsTheList() {
   QTRY_VERIFY_WITH_TIMEOUT(!visible(picker, u"^屏幕取色"_s), 5000);
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, tintora.waitForWindow()});
   QVERIFY(tintora.waitForExit());
+}
+
+// tintora --pick: the picker alone; F2 prints the colour under the pointer in the asked form and
+// exits 0, Esc exits 1 and prints nothing; no main window, no settings written.
+void TestEndToEnd::pickFromTheCommandLine_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("printed");
+  QTest::newRow("F2, hex") << QStringList{u"--pick"_s} << u"F2"_s << 0 << "#0CC863\n"_ba;
+  QTest::newRow("F2, rgb") << QStringList{u"--pick"_s, u"--format"_s, u"rgb"_s} << u"F2"_s << 0
+                           << "rgb(12, 200, 99)\n"_ba;
+  QTest::newRow("Esc") << QStringList{u"--pick"_s} << u"Escape"_s << 1 << QByteArray();
+}
+
+void TestEndToEnd::pickFromTheCommandLine() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, key);
+  QFETCH(int, status);
+  QFETCH(QByteArray, printed);
+  ColourWindow target(QColor(12, 200, 99), QRect(1000, 800, 150, 150));
+  target.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&target));
+  QTemporaryDir folder;
+  QVERIFY(installProgram(folder.path()));
+  QProcess pick;
+  pick.start(folder.filePath(u"tintora"_s), args);
+  QVERIFY(pick.waitForStarted());
+  QVERIFY2(!waitForPicker().isEmpty(), "the screen picker did not open");
+  QVERIFY(waitForWindows(u"^Tintora$"_s, 500).isEmpty());  // no main window
+  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  QTest::qWait(300);
+  xdotool({u"keydown"_s, key, u"sleep"_s, u"0.05"_s, u"keyup"_s, key});
+  QVERIFY(pick.waitForFinished(10000));
+  QCOMPARE(pick.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(pick.exitCode(), status);
+  QCOMPARE(pick.readAllStandardOutput(), printed);
+  QVERIFY(!QFile::exists(folder.filePath(u"setting.ini"_s)));
 }
 
 int main(int argc, char* argv[]) {

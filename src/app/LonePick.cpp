@@ -1,0 +1,90 @@
+#include "app/LonePick.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+
+#include "color/ColorFields.h"
+#include "color/ColorForms.h"
+#include "platform/Services.h"
+#include "platform/WindowLayer.h"
+#include "screen/ScreenPick.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The picker's own layer as it is; the fields' hidden host has no place to leave or come back to.
+class HostLayer : public WindowLayer {
+ public:
+  explicit HostLayer(WindowLayer& real) : m_real(real) {}
+  void setTopmost(QWidget& window, bool on) override { m_real.setTopmost(window, on); }
+  [[nodiscard]] bool canKeepOnTop() const override { return m_real.canKeepOnTop(); }
+  void leaveForPick(QWidget&) override {}
+  void returnFromPick(QWidget&) override {}
+
+ private:
+  WindowLayer& m_real;
+};
+
+}  // namespace
+
+QString lonePickText(const QString& format, int red, int green, int blue) {
+  const ColorValue color = colorValueOf(red, green, blue);
+  if (format == u"plain") return plainHexText(color);
+  if (format == u"rgb") return rgbCommaText(color);
+  if (format == u"hsl") return hslText(color);
+  if (format == u"oklch") return oklchText(color);
+  if (format == u"lab") return labText(color);
+  if (format == u"code") return prefixedHexText(color);
+  if (format == u"dec") return QString::number(colorCodeOf(color).toInt());
+  return webHexText(color);
+}
+
+int runLonePick(const Services& real, const QString& format) {
+  // The fields the picker hands its colour to, as the main window's would be; never shown.
+  QWidget host;
+  host.setWindowTitle(u"Tintora"_s);
+  ColorFields::Controls controls{};
+  for (int i = 0; i < 3; ++i) {
+    controls.componentTexts[i] = new TypedLimitEdit(&host);
+    controls.componentBars[i] = new ReleaseScrollBar(&host);
+    controls.componentBars[i]->setRange(0, 255);
+  }
+  controls.decimalText = new TypedLimitEdit(&host);
+  controls.hexText = new TypedLimitEdit(&host);
+  controls.swatch = new SwatchLabel({}, &host);
+  controls.convertDecimalButton = new QPushButton(&host);
+  controls.convertHexButton = new QPushButton(&host);
+  ColorFields fields(controls, &host);
+
+  HostLayer layer(real.windowLayer);
+  const Services services{real.tray,    layer,       real.messageBox, real.clipboard, real.shell,
+                          real.dialogs, real.screen, real.portal,     real.liveScreen};
+  ScreenPick pick(services, fields, host);
+  pick.setPickOnce(true);
+  std::optional<ColorValue> taken;
+  QObject::connect(&pick, &ScreenPick::picked, [&taken](ColorValue color) { taken = color; });
+
+  QEventLoop loop;
+  QObject::connect(&pick, &ScreenPick::ended, &loop, &QEventLoop::quit);
+  // A pick that could not start, or failed before it showed anything, ends without ended(): its
+  // message has been answered once no dialog is up and nothing of the pick runs.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&pick, &loop] {
+    if (!pick.isRunning() && !QApplication::activeModalWidget()) loop.quit();
+  });
+  watch.start(100);
+  pick.start();
+  if (pick.isRunning()) loop.exec();
+  pick.close();
+  if (!taken) return 1;
+  const QString text =
+      lonePickText(format, redOfValue(*taken), greenOfValue(*taken), blueOfValue(*taken)) + u'\n';
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
