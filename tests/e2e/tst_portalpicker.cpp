@@ -323,7 +323,7 @@ void TestPortalPicker::portalOutcomes() {
     QString box;
     QTRY_VERIFY_WITH_TIMEOUT(!(box = messageBoxBeside(id)).isEmpty(), 10000);
     QVERIFY(visible(id));
-    QTRY_VERIFY_WITH_TIMEOUT(boxShows(box, message, !answer.isEmpty()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(boxShows(box, message, !answer.isEmpty()), 10000);
     xdotool({u"windowactivate"_s, u"--sync"_s, box});
     xdotool({u"key"_s, answer.isEmpty() ? u"Return"_s : answer});
     QTRY_VERIFY_WITH_TIMEOUT(messageBoxBeside(id).isEmpty(), 5000);

@@ -57,7 +57,7 @@ std::unique_ptr<QMessageBox> makeQuestionBox(QWidget* owner, const QString& text
   QPushButton* no = box->addButton(reject, QMessageBox::RejectRole);
   box->setDefaultButton(yes);
   box->setEscapeButton(no);
-  box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return box;
 }
 
