@@ -37,7 +37,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 QString castTokenPath() {
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
-  // Relative paths are to be ignored, the base directory specification says.
+  // A relative XDG_STATE_HOME counts as unset, as the XDG base directories have it.
   if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + u"/.local/state"_s;
   return state + u"/tintora/screencast-token"_s;
 }
