@@ -88,10 +88,13 @@ bool boxShows(const QString& box, const QString& text, bool offer) {
       offer ? makeQuestionBox(nullptr, text + colorPickerOffer(), colorPickerAccept(),
                               colorPickerReject())
             : makeMessageBox(nullptr, text);
+  // Laid out and drawn as if shown, but never mapped: a box of ours on the screen could cover the
+  // program's at the next look, while the window manager is slow to take it away.
+  ours->setAttribute(Qt::WA_DontShowOnScreen);
   ours->show();
+  QCoreApplication::processEvents();
   const auto* label = ours->findChild<QLabel*>(u"qt_msgbox_label"_s);
-  if (!QTest::qWaitForWindowExposed(ours.get()) || !label || ours->size() != shown.size())
-    return false;
+  if (!label || ours->size() != shown.size()) return false;
   const QRect part = label->geometry();
   return ours->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(part) ==
          screen.copy(part);
