@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -48,18 +47,7 @@ int runLonePick(const Services& real, const QString& format) {
   // The fields the picker hands its colour to, as the main window's would be; never shown.
   QWidget host;
   host.setWindowTitle(u"Tintora"_s);
-  ColorFields::Controls controls{};
-  for (int i = 0; i < 3; ++i) {
-    controls.componentTexts[i] = new TypedLimitEdit(&host);
-    controls.componentBars[i] = new ReleaseScrollBar(&host);
-    controls.componentBars[i]->setRange(0, 255);
-  }
-  controls.decimalText = new TypedLimitEdit(&host);
-  controls.hexText = new TypedLimitEdit(&host);
-  controls.swatch = new SwatchLabel({}, &host);
-  controls.convertDecimalButton = new QPushButton(&host);
-  controls.convertHexButton = new QPushButton(&host);
-  ColorFields fields(controls, &host);
+  ColorFields fields(ColorFields::makeControls(host), &host);
 
   HostLayer layer(real.windowLayer);
   const Services services{real.tray,    layer,       real.messageBox, real.clipboard, real.shell,

@@ -94,6 +94,21 @@ QString ColorFields::hexText() const {
   return m_c.hexText->text();
 }
 
+ColorFields::Controls ColorFields::makeControls(QWidget& owner) {
+  Controls controls{};
+  for (int i = 0; i < 3; ++i) {
+    controls.componentTexts[i] = new TypedLimitEdit(&owner);
+    controls.componentBars[i] = new ReleaseScrollBar(&owner);
+    controls.componentBars[i]->setRange(0, 255);
+  }
+  controls.decimalText = new TypedLimitEdit(&owner);
+  controls.hexText = new TypedLimitEdit(&owner);
+  controls.swatch = new SwatchLabel({}, &owner);
+  controls.convertDecimalButton = new QPushButton(&owner);
+  controls.convertHexButton = new QPushButton(&owner);
+  return controls;
+}
+
 ColorValue ColorFields::barColor() const {
   return colorValueOf(m_c.componentBars[0]->value(), m_c.componentBars[1]->value(),
                       m_c.componentBars[2]->value());

@@ -33,6 +33,9 @@ class ColorFields : public QObject {
     QPushButton* convertHexButton;
   };
 
+  // Plain controls in owner, for fields that no window lays out (a pick from the command line).
+  static Controls makeControls(QWidget& owner);
+
   // Connects the chain to the controls, which stay owned by their window.
   explicit ColorFields(const Controls& controls, QObject* parent = nullptr);
 
