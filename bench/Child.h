@@ -17,10 +17,11 @@ extern char** environ;
 
 namespace child {
 
-// Starts the binary with this process's environment, less the entries that environment (of
-// NAME=value) replaces, plus these; quiet sends its output to /dev/null. Returns its pid, or -1.
-// Everything is prepared before the fork, so that the child only has to exec.
-inline pid_t spawn(const QString& binary, const QStringList& environment, bool quiet) {
+// Starts the binary with its arguments and this process's environment, less the entries that
+// environment (of NAME=value) replaces, plus these; quiet sends its output to /dev/null. Returns
+// its pid, or -1. Everything is prepared before the fork, so that the child only has to exec.
+inline pid_t spawn(const QString& binary, const QStringList& environment, bool quiet,
+                   const QStringList& arguments = {}) {
   const QByteArray path = binary.toLocal8Bit();
   std::vector<QByteArray> env;
   for (char** e = environ; *e; ++e) {
@@ -34,7 +35,11 @@ inline pid_t spawn(const QString& binary, const QStringList& environment, bool q
   std::vector<char*> envp;
   for (QByteArray& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+  std::vector<QByteArray> args = {path};
+  for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
@@ -42,7 +47,7 @@ inline pid_t spawn(const QString& binary, const QStringList& environment, bool q
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0), dup2(null, 1), dup2(null, 2);
     }
-    execve(argv[0], argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   return pid;

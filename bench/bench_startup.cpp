@@ -12,8 +12,11 @@
 // which the rows stay as they are two seconds after exec, so a first frame that is still redrawn
 // does not count. Event times come with microseconds; the paint is seen within about 0.6 ms.
 //
-// run: bench_startup [--rounds N] [--variants [N]] [--inside [N]] [--verbose]
+// run: bench_startup [--rounds N] [--pick [N]] [--variants [N]] [--inside [N]] [--verbose]
 //   --rounds N    rounds of program and minimal window (15)
+//   --pick N      then N rounds (15) of `tintora --pick` against the program: from exec to the
+//                 screen picker's window painted with its first reading (every row of it is read,
+//                 and its fields and magnifier change with the first poll)
 //   --variants N  then N rounds (8) of the program as is, with the CJK font hidden from fontconfig
 //                 (FONTCONFIG_FILE), with a system tray on the display, and the minimal window
 //                 without and with the tray
@@ -93,6 +96,9 @@ struct Variant {
   QString title;
   QStringList environment;  // NAME=value
   bool tray = false;        // a system tray runs on the display
+  QStringList arguments;
+  // Every row is read rather than two, where what counts may change anywhere in the window.
+  bool wholeWindow = false;
 };
 
 // The X client that sees the measured program's window come up.
@@ -114,8 +120,9 @@ class WindowWatch {
 
   // Follows the window titled title from the exec at start until kMeasureAt; the caller reads
   // the process's figures when this returns.
-  Start follow(const QString& title, Clock::time_point start, pid_t pid) {
+  Start follow(const QString& title, Clock::time_point start, pid_t pid, bool wholeWindow) {
     Start s;
+    m_wholeWindow = wholeWindow;
     const QByteArray wanted = title.toUtf8();
     const int fd = xcb_get_file_descriptor(m_c);
     Clock::time_point nextSample = start;
@@ -264,12 +271,15 @@ class WindowWatch {
     const auto [width, height] = m_size;
     if (width == 0 || height < 12) return std::nullopt;
     std::string rows;
-    for (const int y : {8, height - 3}) {
-      xcb_get_image_reply_t* r =
-          xcb_get_image_reply(m_c,
-                              xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0,
-                                            static_cast<int16_t>(y), width, 1, ~0u),
-                              nullptr);
+    const std::vector<std::pair<int, int>> bands =
+        m_wholeWindow ? std::vector<std::pair<int, int>>{{0, height}}
+                      : std::vector<std::pair<int, int>>{{8, 1}, {height - 3, 1}};
+    for (const auto [y, rowCount] : bands) {
+      xcb_get_image_reply_t* r = xcb_get_image_reply(
+          m_c,
+          xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, static_cast<int16_t>(y), width,
+                        static_cast<uint16_t>(rowCount), ~0u),
+          nullptr);
       if (!r) return std::nullopt;
       rows.append(reinterpret_cast<const char*>(xcb_get_image_data(r)),
                   static_cast<size_t>(xcb_get_image_data_length(r)));
@@ -284,6 +294,7 @@ class WindowWatch {
   XConnection m_x;
   xcb_connection_t* m_c;
   bool m_ready = false;
+  bool m_wholeWindow = false;
   xcb_window_t m_root = 0, m_window = 0;
   xcb_atom_t m_netWmName = 0, m_utf8 = 0;
   QList<xcb_window_t> m_followed;
@@ -329,12 +340,12 @@ Start runOnce(const Variant& v) {
   const QStringList environment = v.environment + desktop::programEnvironment(display);
 
   const Clock::time_point start = Clock::now();
-  const pid_t pid = child::spawn(binary, environment, !g_verbose);
+  const pid_t pid = child::spawn(binary, environment, !g_verbose, v.arguments);
   if (pid < 0) {
     s.problem = u"fork failed"_s;
     return s;
   }
-  s = watch.follow(v.title, start, pid);
+  s = watch.follow(v.title, start, pid, v.wholeWindow);
   if (s.problem.isEmpty() || s.ok) {
     s.peakMiB = proc::statusKiB(pid, "VmHWM:") / 1024.0;
     s.cpuMs = proc::scheduledMs(pid);
@@ -668,11 +679,12 @@ int main(int argc, char* argv[]) {
   if (asInsideChild) return insideChild(first, noTray, argc, argv);
 
   QCoreApplication app(argc, argv);
-  int rounds = 15, variantRounds = 0, insideRounds = 0;
+  int rounds = 15, pickRounds = 0, variantRounds = 0, insideRounds = 0;
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const bool more = i + 1 < args.size() && !args[i + 1].startsWith(u"--"_s);
     if (args[i] == u"--rounds"_s && more) rounds = std::max(1, args[++i].toInt());
+    if (args[i] == u"--pick"_s) pickRounds = more ? std::max(1, args[++i].toInt()) : 15;
     if (args[i] == u"--variants"_s) variantRounds = more ? std::max(1, args[++i].toInt()) : 8;
     if (args[i] == u"--inside"_s) insideRounds = more ? std::max(1, args[++i].toInt()) : 8;
     if (args[i] == u"--verbose"_s) g_verbose = true;
@@ -680,10 +692,24 @@ int main(int argc, char* argv[]) {
   // Children that are killed must not take the benchmark with them through a broken pipe.
   std::signal(SIGPIPE, SIG_IGN);
 
-  const Variant program{u"Tintora"_s, QStringLiteral(TINTORA_BINARY), u"Tintora"_s, {}, false};
-  const Variant minimal{u"Minimal"_s, QStringLiteral(MINIMAL_BINARY), u"Minimal"_s, {}, false};
+  const Variant program{u"Tintora"_s, QStringLiteral(TINTORA_BINARY), u"Tintora"_s, {}, false, {},
+                        false};
+  const Variant minimal{u"Minimal"_s, QStringLiteral(MINIMAL_BINARY), u"Minimal"_s, {}, false, {},
+                        false};
   const QList<Variant> pair = {program, minimal};
   printComparison(pair, runRounds(pair, rounds));
+
+  if (pickRounds > 0) {
+    // The picker's title is the Chinese one under the C locale.
+    Variant main = program;
+    main.environment << u"LC_ALL=C.UTF-8"_s;
+    Variant pick{
+        u"--pick"_s,      program.binary, u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s,
+        main.environment, false,          {u"--pick"_s}};
+    printLine({});
+    const QList<Variant> pickPair = {pick, main};
+    printComparison(pickPair, runRounds(pickPair, pickRounds));
+  }
 
   QTemporaryDir folder;
   const QString fonts = writeHidingFontConfig(folder.path());

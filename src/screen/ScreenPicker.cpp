@@ -129,6 +129,8 @@ void ScreenPicker::buildControls() {
 void ScreenPicker::startPolling() {
   m_pollTimer->setInterval(kPollIntervalMs);
   m_pollTimer->start();
+  // The first reading comes with the first paint, not a poll later.
+  poll();
 }
 
 void ScreenPicker::poll() {
