@@ -56,7 +56,7 @@ QString TintoraProgram::folder() const {
   return m_session.folder() + u"/program"_s;
 }
 
-bool TintoraProgram::start() {
+bool TintoraProgram::start(const QStringList& arguments) {
   if (!m_native && m_session.xwaylandDisplay().isEmpty()) return false;
   // Copied by its user, so that the folder is the user's to write setting.ini into.
   if (!m_session
@@ -67,7 +67,13 @@ bool TintoraProgram::start() {
     return false;
   QProcessEnvironment env = m_session.environment();
   if (m_native) env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
-  return m_session.startAsUser(m_process, folder() + u"/tintora"_s, {}, env);
+  return m_session.startAsUser(m_process, folder() + u"/tintora"_s, arguments, env);
+}
+
+int TintoraProgram::waitForExit() {
+  if (!m_process.waitForFinished(kExitTimeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+    return -1;
+  return m_process.exitCode();
 }
 
 std::vector<AppWindow> TintoraProgram::windows() const {
@@ -115,7 +121,8 @@ bool TintoraProgram::holdingCtrl(const std::function<bool()>& action) {
 }
 
 bool TintoraProgram::close() {
-  const QString criteria = m_native ? u"[app_id=\"%1\"]"_s.arg(QLatin1StringView(kApplicationId)) : u"[class=\"Tintora\"]"_s;
+  const QString criteria = m_native ? u"[app_id=\"%1\"]"_s.arg(QLatin1StringView(kApplicationId))
+                                    : u"[class=\"Tintora\"]"_s;
   return m_session.swaymsg({criteria + u" kill"_s}).ok() &&
          m_process.waitForFinished(kExitTimeoutMs);
 }

@@ -36,8 +36,12 @@ class TintoraProgram {
   [[nodiscard]] QString settingsFile() const { return folder() + QStringLiteral("/setting.ini"); }
   [[nodiscard]] bool isNative() const { return m_native; }
 
-  // Starts it afresh, without a setting.ini; false when it cannot be copied or started.
-  bool start();
+  // Starts it afresh with these arguments, without a setting.ini; false when it cannot be copied
+  // or started.
+  bool start(const QStringList& arguments = {});
+  // Waits for it to end by itself: its exit code, -1 when it did not end in time or crashed.
+  int waitForExit();
+  [[nodiscard]] QByteArray output() { return m_process.readAllStandardOutput(); }
   [[nodiscard]] qint64 processId() const { return m_process.processId(); }
 
   // The program's visible windows.

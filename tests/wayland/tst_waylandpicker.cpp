@@ -110,6 +110,8 @@ class TestWaylandPicker : public QObject {
   void picksFromTheStill();
   void staysWhenReachedWithCtrl_data();
   void staysWhenReachedWithCtrl();
+  void picksFromTheCommandLine_data();
+  void picksFromTheCommandLine();
 
  private:
   // Rows of one output share a session, which takes seconds to start. The desktop's picture is
@@ -356,6 +358,45 @@ void TestWaylandPicker::staysWhenReachedWithCtrl() {
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
                            kWindowTimeoutMs);
   QVERIFY(program.close());
+}
+
+void TestWaylandPicker::picksFromTheCommandLine_data() {
+  QTest::addColumn<bool>("native");
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArray>("printed");
+  QTest::newRow("F2, hex, Xwayland")
+      << false << QStringList{u"--pick"_s} << u"F2"_s << 0 << "#123456\n"_ba;
+  QTest::newRow("Return, rgb, native") << true << QStringList{u"--pick"_s, u"--format"_s, u"rgb"_s}
+                                       << u"Return"_s << 0 << "rgb(18, 52, 86)\n"_ba;
+  QTest::newRow("Esc, native") << true << QStringList{u"--pick"_s} << u"Escape"_s << 1
+                               << QByteArray();
+}
+
+// tintora --pick opens the picker alone, prints the colour taken and ends, and leaves no
+// setting.ini behind.
+void TestWaylandPicker::picksFromTheCommandLine() {
+  QFETCH(bool, native);
+  QFETCH(QStringList, args);
+  QFETCH(QString, key);
+  QFETCH(int, status);
+  QFETCH(QByteArray, printed);
+  START_SESSION(1.0, QSize(1280, 720), false);
+  WaylandSession& session = *m_session;
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  QVERIFY(session.movePointer(QPointF(900, 500)));
+  QVERIFY2(program.start(args), qPrintable(session.errorText()));
+  QTRY_VERIFY2_WITH_TIMEOUT(!pickerArea(session.capture(), 1).isEmpty(), "no picker drawn",
+                            kWindowTimeoutMs);
+  QVERIFY(!program.window(TintoraProgram::kMainTitle));
+  // A move after the picker is up, as a still's picker learns the pointer from moves.
+  QVERIFY(session.movePointer(QPointF(910, 505)));
+  QTest::qWait(kPollsMs);
+  QVERIFY(program.press(key));
+  QCOMPARE(program.waitForExit(), status);
+  QCOMPARE(program.output(), printed);
+  QVERIFY(!QFile::exists(program.settingsFile()));
 }
 
 void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
