@@ -274,7 +274,7 @@ class WindowWatch {
     const std::vector<std::pair<int, int>> bands =
         m_wholeWindow ? std::vector<std::pair<int, int>>{{0, height}}
                       : std::vector<std::pair<int, int>>{{8, 1}, {height - 3, 1}};
-    for (const auto [y, rowCount] : bands) {
+    for (const auto& [y, rowCount] : bands) {
       xcb_get_image_reply_t* r = xcb_get_image_reply(
           m_c,
           xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, static_cast<int16_t>(y), width,

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include "app/ColorWindow.h"
 #include "app/HelpCommands.h"
@@ -78,6 +79,10 @@ void MainWindow::connectCommands() {
   on(m_editCopyTemplate, this, &MainWindow::editCopyTemplate);
   for (const auto& [action, size] : m_sampleItems)
     connect(action, &QAction::triggered, this, [this, size = size] { chooseSampleSize(size); });
+  connect(m_stillOnly, &QAction::toggled, this, [this](bool chosen) {
+    m_stillOnlyKept = true;
+    m_screenPick->setStillOnly(chosen);
+  });
   on(m_showColorWindow, this, &MainWindow::showColorWindow);
   on(m_saveRecord, m_records, &ColorRecords::saveRecord);
   on(m_clearColor, m_records, &ColorRecords::clearColor);
@@ -154,6 +159,14 @@ void MainWindow::startUp() {
   m_sampleSize = sampleSizeOf(readSetting(setting::kSection, setting::kSampleSize, m_settingsFile));
   for (const auto& [action, size] : m_sampleItems) action->setChecked(size == m_sampleSize);
   m_screenPick->setSampleSize(m_sampleSize);
+  // Only where there is a choice: where the desktop streams the screen.
+  m_stillOnly->setVisible(m_services.liveScreen != nullptr);
+  {
+    const QSignalBlocker reading(m_stillOnly);
+    m_stillOnly->setChecked(readSetting(setting::kSection, setting::kStillOnly, m_settingsFile) ==
+                            u"1");
+  }
+  m_screenPick->setStillOnly(m_stillOnly->isChecked());
 
   m_fields->setComponentTextAt(0, r);
   m_fields->setComponentTextAt(1, g);
@@ -209,6 +222,8 @@ void MainWindow::saveSettings() {
   // The copy template only once the user has one: a file without it keeps its five keys.
   if (m_copyPatternKept) values.append({setting::kCopyTemplate, m_copyPattern});
   if (m_sampleSizeKept) values.append({setting::kSampleSize, QString::number(m_sampleSize)});
+  if (m_stillOnlyKept)
+    values.append({setting::kStillOnly, m_stillOnly->isChecked() ? u"1"_s : u"0"_s});
   const QString written = writeSetting(setting::kSection, values, m_settingsFile, &whyNot);
   if (written == u"1") return;
   // The old file stays whole; the user hears that the changes are lost. A close from a signal

@@ -169,6 +169,8 @@ class MainWindow : public QMainWindow {
   bool m_copyPatternKept = false;
   // The screen picker's sample: its items by size, and the size kept once the user chose one.
   QMenu* m_sampleMenu;
+  QAction* m_stillOnly;  // the still even where the desktop streams the screen
+  bool m_stillOnlyKept = false;
   std::vector<std::pair<QAction*, int>> m_sampleItems;
   int m_sampleSize = 1;
   bool m_sampleSizeKept = false;

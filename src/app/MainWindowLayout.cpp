@@ -287,6 +287,9 @@ void MainWindow::buildMenus() {
     m_sampleItems.emplace_back(action, sample.size);
   }
 
+  item(m_settingsMenu, m_stillOnly, "stillOnly", u"屏幕取色用截图"_s, {});
+  m_stillOnly->setCheckable(true);
+
   m_helpMenu = menuBar()->addMenu(u"帮助(&D)"_s);
   m_helpMenu->setObjectName(u"helpMenu"_s);
   item(m_helpMenu, m_openHelp, "openHelp", u"帮助 "_s, Qt::Key_F5);

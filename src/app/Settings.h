@@ -24,6 +24,9 @@ inline const QString kCopyTemplate = QStringLiteral("template");
 // The screen picker's sample size (1, 3, 5 or 9); written only once the user has chosen one.
 // (color/ColorSample.h's kSampleSizeKey, which this QtCore-only layer cannot include).
 inline const QString kSampleSize = QStringLiteral("sample");
+// "1": the screen picker takes the desktop's still even where the desktop streams the screen;
+// written only once the user has chosen.
+inline const QString kStillOnly = QStringLiteral("still");
 }  // namespace setting
 
 // setting.ini in the program's folder, where a portable copy keeps it: when that folder is

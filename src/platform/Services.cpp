@@ -54,7 +54,9 @@ DesktopServices::DesktopServices()
   // KDE's portal draws the pointer into its stills; KWin's own leave it out. Whether KWin is on
   // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
-  if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") == u"cast")
+  // Where the screen cannot be read, the desktop's cast is tried first; it costs nothing before a
+  // pick, and the still remains where it fails.
+  if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") != u"portal")
     m_liveScreen = sessionBusCastScreen();
 }
 

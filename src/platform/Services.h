@@ -1,9 +1,10 @@
 #pragma once
 // The desktop's services that the windows use, as the interfaces of this folder. Windows take them
 // in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
-// the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads the
-// TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
-// TINTORA_SCREEN=cast offers the desktop's screen cast (cast/) where the screen cannot be read.
+// the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads
+// the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches. Where the screen cannot be read, the
+// desktop's screen cast (cast/) is offered, and the portal's stills beside it;
+// TINTORA_SCREEN=portal leaves the cast out.
 
 #include <QString>
 #include <memory>
@@ -28,7 +29,7 @@ struct Services {
   DialogRunner& dialogs;
   Screen* screen;        // the live screen; none where X11 cannot read it (Wayland, Xwayland)
   ScreenPortal* portal;  // stills of the screen where it cannot be read live
-  // The screen streamed by the desktop (TINTORA_SCREEN=cast): used instead of the still.
+  // The screen streamed by the desktop, where the screen cannot be read: tried before the still.
   LiveScreen* liveScreen = nullptr;
 };
 

@@ -161,6 +161,24 @@ QString stillPointerNotice() {
   return u"这个桌面的截图里画有鼠标指针：按 Ctrl+E 时指针所在处的颜色是指针的颜色。"_s;
 }
 
+QString liveFallbackNotice(LiveFailure failure) {
+  switch (failure) {
+    case LiveFailure::NoCast:
+      return u"桌面不提供带指针位置的屏幕录制，无法实时取色：这里取的是截图的颜色。"_s;
+    case LiveFailure::Cancelled:
+      return u"屏幕录制的选择已取消：这里取的是截图的颜色。"_s;
+    case LiveFailure::Refused:
+      return u"桌面拒绝了屏幕录制：这里取的是截图的颜色。"_s;
+    case LiveFailure::NoAnswer:
+      return u"桌面没有及时回应屏幕录制请求：这里取的是截图的颜色。"_s;
+    case LiveFailure::NoStream:
+      return u"屏幕录制没有送来画面：这里取的是截图的颜色。"_s;
+    case LiveFailure::Stopped:
+      return u"屏幕录制已停止：这里取的是截图的颜色。"_s;
+  }
+  return {};
+}
+
 QString colorPickerOffer() {
   return u"\n\n也可以改用桌面自带的取色器取一个颜色。"_s;
 }

@@ -11,6 +11,7 @@
 
 #include "color/ColorCode.h"
 #include "color/PaletteFiles.h"
+#include "platform/LiveScreen.h"
 #include "platform/ScreenPortal.h"
 
 // The pixel's colour number in decimal with one leading blank (" 255"), or a minus sign in the
@@ -79,6 +80,10 @@ struct DesktopFacts {
 
 // Under the picker, the first time in a run that the desktop's still has the pointer drawn in.
 [[nodiscard]] QString stillPointerNotice();
+
+// Under the still's picker, the first time in a run that the live screen could not be had or
+// stopped, and the still was taken instead.
+[[nodiscard]] QString liveFallbackNotice(LiveFailure failure);
 
 // Added to a message where the desktop's own colour picker is offered instead, with the two
 // buttons of the offer.

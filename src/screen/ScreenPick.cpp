@@ -106,7 +106,8 @@ void ScreenPick::close() {
 
 bool ScreenPick::isRunning() const {
   return m_picker || m_askingOffers || m_settle.isActive() ||
-         (m_services.portal && m_services.portal->busy());
+         (m_services.portal && m_services.portal->busy()) ||
+         (m_services.liveScreen && m_services.liveScreen->isOpening());
 }
 
 void ScreenPick::openPickerOver(Screen& screen) {
@@ -152,11 +153,10 @@ void ScreenPick::comeBack() {
 }
 
 // The desktop's live stream, where the loader offers one: the picker runs over it once it sends
-// frames. Where it cannot be opened, the still is taken as without it; a stream that stops while
-// the picker runs closes the picker.
+// frames. Where it cannot be opened, or stops while the picker runs, the still is taken instead.
 bool ScreenPick::pickLive() {
   LiveScreen* live = m_services.liveScreen;
-  if (!live) return false;
+  if (!live || m_stillOnly || m_liveGivenUp) return false;
   if (live->isOpening() || live->isOpen() || m_picker) return true;
   // This opening's connections, gone with it.
   auto* opening = new QObject(this);
@@ -171,17 +171,32 @@ bool ScreenPick::pickLive() {
       opening->deleteLater();
     });
   });
-  connect(live, &LiveScreen::failed, opening, [this, opening](LiveFailure, const QString& why) {
-    opening->deleteLater();
-    qWarning("screen cast: %s", qPrintable(why));
-    if (m_closed) return;
-    if (m_picker)
-      m_picker->close();
-    else if (m_services.portal)
-      pickThroughPortal();
-  });
+  connect(live, &LiveScreen::failed, opening,
+          [this, opening](LiveFailure failure, const QString& detail) {
+            opening->deleteLater();
+            fallBackFromLive(failure, detail);
+          });
   live->open();
   return true;
+}
+
+void ScreenPick::fallBackFromLive(LiveFailure failure, const QString& detail) {
+  qWarning("screen cast: %s", qPrintable(detail));
+  if (failure == LiveFailure::NoCast || failure == LiveFailure::Refused ||
+      failure == LiveFailure::Cancelled)
+    m_liveGivenUp = true;
+  if (m_closed) return;
+  if (!m_fallbackTold) m_fallbackNotice = liveFallbackNotice(failure);
+  if (m_picker) {
+    // The pick goes on over the still, with the main window still away.
+    disconnect(m_picker, &ScreenPicker::closed, this, nullptr);
+    m_picker->close();  // deletes itself
+    m_picker = nullptr;
+  }
+  if (m_services.portal)
+    pickThroughPortal();
+  else
+    end();
 }
 
 void ScreenPick::pickThroughPortal() {
@@ -210,8 +225,14 @@ void ScreenPick::showStill(const QImage& still) {
   if (m_closed) return;
   m_still = new StillScreen(still, this);
   // Told with the first such still of the run: the colours where the pointer stood are its own.
+  QStringList notices;
+  if (!m_fallbackNotice.isEmpty()) {
+    notices << std::exchange(m_fallbackNotice, {});
+    m_fallbackTold = true;
+  }
   if (m_services.portal->stillShowsPointer() && !std::exchange(m_pointerTold, true))
-    m_still->setNotice(stillPointerNotice());
+    notices << stillPointerNotice();
+  m_still->setNotice(notices.join(u'\n'));
   m_still->show();
   openPickerOver(*m_still);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // One pick from the screen, from the menu command to the main window shown again.
 //
-// start() chooses the way: the live screen where it can be read (X11), else the desktop's portal.
+// start() chooses the way: the live screen where it can be read (X11), else the screen that the
+// desktop streams (LiveScreen), else the desktop's portal. A stream that cannot be had, or stops
+// while the picker runs, gives way to the portal's still, and the picker over that still says why
+// once in the run.
 // The portal is first asked what it offers, with the main window still shown; it then either
 // hands back a still of the whole desktop, over which the screen picker runs full screen
 // (StillScreen), or, where it takes no stills, one colour of its own picking, which goes straight
@@ -17,6 +20,7 @@
 #include <QTimer>
 
 #include "color/ColorCode.h"
+#include "platform/LiveScreen.h"
 #include "platform/ScreenPortal.h"
 #include "platform/Services.h"
 
@@ -41,6 +45,8 @@ class ScreenPick : public QObject {
   void setSampleSize(int size) { m_sampleSize = size; }
   // Each picker takes one colour and closes (ScreenPicker::setPickOnce), told by picked().
   void setPickOnce(bool once) { m_pickOnce = once; }
+  // The still even where the desktop streams the screen live.
+  void setStillOnly(bool stillOnly) { m_stillOnly = stillOnly; }
 
  Q_SIGNALS:
   // The pick is over: the picker closed, the portal's colour was taken, or the pick failed.
@@ -55,6 +61,7 @@ class ScreenPick : public QObject {
   void comeBack();
   void pickThroughPortal();
   bool pickLive();
+  void fallBackFromLive(LiveFailure failure, const QString& detail);
   void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
   void takeColor(const QColor& color);
@@ -73,6 +80,12 @@ class ScreenPick : public QObject {
   bool m_closed = false;
   bool m_away = false;         // the main window left for this pick, and has not come back yet
   bool m_pointerTold = false;  // that the desktop's stills show the pointer
+  bool m_stillOnly = false;
+  // The live screen failed in a way that the next pick would meet again (no cast, a refusal, a
+  // cancelled chooser): the rest of the run takes the still without asking.
+  bool m_liveGivenUp = false;
+  QString m_fallbackNotice;  // why the live screen gave way to the next still, until it is told
+  bool m_fallbackTold = false;
   int m_sampleSize = 1;
   bool m_pickOnce = false;
 };

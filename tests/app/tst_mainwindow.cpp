@@ -44,6 +44,8 @@ class TestMainWindow : public QObject {
   void copyTemplateIsEditedAndKept();
   void sampleSizeIsChosenAndKept_data();
   void sampleSizeIsChosenAndKept();
+  void stillOnlyIsChosenAndKept_data();
+  void stillOnlyIsChosenAndKept();
   void toolbarRunsMenuCommands();
   void trayIcon();
   void minimiseHidesIntoTray();
@@ -361,6 +363,48 @@ void TestMainWindow::sampleSizeIsChosenAndKept() {
            QString::number(qRound(255.0 / (size * size))));
   f.form->close();
   QCOMPARE(findIniValue(f.settingsBytes(), "common", "sample").value_or(QByteArray()), kept);
+}
+
+void TestMainWindow::stillOnlyIsChosenAndKept_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<bool>("streamed");  // the desktop streams the screen
+  QTest::addColumn<bool>("toggled");   // the user toggles the item
+  QTest::addColumn<bool>("stillOnly");
+  QTest::addColumn<QByteArray>("kept");  // the key in the file after the close; none: null
+  const QByteArray none = "[common]\nR=1\n"_ba;
+  QTest::newRow("X11: no choice") << none << false << false << false << QByteArray();
+  QTest::newRow("missing") << none << true << false << false << QByteArray();
+  QTest::newRow("kept") << "[common]\nstill=1\n"_ba << true << false << true << "1"_ba;
+  QTest::newRow("abc is no") << "[common]\nstill=abc\n"_ba << true << false << false << "abc"_ba;
+  QTest::newRow("chosen") << none << true << true << true << "1"_ba;
+  QTest::newRow("given up") << "[common]\nstill=1\n"_ba << true << true << false << "0"_ba;
+}
+
+// The still rather than the stream, in the settings menu where the desktop streams the screen:
+// read from setting.ini, kept by the next pick, and written only once chosen.
+void TestMainWindow::stillOnlyIsChosenAndKept() {
+  QFETCH(QByteArray, settings);
+  QFETCH(bool, streamed);
+  QFETCH(bool, toggled);
+  QFETCH(bool, stillOnly);
+  QFETCH(QByteArray, kept);
+  using Desktop = MainWindowFixture::Desktop;
+  MainWindowFixture f(settings, streamed ? Desktop::Streamed : Desktop::X11);
+  QAction* item = menuItem(*f.form, u"stillOnly"_s);
+  QCOMPARE(item->text(), u"屏幕取色用截图"_s);
+  QCOMPARE(item->isVisible(), streamed);
+  if (toggled) item->trigger();
+  QCOMPARE(item->isChecked(), stillOnly);
+  if (streamed) {
+    menuItem(*f.form, u"pickFromScreen"_s)->trigger();
+    QCOMPARE(f.live.openings, stillOnly ? 0 : 1);
+    QCOMPARE(f.portal.offerQueries, stillOnly ? 1 : 0);
+    if (f.portal.busy()) f.portal.answerFailure(PortalFailure::NoPortal);
+    if (f.live.isOpening()) f.live.answerFailure(LiveFailure::NoStream);
+    if (f.portal.busy()) f.portal.answerFailure(PortalFailure::NoPortal);
+  }
+  f.form->close();
+  QCOMPARE(findIniValue(f.settingsBytes(), "common", "still").value_or(QByteArray()), kept);
 }
 
 void TestMainWindow::toolbarRunsMenuCommands() {

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "FakeDialogs.h"
+#include "FakeLiveScreen.h"
+#include "FakePortal.h"
 #include "FakeScreen.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
@@ -14,9 +16,12 @@
 #include "app/MainWindow.h"
 
 struct MainWindowFixture {
+  // Where the screen is read live, or streamed by the desktop (Wayland) beside its stills.
+  enum class Desktop { X11, Streamed };
+
   // settings: the content of setting.ini before start-up; no file at all when null.
-  explicit MainWindowFixture(const QByteArray& settings = {})
-      : form(startWith(settings)), ui(*form) {}
+  explicit MainWindowFixture(const QByteArray& settings = {}, Desktop desktop = Desktop::X11)
+      : form(startWith(settings, desktop)), ui(*form) {}
 
   [[nodiscard]] QByteArray settingsBytes() const {
     QFile file(settingsFile);
@@ -32,17 +37,21 @@ struct MainWindowFixture {
   FakeShell shell;
   FakeDialogRunner dialogs;
   FakeScreen screen;
+  FakePortal portal;
+  FakeLiveScreen live;
   std::unique_ptr<MainWindow> form;
   MainWindowControls ui;
 
  private:
-  std::unique_ptr<MainWindow> startWith(const QByteArray& settings) {
+  std::unique_ptr<MainWindow> startWith(const QByteArray& settings, Desktop desktop) {
     if (!settings.isNull()) {
       QFile file(settingsFile);
       if (file.open(QIODevice::WriteOnly)) file.write(settings);
     }
+    const bool streamed = desktop == Desktop::Streamed;
     return std::make_unique<MainWindow>(
-        Services{tray, layer, messageBox, clipboard, shell, dialogs, &screen, nullptr},
+        Services{tray, layer, messageBox, clipboard, shell, dialogs, streamed ? nullptr : &screen,
+                 streamed ? &portal : nullptr, streamed ? &live : nullptr},
         settingsFile);
   }
 };

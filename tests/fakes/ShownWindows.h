@@ -12,3 +12,14 @@ QList<T*> shownWindows() {
     if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) windows << t;
   return windows;
 }
+
+// The visible widgets of one kind inside the shown windows of another, such as the picker in a
+// still's window.
+template <typename Window, typename T>
+QList<T*> shownInside() {
+  QList<T*> found;
+  for (const Window* window : shownWindows<Window>())
+    for (T* t : window->template findChildren<T*>())
+      if (t->isVisible()) found << t;
+  return found;
+}

@@ -1,9 +1,11 @@
-// A pick from the screen over a live screen that the desktop streams (TINTORA_SCREEN=cast), with
-// a scripted live screen and portal: the picker runs over the stream once it opens, the still is
-// taken as without it when it cannot open, a stream that stops closes the picker, and the
-// picker's close ends the stream.
+// A pick from the screen over a live screen that the desktop streams (the cast that the loader
+// offers on Wayland), with a scripted live screen and portal: the picker runs over the stream once
+// it opens, the still is taken instead when it cannot open or stops, and the picker over the
+// still says why, once in a run; the picker's close ends the stream.
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,8 +16,10 @@
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "ShownWindows.h"
+#include "screen/PickerText.h"
 #include "screen/ScreenPick.h"
 #include "screen/ScreenPicker.h"
+#include "screen/StillWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +33,8 @@ class TestCastPick : public QObject {
   void pickerRunsOverTheStream();
   void stillWhenTheStreamCannotOpen_data();
   void stillWhenTheStreamCannotOpen();
-  void streamStoppingClosesThePicker();
+  void streamStoppingGivesWayToTheStill();
+  void stillOnly();
   void mainWindowClosedWhileOpening();
 
  private:
@@ -46,6 +51,29 @@ class TestCastPick : public QObject {
   ScreenPick* pick = nullptr;
   int ended = 0;
 };
+
+namespace {
+
+// The portal's still of the whole screen, and the notice under the picker over it (empty when
+// there is none), after the pick's offers were asked for.
+QString noticeOverTheStill(FakePortal& portal) {
+  portal.answerOffers();
+  if (!QTest::qWaitFor([&] { return portal.busy(); })) return u"no still asked for"_s;
+  QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  still.fill(qRgb(18, 52, 86));
+  portal.answerStill(still);
+  const QList<StillWindow*> windows = shownWindows<StillWindow>();
+  if (windows.isEmpty()) return u"no still shown"_s;
+  const auto* notice = windows[0]->findChild<QLabel*>(u"pickerNotice"_s);
+  return notice ? notice->text() : QString();
+}
+
+void closeThePicker() {
+  for (ScreenPicker* picker : shownInside<StillWindow, ScreenPicker>()) picker->close();
+  QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
+}
+
+}  // namespace
 
 void TestCastPick::init() {
   portal.offerQueries = 0;
@@ -73,6 +101,7 @@ void TestCastPick::pickerRunsOverTheStream() {
   live.screen.pointer = {5, 6};
   pick->start();
   QCOMPARE(live.openings, 1);
+  QVERIFY(pick->isRunning());
   // Nothing is shown or hidden while the desktop's chooser may be up.
   QVERIFY(shownWindows<ScreenPicker>().isEmpty());
   QVERIFY(main.isVisible());
@@ -94,34 +123,60 @@ void TestCastPick::pickerRunsOverTheStream() {
 
 void TestCastPick::stillWhenTheStreamCannotOpen_data() {
   QTest::addColumn<LiveFailure>("failure");
-  QTest::newRow("no screen cast") << LiveFailure::NoCast;
-  QTest::newRow("chooser cancelled") << LiveFailure::Cancelled;
-  QTest::newRow("no frames") << LiveFailure::NoStream;
+  // Whether the next pick asks for the stream again: not where it would meet the same answer.
+  QTest::addColumn<bool>("triedAgain");
+  QTest::newRow("no screen cast") << LiveFailure::NoCast << false;
+  QTest::newRow("chooser cancelled") << LiveFailure::Cancelled << false;
+  QTest::newRow("refused") << LiveFailure::Refused << false;
+  QTest::newRow("no frames") << LiveFailure::NoStream << true;
 }
 
 void TestCastPick::stillWhenTheStreamCannotOpen() {
   QFETCH(LiveFailure, failure);
+  QFETCH(bool, triedAgain);
   pick->start();
   live.answerFailure(failure);
   // The still's way from its start: the portal is asked what it offers.
   QCOMPARE(portal.offerQueries, 1);
   QVERIFY(shownWindows<ScreenPicker>().isEmpty());
   QCOMPARE(ended, 0);
-  // A later pick tries the stream again.
-  portal.answerFailure(PortalFailure::NoPortal);
+  QCOMPARE(noticeOverTheStill(portal), liveFallbackNotice(failure));
+  closeThePicker();
+  QCOMPARE(ended, 1);
+
   pick->start();
-  QCOMPARE(live.openings, 2);
+  QCOMPARE(live.openings, triedAgain ? 2 : 1);
+  if (triedAgain) live.answerFailure(failure);
+  // Said once in a run.
+  QCOMPARE(noticeOverTheStill(portal), QString());
+  closeThePicker();
 }
 
-void TestCastPick::streamStoppingClosesThePicker() {
+void TestCastPick::streamStoppingGivesWayToTheStill() {
   pick->start();
   live.answerOpened();
   QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
   live.answerFailure(LiveFailure::Stopped);
   QTRY_VERIFY(shownWindows<ScreenPicker>().isEmpty());
+  // Still away: the pick goes on over the still.
+  QCOMPARE(ended, 0);
+  QVERIFY(!main.isVisible());
+  QCOMPARE(portal.offerQueries, 1);
+  QCOMPARE(noticeOverTheStill(portal), liveFallbackNotice(LiveFailure::Stopped));
+  QCOMPARE((shownInside<StillWindow, ScreenPicker>().size()), 1);
+  closeThePicker();
   QCOMPARE(ended, 1);
-  QCOMPARE(portal.offerQueries, 0);
   QVERIFY(main.isVisible());
+}
+
+// The user's choice of the still: the stream is never asked for.
+void TestCastPick::stillOnly() {
+  pick->setStillOnly(true);
+  pick->start();
+  QCOMPARE(live.openings, 0);
+  QCOMPARE(portal.offerQueries, 1);
+  QCOMPARE(noticeOverTheStill(portal), QString());
+  closeThePicker();
 }
 
 void TestCastPick::mainWindowClosedWhileOpening() {

@@ -138,23 +138,29 @@ void TestCastPortal::asksWhatIsOffered() {
 void TestCastPortal::failures_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<LiveFailure>("failure");
-  QTest::newRow("no ScreenCast") << QStringList{u"--no-cast"_s} << LiveFailure::NoCast;
+  QTest::addColumn<bool>("pointerNeeded");
+  QTest::newRow("no ScreenCast") << QStringList{u"--no-cast"_s} << LiveFailure::NoCast << false;
+  QTest::newRow("no pointer positions, which were needed")
+      << QStringList{u"--cursor-modes"_s, u"3"_s} << LiveFailure::NoCast << true;
   QTest::newRow("chooser cancelled")
-      << QStringList{u"--start-response"_s, u"1"_s} << LiveFailure::Cancelled;
+      << QStringList{u"--start-response"_s, u"1"_s} << LiveFailure::Cancelled << false;
   QTest::newRow("chooser refused")
-      << QStringList{u"--start-response"_s, u"2"_s} << LiveFailure::Refused;
-  QTest::newRow("no streams") << QStringList{u"--streams"_s, u"none"_s} << LiveFailure::Refused;
+      << QStringList{u"--start-response"_s, u"2"_s} << LiveFailure::Refused << false;
+  QTest::newRow("no streams") << QStringList{u"--streams"_s, u"none"_s} << LiveFailure::Refused
+                              << false;
   QTest::newRow("Start unanswered")
-      << QStringList{u"--never"_s, u"Start"_s} << LiveFailure::NoAnswer;
+      << QStringList{u"--never"_s, u"Start"_s} << LiveFailure::NoAnswer << false;
   QTest::newRow("the portal leaves during Start")
-      << QStringList{u"--exit-after"_s, u"Start"_s} << LiveFailure::NoAnswer;
+      << QStringList{u"--exit-after"_s, u"Start"_s} << LiveFailure::NoAnswer << false;
 }
 
 void TestCastPortal::failures() {
   QFETCH(QStringList, args);
   QFETCH(LiveFailure, failure);
+  QFETCH(bool, pointerNeeded);
   QVERIFY(startPortal(args));
   CastPortal portal(*m_connection);
+  portal.setPointerNeeded(pointerNeeded);
   portal.setTimeouts(std::chrono::milliseconds(kAnswerTimeoutMs), std::chrono::milliseconds(500));
   QSignalSpy started(&portal, &CastPortal::started);
   QSignalSpy failed(&portal, &CastPortal::failed);
@@ -163,6 +169,8 @@ void TestCastPortal::failures() {
   QCOMPARE(failed.front().at(0).value<LiveFailure>(), failure);
   QCOMPARE(started.count(), 0);
   QVERIFY(!portal.busy());
+  // Failed before the desktop's chooser could show.
+  if (pointerNeeded) QVERIFY(!log().contains(u"Start"_s));
 }
 
 void TestCastPortal::token_data() {

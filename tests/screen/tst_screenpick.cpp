@@ -50,11 +50,7 @@ const QString kOffer = u"\n\n也可以改用桌面自带的取色器取一个颜
 
 // The pickers shown inside the still's windows.
 QList<ScreenPicker*> pickersOverTheStill() {
-  QList<ScreenPicker*> pickers;
-  for (const StillWindow* window : shownWindows<StillWindow>())
-    for (ScreenPicker* picker : window->findChildren<ScreenPicker*>())
-      if (picker->isVisible()) pickers << picker;
-  return pickers;
+  return shownInside<StillWindow, ScreenPicker>();
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ void CastPortal::onOffers(QDBusPendingCallWatcher* call) {
   const uint types = properties.value(u"AvailableSourceTypes"_s).toUInt();
   const uint cursors = properties.value(u"AvailableCursorModes"_s).toUInt();
   if (!(types & kMonitors)) return fail(LiveFailure::NoCast, u"no monitors to cast"_s);
+  if (m_pointerNeeded && !(cursors & kCursorMetadata))
+    return fail(LiveFailure::NoCast, u"the cast gives no pointer positions"_s);
   m_cursorMode = (cursors & kCursorMetadata) ? kCursorMetadata : kCursorHidden;
   request(Step::CreateSession, u"CreateSession"_s, {},
           {{u"session_handle_token"_s, freshPortalToken()}});

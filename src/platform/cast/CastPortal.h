@@ -45,6 +45,9 @@ class CastPortal : public QObject {
   [[nodiscard]] bool busy() const { return m_step != Step::None; }
   // The cursor mode asked for: kCursorMetadata where the portal offers it.
   [[nodiscard]] unsigned cursorMode() const { return m_cursorMode; }
+  // A start where the portal gives no pointer positions then fails (NoCast) before any chooser
+  // shows: for a screen that learns the pointer from the cast alone.
+  void setPointerNeeded(bool needed) { m_pointerNeeded = needed; }
 
   void setTimeouts(std::chrono::milliseconds step, std::chrono::milliseconds chooser) {
     m_stepTimeout = step;
@@ -84,6 +87,7 @@ class CastPortal : public QObject {
   Step m_step = Step::None;
   QString m_restoreToken;
   unsigned m_version = 0;
+  bool m_pointerNeeded = false;
   unsigned m_cursorMode = kCursorHidden;
   QString m_handle;   // the request whose Response is awaited
   QString m_session;  // the session's object, once created

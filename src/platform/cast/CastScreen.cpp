@@ -25,6 +25,8 @@ CastScreen::CastScreen(const QDBusConnection& bus, QString tokenPath, QObject* p
   connect(&m_firstFrame, &QTimer::timeout, this, [this] {
     fail(LiveFailure::NoStream, u"no frame within %1 ms"_s.arg(m_firstFrameTimeout.count()));
   });
+  // The pointer comes from the streams' metadata alone.
+  m_portal->setPointerNeeded(true);
   connect(m_portal, &CastPortal::started, this, &CastScreen::onStarted);
   connect(m_portal, &CastPortal::failed, this, &CastScreen::onPortalFailed);
   connect(m_portal, &CastPortal::sessionClosed, this,
