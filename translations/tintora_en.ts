@@ -241,7 +241,7 @@ again shows its main window.
     </message>
     <message>
         <source>十  进制颜色代码：</source>
-        <translation>Decimal colour code:</translation>
+        <translation>Decimal code:</translation>
     </message>
     <message>
         <source>转换(&amp;D)</source>
@@ -249,7 +249,7 @@ again shows its main window.
     </message>
     <message>
         <source>十六进制颜色代码：</source>
-        <translation>Hex colour code:</translation>
+        <translation>Hex code:</translation>
     </message>
     <message>
         <source>转换(&amp;H)</source>
@@ -261,11 +261,11 @@ again shows its main window.
     </message>
     <message>
         <source> 灰度值：</source>
-        <translation> Grey value:</translation>
+        <translation> Grey:</translation>
     </message>
     <message>
         <source>网页安全色</source>
-        <translation>Web-safe colours</translation>
+        <translation>Web-safe</translation>
     </message>
     <message>
         <source>编辑(&amp;A)</source>
