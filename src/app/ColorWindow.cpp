@@ -16,16 +16,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Form {
-  const char16_t* caption;
+  const char* caption;
   QString (*text)(ColorValue);
 };
 
 constexpr Form kForms[] = {
-    {u"网页数据", webHexText},    {u"普通数据", plainHexText},
-    {u"CSS rgb()", rgbCommaText}, {u"CSS rgb()（空格）", rgbSpaceText},
-    {u"CSS hsl()", hslText},      {u"CSS oklch()", oklchText},
-    {u"CSS lab()", labText},      {u"HSV", hsvText},
-    {u"CMYK", cmykText},          {u"代码", prefixedHexText},
+    {QT_TRANSLATE_NOOP("ColorWindow", "网页数据"), webHexText},
+    {QT_TRANSLATE_NOOP("ColorWindow", "普通数据"), plainHexText},
+    {"CSS rgb()", rgbCommaText},
+    {QT_TRANSLATE_NOOP("ColorWindow", "CSS rgb()（空格）"), rgbSpaceText},
+    {"CSS hsl()", hslText},
+    {"CSS oklch()", oklchText},
+    {"CSS lab()", labText},
+    {"HSV", hsvText},
+    {"CMYK", cmykText},
+    {QT_TRANSLATE_NOOP("ColorWindow", "代码"), prefixedHexText},
 };
 
 QString mark(bool passed) {
@@ -35,9 +40,10 @@ QString mark(bool passed) {
 QString contrastText(ColorValue color, ColorValue against) {
   const double ratio = contrastRatio(color, against);
   const ContrastMarks marks = contrastMarks(ratio);
-  return contrastRatioText(ratio) + u"    正文：AA %1  AAA %2    大字：AA %3  AAA %4"_s.arg(
-                                        mark(marks.normalAA), mark(marks.normalAAA),
-                                        mark(marks.largeAA), mark(marks.largeAAA));
+  return contrastRatioText(ratio) +
+         ColorWindow::tr("    正文：AA %1  AAA %2    大字：AA %3  AAA %4")
+             .arg(mark(marks.normalAA), mark(marks.normalAAA), mark(marks.largeAA),
+                  mark(marks.largeAAA));
 }
 
 }  // namespace
@@ -45,7 +51,7 @@ QString contrastText(ColorValue color, ColorValue against) {
 ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
                          std::function<QString()> pattern, QWidget* owner)
     : QWidget(owner, Qt::Window), m_fields(fields), m_records(records) {
-  setWindowTitle(u"颜色信息"_s);
+  setWindowTitle(tr("颜色信息"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* grid = new QGridLayout(this);
   const auto addRow = [this, grid](const QString& caption,
@@ -56,15 +62,15 @@ ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
     value->setReadOnly(true);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"oklch(100% 0.32249 359.99)"_s));
     grid->addWidget(value, row, 1);
-    auto* copy = new QPushButton(u"复制"_s, this);
+    auto* copy = new QPushButton(tr("复制"), this);
     copy->setAutoDefault(false);
     grid->addWidget(copy, row, 2);
     connect(copy, &QPushButton::clicked, this,
             [this, text] { m_records.copyText(text(m_fields.barColor())); });
     m_rows.push_back({value, std::move(text)});
   };
-  for (const Form& form : kForms) addRow(QString::fromUtf16(form.caption), form.text);
-  addRow(u"自定义格式"_s,
+  for (const Form& form : kForms) addRow(tr(form.caption), form.text);
+  addRow(tr("自定义格式"),
          [pattern = std::move(pattern)](ColorValue c) { return templateText(pattern(), c); });
 
   const auto addLine = [this, grid](const QString& caption) {
@@ -75,9 +81,9 @@ ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
     grid->addWidget(label, row, 1, 1, 2);
     return label;
   };
-  m_nearest = addLine(u"颜色名称"_s);
-  m_onWhite = addLine(u"与白色对比"_s);
-  m_onBlack = addLine(u"与黑色对比"_s);
+  m_nearest = addLine(tr("颜色名称"));
+  m_onWhite = addLine(tr("与白色对比"));
+  m_onBlack = addLine(tr("与黑色对比"));
 
   m_refresh.setSingleShot(true);
   connect(&m_refresh, &QTimer::timeout, this, &ColorWindow::refresh);
@@ -99,8 +105,8 @@ void ColorWindow::refresh() {
     row.value->setCursorPosition(0);
   }
   const NearestNamedColor nearest = nearestNamedColor(color);
-  m_nearest->setText(nearest.exact ? u"正是 %1"_s.arg(nearest.named.name)
-                                   : u"最接近 %1"_s.arg(nearest.named.name));
+  m_nearest->setText(nearest.exact ? tr("正是 %1").arg(nearest.named.name)
+                                   : tr("最接近 %1").arg(nearest.named.name));
   m_onWhite->setText(contrastText(color, colorValueOf(255, 255, 255)));
   m_onBlack->setText(contrastText(color, colorValueOf(0, 0, 0)));
 }

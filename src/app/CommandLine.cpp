@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -41,7 +42,9 @@ bool isOneOf(QStringView name, const auto& names) {
 CommandLine usage(const QString& error) {
   CommandLine line;
   line.action = CommandLine::Action::Usage;
-  line.error = u"tintora："_s + error + u"\n请用 tintora --help 查看用法。\n"_s;
+  line.error =
+      QCoreApplication::translate("CommandLine", "tintora：%1\n请用 tintora --help 查看用法。\n")
+          .arg(error);
   return line;
 }
 
@@ -68,10 +71,11 @@ CommandLine readCommandLine(const QStringList& arguments) {
     }
     if (argument == u"--format"_s || argument.startsWith(u"--format="_s)) {
       if (argument == u"--format"_s && ++i == arguments.size())
-        return usage(u"选项“--format”缺少参数。"_s);
+        return usage(QCoreApplication::translate("CommandLine", "选项“--format”缺少参数。"));
       format = argument == u"--format"_s ? arguments[i] : argument.mid(9);
       if (!pickFormats().contains(format))
-        return usage(u"未知的格式“%1”：可用 %2。"_s.arg(format, pickFormats().join(u", "_s)));
+        return usage(QCoreApplication::translate("CommandLine", "未知的格式“%1”：可用 %2。")
+                         .arg(format, pickFormats().join(u", "_s)));
       continue;
     }
     const auto request = std::find_if(kRequests.begin(), kRequests.end(), [&](const auto& r) {
@@ -79,7 +83,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     });
     if (request != kRequests.end()) {
       if (std::exchange(requested, true) && line.request != request->request)
-        return usage(u"只能选择一种取色方式。"_s);
+        return usage(QCoreApplication::translate("CommandLine", "只能选择一种取色方式。"));
       line.request = request->request;
       continue;
     }
@@ -90,14 +94,21 @@ CommandLine readCommandLine(const QStringList& arguments) {
       name = name.mid(1);
     if (name.size() < argument.size() && isOneOf(name, kQtFlags)) continue;
     if (name.size() < argument.size() && isOneOf(name, kQtOptionsWithValue)) {
-      if (++i == arguments.size()) return usage(u"选项“%1”缺少参数。"_s.arg(argument));
+      if (++i == arguments.size())
+        return usage(
+            QCoreApplication::translate("CommandLine", "选项“%1”缺少参数。").arg(argument));
       continue;
     }
-    return usage(argument.startsWith(u'-') ? u"未知的选项“%1”。"_s.arg(argument)
-                                           : u"多余的参数“%1”。"_s.arg(argument));
+    return usage(
+        argument.startsWith(u'-')
+            ? QCoreApplication::translate("CommandLine", "未知的选项“%1”。").arg(argument)
+            : QCoreApplication::translate("CommandLine", "多余的参数“%1”。").arg(argument));
   }
-  if (!format.isEmpty() && !pick) return usage(u"“--format”只能与“--pick”一起使用。"_s);
-  if (pick && requested) return usage(u"“--pick”不能与其他取色方式一起使用。"_s);
+  if (!format.isEmpty() && !pick)
+    return usage(QCoreApplication::translate("CommandLine", "“--format”只能与“--pick”一起使用。"));
+  if (pick && requested)
+    return usage(
+        QCoreApplication::translate("CommandLine", "“--pick”不能与其他取色方式一起使用。"));
   if (pick) {
     line.action = CommandLine::Action::Pick;
     line.format = format.isEmpty() ? u"hex"_s : format;
@@ -106,17 +117,19 @@ CommandLine readCommandLine(const QStringList& arguments) {
 }
 
 QString helpText() {
-  return u"用法：tintora [选项]\n"
-         u"精确、快速的桌面取色工具。Tintora 已在运行时，再次启动会显示它的主窗口。\n"
-         u"\n"
-         u"  --from-screen    从屏幕取色\n"
-         u"  --from-picture   从图片取色\n"
-         u"  --pick           只打开屏幕取色器：F2 或回车取色，把颜色打印到标准输出后退出；\n"
-         u"                   Esc 退出（退出码 1）。不显示主窗口，不改动 setting.ini\n"
-         u"  --format 格式     --pick 打印的格式：hex（默认）、plain、rgb、hsl、oklch、lab、\n"
-         u"                   code、dec\n"
-         u"  -h, --help       显示本帮助并退出\n"
-         u"  -v, --version    显示版本并退出\n"_s;
+  return QCoreApplication::translate(
+      "CommandLine",
+      "用法：tintora [选项]\n"
+      "精确、快速的桌面取色工具。Tintora 已在运行时，再次启动会显示它的主窗口。\n"
+      "\n"
+      "  --from-screen    从屏幕取色\n"
+      "  --from-picture   从图片取色\n"
+      "  --pick           只打开屏幕取色器：F2 或回车取色，把颜色打印到标准输出后退出；\n"
+      "                   Esc 退出（退出码 1）。不显示主窗口，不改动 setting.ini\n"
+      "  --format 格式     --pick 打印的格式：hex（默认）、plain、rgb、hsl、oklch、lab、\n"
+      "                   code、dec\n"
+      "  -h, --help       显示本帮助并退出\n"
+      "  -v, --version    显示版本并退出\n");
 }
 
 QStringList pickFormats() {

@@ -21,7 +21,7 @@ class HelpCommands : public QObject {
   void showAbout();
 
  private:
-  [[nodiscard]] QUrl helpFile(const QString& name) const;
+  [[nodiscard]] QUrl helpFile(const QString& name, const QString& translated) const;
 
   Shell& m_shell;
   MessageBox& m_messageBox;

@@ -28,8 +28,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTopOff = u"屏幕最上层"_s;
-const QString kTopOn = u"√屏幕最上层"_s;
+// The item's caption tells whether the window is kept on top.
+QString topOffText() {
+  return MainWindow::tr("屏幕最上层");
+}
+
+QString topOnText() {
+  return MainWindow::tr("√屏幕最上层");
+}
 
 }  // namespace
 
@@ -143,7 +149,8 @@ void MainWindow::startUp() {
   m_lastShownState = static_cast<std::int16_t>(shownState() == Minimized ? Normal : shownState());
 
   m_tray.installTrayIcon(windowIcon(), *m_trayMenu, [this] { restoreFromTray(); });
-  m_tray.setTrayTipText(u"欢迎使用Tintora V" TINTORA_VERSION u"，右键弹出菜单！"_s);
+  m_tray.setTrayTipText(
+      tr("欢迎使用Tintora V%1，右键弹出菜单！").arg(QStringLiteral(TINTORA_VERSION)));
 
   const QString r = readSetting(setting::kSection, setting::kRed, m_settingsFile);
   const QString g = readSetting(setting::kSection, setting::kGreen, m_settingsFile);
@@ -181,7 +188,7 @@ void MainWindow::startUp() {
   if (top == u"1") {
     if (m_services.windowLayer.canKeepOnTop()) {
       setTopmost(true);
-      m_alwaysOnTop->setText(kTopOn);
+      m_alwaysOnTop->setText(topOnText());
     } else {
       // No check mark that would pretend; the choice is kept for a desktop that can act on it.
       m_topKeptForLater = true;
@@ -218,7 +225,8 @@ void MainWindow::saveSettings() {
       {setting::kGreen, m_fields->componentTextAt(1)},
       {setting::kBlue, m_fields->componentTextAt(2)},
       {setting::kInvert, QString::number(m_invertCheck->value())},
-      {setting::kTop, m_alwaysOnTop->text() != kTopOff || m_topKeptForLater ? u"1"_s : u"0"_s}};
+      {setting::kTop,
+       m_alwaysOnTop->text() != topOffText() || m_topKeptForLater ? u"1"_s : u"0"_s}};
   // The copy template only once the user has one: a file without it keeps its five keys.
   if (m_copyPatternKept) values.append({setting::kCopyTemplate, m_copyPattern});
   if (m_sampleSizeKept) values.append({setting::kSampleSize, QString::number(m_sampleSize)});
@@ -272,17 +280,17 @@ void MainWindow::setTopmost(bool on) {
 }
 
 void MainWindow::toggleAlwaysOnTop() {
-  if (!m_services.windowLayer.canKeepOnTop() && m_alwaysOnTop->text() == kTopOff) {
+  if (!m_services.windowLayer.canKeepOnTop() && m_alwaysOnTop->text() == topOffText()) {
     // Rather than a check mark that would pretend.
-    m_services.messageBox.show(this, u"当前桌面无法让窗口保持在屏幕最上层！"_s);
+    m_services.messageBox.show(this, tr("当前桌面无法让窗口保持在屏幕最上层！"));
     return;
   }
-  if (m_alwaysOnTop->text() != kTopOff) {
+  if (m_alwaysOnTop->text() != topOffText()) {
     setTopmost(false);
-    m_alwaysOnTop->setText(kTopOff);
+    m_alwaysOnTop->setText(topOffText());
   } else {
     setTopmost(true);
-    m_alwaysOnTop->setText(kTopOn);
+    m_alwaysOnTop->setText(topOnText());
   }
 }
 
@@ -313,13 +321,13 @@ void MainWindow::showColorWindow() {
 
 void MainWindow::editCopyTemplate() {
   const std::optional<QString> pattern = m_services.dialogs.askText(
-      this, u"自定义复制格式"_s,
-      u"{r} {g} {b}：十进制的红、绿、蓝；{rx} {gx} {bx} 或 {RX} {GX} {BX}：两位十六进制；"
-      u"{hex} 或 {HEX}：六位十六进制。"_s,
+      this, tr("自定义复制格式"),
+      tr("{r} {g} {b}：十进制的红、绿、蓝；{rx} {gx} {bx} 或 {RX} {GX} {BX}：两位十六进制；"
+         "{hex} 或 {HEX}：六位十六进制。"),
       m_copyPattern);
   if (!pattern) return;
   if (!fitsSetting(*pattern)) {
-    m_services.messageBox.show(this, u"格式太长，无法保存！"_s);
+    m_services.messageBox.show(this, tr("格式太长，无法保存！"));
     return;
   }
   m_copyPattern = *pattern;
@@ -327,8 +335,8 @@ void MainWindow::editCopyTemplate() {
 }
 
 void MainWindow::openPicturePicker() {
-  m_windowDialogs.filter = u"JPG图片|*.JPG|GIF图片|*.gif|所有图片|*.*|"_s;
-  m_windowDialogs.title = u"图片取色"_s;
+  m_windowDialogs.filter = tr("JPG图片|*.JPG|GIF图片|*.gif|所有图片|*.*|");
+  m_windowDialogs.title = tr("图片取色", "the open dialog's title");
   m_windowDialogs.initialDir =
       readSetting(setting::kSection, setting::kPicturePath, m_settingsFile);
   m_windowDialogs.showOpen();

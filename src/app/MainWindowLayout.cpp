@@ -57,11 +57,11 @@ void MainWindow::buildControls() {
   m_toolbarArea = new QWidget(client);
   place(m_toolbarArea, 0, 0, 6720, 450);
 
-  m_rgbGroup = new CachedGroupBox(u"RGB调节"_s, client);
+  m_rgbGroup = new CachedGroupBox(tr("RGB调节"), client);
   place(m_rgbGroup, 135, 630, 4530, 3300);
-  m_swatchGroup = new CachedGroupBox(u"颜色演示"_s, client);
+  m_swatchGroup = new CachedGroupBox(tr("颜色演示"), client);
   place(m_swatchGroup, 4770, 630, 2000, 1725);
-  m_toolsGroup = new CachedGroupBox(u"颜色处理"_s, client);
+  m_toolsGroup = new CachedGroupBox(tr("颜色处理"), client);
   place(m_toolsGroup, 4770, 2430, 1995, 1500);
 
   const QFont captionFont = songTi(9, true);
@@ -94,20 +94,20 @@ void MainWindow::buildControls() {
     place(m_componentTexts[i], 3690, rows[i].rowTop, 615, 315);
   }
 
-  m_decimalCaption = new QLabel(u"十  进制颜色代码："_s, m_rgbGroup);
+  m_decimalCaption = new QLabel(tr("十  进制颜色代码："), m_rgbGroup);
   place(m_decimalCaption, 135, 2385, 1620, 240);
   m_decimalText = new TypedLimitEdit(m_rgbGroup);
   place(m_decimalText, 1845, 2340, 1050, 315);
   m_decimalText->setTypedLimit(8);
-  m_convertDecimalButton = new QPushButton(u"转换(&D)"_s, m_rgbGroup);
+  m_convertDecimalButton = new QPushButton(tr("转换(&D)"), m_rgbGroup);
   place(m_convertDecimalButton, 3105, 2340, 765, 315);
 
-  m_hexCaption = new QLabel(u"十六进制颜色代码："_s, m_rgbGroup);
+  m_hexCaption = new QLabel(tr("十六进制颜色代码："), m_rgbGroup);
   place(m_hexCaption, 135, 2790, 1650, 240);
   m_hexText = new TypedLimitEdit(m_rgbGroup);
   place(m_hexText, 1845, 2745, 1035, 315);
   m_hexText->setTypedLimit(6);
-  m_convertHexButton = new QPushButton(u"转换(&H)"_s, m_rgbGroup);
+  m_convertHexButton = new QPushButton(tr("转换(&H)"), m_rgbGroup);
   place(m_convertHexButton, 3105, 2745, 780, 330);
   m_convertDecimalButton->setEnabled(false);
   m_convertHexButton->setEnabled(false);
@@ -124,19 +124,19 @@ void MainWindow::buildControls() {
   place(m_swatch, 75, 270, 1815, 1275);
   m_swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-  m_invertCheck = new ThreeValueCheckBox(u"反转效果"_s, m_toolsGroup);
+  m_invertCheck = new ThreeValueCheckBox(tr("反转效果"), m_toolsGroup);
   place(m_invertCheck, 225, 315, 1050, 330);
   m_invertedSwatch = new SwatchLabel({}, m_toolsGroup);
   place(m_invertedSwatch, 1305, 315, 555, 285);
   m_invertedSwatch->setFillColor(toQColor(ColorValue(0xE0E0E0)));
-  m_greyCaption = new QLabel(u" 灰度值："_s, m_toolsGroup);
+  m_greyCaption = new QLabel(tr(" 灰度值："), m_toolsGroup);
   place(m_greyCaption, 135, 765, 810, 180);
   m_greyValue = new QLabel(m_toolsGroup);
   place(m_greyValue, 990, 765, 90, 180);
   m_webSafeColors = new QComboBox(m_toolsGroup);
   place(m_webSafeColors, 225, 1080, 1635, 300);
   m_webSafeColors->setEditable(true);
-  m_webSafeColors->setEditText(u"网页安全色"_s);
+  m_webSafeColors->setEditText(tr("网页安全色"));
 
   buildToolbars();
 
@@ -205,7 +205,7 @@ void MainWindow::buildToolbars() {
         new QAction(QIcon(u":/icons/toolbar/%1.png"_s.arg(b.picture, 2, 10, QChar(u'0'))),
                     QString(), m_toolbars[b.band]);
     button->setObjectName(QString::fromUtf16(b.key));
-    button->setToolTip(QString::fromUtf16(b.tooltip));
+    button->setToolTip(tr(b.tooltip));
     m_toolbars[b.band]->addAction(button);
     m_toolbars[b.band]->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
   }
@@ -226,82 +226,82 @@ void MainWindow::buildMenus() {
     m->setObjectName(QString::fromLatin1(name));
   };
 
-  m_editMenu = menuBar()->addMenu(u"编辑(&A)"_s);
+  m_editMenu = menuBar()->addMenu(tr("编辑(&A)"));
   m_editMenu->setObjectName(u"editMenu"_s);
-  menu(m_editMenu, m_copyMenu, "copyMenu", u"复制"_s);
-  item(m_copyMenu, m_copyWebHex, "copyWebHex", u"网页数据(#)"_s, Qt::CTRL | Qt::Key_B);
-  item(m_copyMenu, m_copyPlainHex, "copyPlainHex", u"普通数据"_s, Qt::CTRL | Qt::Key_N);
+  menu(m_editMenu, m_copyMenu, "copyMenu", tr("复制"));
+  item(m_copyMenu, m_copyWebHex, "copyWebHex", tr("网页数据(#)"), Qt::CTRL | Qt::Key_B);
+  item(m_copyMenu, m_copyPlainHex, "copyPlainHex", tr("普通数据"), Qt::CTRL | Qt::Key_N);
   m_copyMenu->addSeparator();
   // The forms designers and developers paste; each caption shows its form.
   struct Form {
     const char* name;
-    const char16_t* caption;
+    const char* caption;
     QString (*text)(ColorValue);
   };
   static constexpr Form kForms[] = {
-      {"copyRgbComma", u"CSS rgb(R, G, B)", rgbCommaText},
-      {"copyRgbSpace", u"CSS rgb(R G B)", rgbSpaceText},
-      {"copyHsl", u"CSS hsl(H S% L%)", hslText},
-      {"copyOklch", u"CSS oklch(L% C H)", oklchText},
-      {"copyPrefixedHex", u"代码 0xRRGGBB", prefixedHexText},
+      {"copyRgbComma", "CSS rgb(R, G, B)", rgbCommaText},
+      {"copyRgbSpace", "CSS rgb(R G B)", rgbSpaceText},
+      {"copyHsl", "CSS hsl(H S% L%)", hslText},
+      {"copyOklch", "CSS oklch(L% C H)", oklchText},
+      {"copyPrefixedHex", QT_TRANSLATE_NOOP("MainWindow", "代码 0xRRGGBB"), prefixedHexText},
   };
   for (const Form& form : kForms) {
     QAction* action = nullptr;
-    item(m_copyMenu, action, form.name, QString::fromUtf16(form.caption), {});
+    item(m_copyMenu, action, form.name, tr(form.caption), {});
     m_copyForms.emplace_back(action, form.text);
   }
-  item(m_copyMenu, m_copyTemplate, "copyTemplate", u"自定义格式"_s, {});
-  item(m_editMenu, m_saveRecord, "saveRecord", u"保存"_s, Qt::CTRL | Qt::Key_S);
-  item(m_editMenu, m_clearColor, "clearColor", u"清除"_s, Qt::CTRL | Qt::Key_A);
+  item(m_copyMenu, m_copyTemplate, "copyTemplate", tr("自定义格式"), {});
+  item(m_editMenu, m_saveRecord, "saveRecord", tr("保存"), Qt::CTRL | Qt::Key_S);
+  item(m_editMenu, m_clearColor, "clearColor", tr("清除"), Qt::CTRL | Qt::Key_A);
 
-  m_toolsMenu = menuBar()->addMenu(u"功能(&B)"_s);
+  m_toolsMenu = menuBar()->addMenu(tr("功能(&B)"));
   m_toolsMenu->setObjectName(u"toolsMenu"_s);
-  item(m_toolsMenu, m_enterDecimal, "enterDecimal", u"十  —>十六进制"_s, Qt::CTRL | Qt::Key_H);
-  item(m_toolsMenu, m_enterHex, "enterHex", u"十六—>十进制"_s, Qt::CTRL | Qt::Key_D);
-  item(m_toolsMenu, m_randomColor, "randomColor", u"随机取色"_s, Qt::CTRL | Qt::Key_R);
-  item(m_toolsMenu, m_pickFromScreen, "pickFromScreen", u"屏幕取色"_s, Qt::CTRL | Qt::Key_E);
-  item(m_toolsMenu, m_pickFromPicture, "pickFromPicture", u"图片取色"_s, Qt::CTRL | Qt::Key_P);
-  item(m_toolsMenu, m_colorDialog, "colorDialog", u"颜色对话框"_s, Qt::CTRL | Qt::Key_W);
-  item(m_toolsMenu, m_showColorWindow, "showColorWindow", u"颜色信息"_s, Qt::CTRL | Qt::Key_I);
+  item(m_toolsMenu, m_enterDecimal, "enterDecimal", tr("十  —>十六进制"), Qt::CTRL | Qt::Key_H);
+  item(m_toolsMenu, m_enterHex, "enterHex", tr("十六—>十进制"), Qt::CTRL | Qt::Key_D);
+  item(m_toolsMenu, m_randomColor, "randomColor", tr("随机取色"), Qt::CTRL | Qt::Key_R);
+  item(m_toolsMenu, m_pickFromScreen, "pickFromScreen", tr("屏幕取色"), Qt::CTRL | Qt::Key_E);
+  item(m_toolsMenu, m_pickFromPicture, "pickFromPicture", tr("图片取色"), Qt::CTRL | Qt::Key_P);
+  item(m_toolsMenu, m_colorDialog, "colorDialog", tr("颜色对话框"), Qt::CTRL | Qt::Key_W);
+  item(m_toolsMenu, m_showColorWindow, "showColorWindow", tr("颜色信息"), Qt::CTRL | Qt::Key_I);
 
-  m_settingsMenu = menuBar()->addMenu(u"设置(&C)"_s);
+  m_settingsMenu = menuBar()->addMenu(tr("设置(&C)"));
   m_settingsMenu->setObjectName(u"settingsMenu"_s);
-  item(m_settingsMenu, m_alwaysOnTop, "alwaysOnTop", u"屏幕最上层"_s, Qt::CTRL | Qt::Key_T);
-  item(m_settingsMenu, m_editCopyTemplate, "editCopyTemplate", u"自定义复制格式..."_s, {});
-  menu(m_settingsMenu, m_sampleMenu, "sampleMenu", u"取色范围"_s);
+  item(m_settingsMenu, m_alwaysOnTop, "alwaysOnTop", tr("屏幕最上层"), Qt::CTRL | Qt::Key_T);
+  item(m_settingsMenu, m_editCopyTemplate, "editCopyTemplate", tr("自定义复制格式..."), {});
+  menu(m_settingsMenu, m_sampleMenu, "sampleMenu", tr("取色范围"));
   auto* samples = new QActionGroup(m_sampleMenu);  // exclusive
   static constexpr struct {
     const char* name;
-    const char16_t* caption;
+    const char* caption;
     int size;
-  } kSamples[] = {{"sample1", u"单个像素", 1},
-                  {"sample3", u"3×3 平均", 3},
-                  {"sample5", u"5×5 平均", 5},
-                  {"sample9", u"9×9 平均", 9}};
+  } kSamples[] = {{"sample1", QT_TRANSLATE_NOOP("MainWindow", "单个像素"), 1},
+                  {"sample3", QT_TRANSLATE_NOOP("MainWindow", "3×3 平均"), 3},
+                  {"sample5", QT_TRANSLATE_NOOP("MainWindow", "5×5 平均"), 5},
+                  {"sample9", QT_TRANSLATE_NOOP("MainWindow", "9×9 平均"), 9}};
   for (const auto& sample : kSamples) {
     QAction* action = nullptr;
-    item(m_sampleMenu, action, sample.name, QString::fromUtf16(sample.caption), {});
+    item(m_sampleMenu, action, sample.name, tr(sample.caption), {});
     action->setCheckable(true);
     action->setChecked(sample.size == 1);
     samples->addAction(action);
     m_sampleItems.emplace_back(action, sample.size);
   }
 
-  item(m_settingsMenu, m_stillOnly, "stillOnly", u"屏幕取色用截图"_s, {});
+  item(m_settingsMenu, m_stillOnly, "stillOnly", tr("屏幕取色用截图"), {});
   m_stillOnly->setCheckable(true);
 
-  m_helpMenu = menuBar()->addMenu(u"帮助(&D)"_s);
+  m_helpMenu = menuBar()->addMenu(tr("帮助(&D)"));
   m_helpMenu->setObjectName(u"helpMenu"_s);
-  item(m_helpMenu, m_openHelp, "openHelp", u"帮助 "_s, Qt::Key_F5);
-  item(m_helpMenu, m_showAbout, "showAbout", u"关于 "_s, Qt::Key_F6);
-  item(m_helpMenu, m_openUpdateNotes, "openUpdateNotes", u"更新说明"_s, Qt::Key_F7);
-  item(m_helpMenu, m_openSupport, "openSupport", u"技术支持"_s, Qt::Key_F8);
+  item(m_helpMenu, m_openHelp, "openHelp", tr("帮助 "), Qt::Key_F5);
+  item(m_helpMenu, m_showAbout, "showAbout", tr("关于 "), Qt::Key_F6);
+  item(m_helpMenu, m_openUpdateNotes, "openUpdateNotes", tr("更新说明"), Qt::Key_F7);
+  item(m_helpMenu, m_openSupport, "openSupport", tr("技术支持"), Qt::Key_F8);
 
   m_trayMenu = new QMenu(u"Popup Menu"_s, this);
   m_trayMenu->setObjectName(u"trayMenu"_s);
-  item(m_trayMenu, m_trayRestore, "trayRestore", u"恢复"_s, {});
-  item(m_trayMenu, m_trayAbout, "trayAbout", u"关于"_s, {});
-  item(m_trayMenu, m_trayHelp, "trayHelp", u"帮助"_s, {});
-  item(m_trayMenu, m_traySupport, "traySupport", u"技术支持"_s, {});
-  item(m_trayMenu, m_trayExit, "trayExit", u"退出"_s, {});
+  item(m_trayMenu, m_trayRestore, "trayRestore", tr("恢复"), {});
+  item(m_trayMenu, m_trayAbout, "trayAbout", tr("关于"), {});
+  item(m_trayMenu, m_trayHelp, "trayHelp", tr("帮助"), {});
+  item(m_trayMenu, m_traySupport, "traySupport", tr("技术支持"), {});
+  item(m_trayMenu, m_trayExit, "trayExit", tr("退出"), {});
 }

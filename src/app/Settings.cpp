@@ -51,5 +51,5 @@ QString cannotSaveSettingsMessage(const QString& file, const QString& whyNot) {
   // One line, also on standard error.
   QString reason = whyNot;
   reason.replace(u'\n', u' ').replace(u'\r', u' ');
-  return u"无法保存设置文件“%1”：%2"_s.arg(file, reason);
+  return QCoreApplication::translate("Settings", "无法保存设置文件“%1”：%2").arg(file, reason);
 }

@@ -6,10 +6,10 @@
 #include <span>
 
 struct ToolbarButton {
-  int band;             // 0 file, 1 colour, 2 help
-  const char16_t* key;  // the button's object name
-  int picture;          // resources/icons/toolbar/NN.png
-  const char16_t* tooltip;
+  int band;                  // 0 file, 1 colour, 2 help
+  const char16_t* key;       // the button's object name
+  int picture;               // resources/icons/toolbar/NN.png
+  const char* tooltip;       // untranslated, in the context MainWindow
   const char16_t* menuItem;  // the object name of the menu item that the button runs
 };
 

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/Language.h"
 #include "app/LonePick.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
@@ -22,17 +24,25 @@ int print(std::FILE* stream, const QString& text, int status) {
 int main(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const CommandLine line = readCommandLine(arguments);
-  switch (line.action) {
-    case CommandLine::Action::Help:
-      return print(stdout, helpText(), 0);
-    case CommandLine::Action::Version:
-      return print(stdout, versionText(QStringLiteral(TINTORA_VERSION)), 0);
-    case CommandLine::Action::Usage:
-      return print(stderr, line.error, 2);
-    case CommandLine::Action::Run:
-    case CommandLine::Action::Pick:
-      break;
+  const TextLanguage language = systemTextLanguage();
+  CommandLine line = readCommandLine(arguments);
+  if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::Pick) {
+    // The answer needs no display, but its texts need an application to be translated; the
+    // line is read again for an error in the user's language.
+    QCoreApplication core(argc, argv);
+    const std::unique_ptr<QTranslator> texts = installTexts(language);
+    line = readCommandLine(arguments);
+    switch (line.action) {
+      case CommandLine::Action::Help:
+        return print(stdout, helpText(), 0);
+      case CommandLine::Action::Version:
+        return print(stdout, versionText(QStringLiteral(TINTORA_VERSION)), 0);
+      case CommandLine::Action::Usage:
+        return print(stderr, line.error, 2);
+      case CommandLine::Action::Run:
+      case CommandLine::Action::Pick:
+        break;
+    }
   }
 
   // On a Wayland desktop with Xwayland, the window runs as an X11 one unless the user chose:
@@ -55,6 +65,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
   // The window may be hidden in the tray; the program ends with the main window's close sequence.
   QApplication::setQuitOnLastWindowClosed(false);
+  const std::unique_ptr<QTranslator> texts = installTexts(language);
   // A pick from the command line runs alone, beside a running instance or not.
   if (line.action == CommandLine::Action::Pick) {
     DesktopServices desktop;

@@ -40,7 +40,7 @@ void ColorEntry::convertDecimal() {
   const ColorFields::Controls& c = m_fields.m_c;
   const double d = leadingNumber(c.decimalText->text());
   if (d < 0 || d > 16777215) {
-    m_messageBox.show(m_owner, u"请输入正确的十进制数据！"_s);
+    m_messageBox.show(m_owner, tr("请输入正确的十进制数据！"));
     return;
   }
   m_fields.fillFromColorCode(ColorCode(roundHalfEven(d)));
@@ -56,9 +56,9 @@ void ColorEntry::convertHex() {
   if (hex.isEmpty()) return;
   const std::optional<std::int32_t> total = hexDigitsValue(hex);
   if (!total) {
-    m_messageBox.show(m_owner, u"输入数据有误，请重新输入！"_s);
+    m_messageBox.show(m_owner, tr("输入数据有误，请重新输入！"));
   } else if (*total > 16777215) {
-    m_messageBox.show(m_owner, u"此数据以超出十六进制颜色范围！"_s);
+    m_messageBox.show(m_owner, tr("此数据以超出十六进制颜色范围！"));
   } else {
     m_fields.fillFromColorCode(ColorCode(*total));
     m_fields.disableConvertButtons();

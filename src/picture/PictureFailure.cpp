@@ -1,15 +1,17 @@
 #include "picture/PictureFailure.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 QString pictureFailureMessage(PictureFailure failure) {
   switch (failure) {
     case PictureFailure::Unreadable:
-      return u"无法读取图片文件！"_s;
+      return QCoreApplication::translate("PictureFailure", "无法读取图片文件！");
     case PictureFailure::TooLarge:
-      return u"图片太大，无法打开！"_s;
+      return QCoreApplication::translate("PictureFailure", "图片太大，无法打开！");
     case PictureFailure::Unsupported:
       break;
   }
-  return u"不是支持的格式！"_s;
+  return QCoreApplication::translate("PictureFailure", "不是支持的格式！");
 }

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 PicturePicker::PicturePicker(ColorFields& mainFields, MessageBox& messageBox)
     : m_mainFields(mainFields), m_messageBox(messageBox) {
-  setWindowTitle(u"图片取色（单击鼠标获得颜色信息）"_s);
+  setWindowTitle(tr("图片取色（单击鼠标获得颜色信息）"));
   // A fixed frame without minimise and maximise boxes, and no taskbar entry.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

@@ -42,11 +42,11 @@ void ColorRecords::copyTemplate(const QString& pattern) {
 void ColorRecords::copyText(const QString& text) {
   m_clipboard.clear();
   m_clipboard.setText(text);
-  m_messageBox.show(m_owner, text + u" 已经复制到剪贴板。"_s);
+  m_messageBox.show(m_owner, tr("%1 已经复制到剪贴板。").arg(text));
 }
 
 void ColorRecords::saveRecord() {
-  m_dialog.filter = u"文本文件(*.txt)|*.txt"_s;
+  m_dialog.filter = tr("文本文件(*.txt)|*.txt");
   m_dialog.showSave();
   if (m_dialog.fileName.isEmpty()) return;
   const QString line =

@@ -1,5 +1,7 @@
 #include "records/RecordFile.h"
 
+#include <QCoreApplication>
+
 #include "platform/Dialogs.h"
 #include "platform/files/TextFile.h"
 
@@ -22,5 +24,5 @@ bool saveRecordFile(const QString& path, const QByteArray& bytes, MessageBox& me
 }
 
 QString cannotSaveMessage(const QString& path) {
-  return QStringLiteral("无法保存文件“%1”！").arg(path);
+  return QCoreApplication::translate("RecordFile", "无法保存文件“%1”！").arg(path);
 }

@@ -1,5 +1,6 @@
 #include "screen/PickerText.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
@@ -61,15 +62,15 @@ namespace {
 
 struct FileType {
   GrabListForm form;
-  const char16_t* description;
+  const char* description;  // untranslated, in the context PickerText
   const char16_t* extension;
 };
 
 constexpr FileType kFileTypes[] = {
-    {GrabListForm::Text, u"文本文件", u"txt"},
-    {GrabListForm::Gimp, u"GIMP 调色板", u"gpl"},
-    {GrabListForm::Css, u"CSS 自定义属性", u"css"},
-    {GrabListForm::Json, u"JSON", u"json"},
+    {GrabListForm::Text, QT_TRANSLATE_NOOP("PickerText", "文本文件"), u"txt"},
+    {GrabListForm::Gimp, QT_TRANSLATE_NOOP("PickerText", "GIMP 调色板"), u"gpl"},
+    {GrabListForm::Css, QT_TRANSLATE_NOOP("PickerText", "CSS 自定义属性"), u"css"},
+    {GrabListForm::Json, "JSON", u"json"},
 };
 
 }  // namespace
@@ -77,7 +78,8 @@ constexpr FileType kFileTypes[] = {
 QString grabListFilter() {
   QStringList parts;
   for (const FileType& type : kFileTypes)
-    parts << QString::fromUtf16(type.description) << u"*."_s + QString::fromUtf16(type.extension);
+    parts << QCoreApplication::translate("PickerText", type.description)
+          << u"*."_s + QString::fromUtf16(type.extension);
   return parts.join(u'|');
 }
 
@@ -112,21 +114,26 @@ QByteArray paletteFileBytes(GrabListForm form, const QList<PaletteEntry>& entrie
 QString portalFailureMessage(PortalFailure failure) {
   switch (failure) {
     case PortalFailure::NoPortal:
-      return u"无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！"_s;
+      return QCoreApplication::translate(
+          "PickerText", "无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！");
     case PortalFailure::NoScreenshot:
-      return u"无法读取屏幕颜色：桌面门户不提供截屏功能！"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "无法读取屏幕颜色：桌面门户不提供截屏功能！");
     case PortalFailure::Cancelled:
-      return u"屏幕取色已取消。"_s;
+      return QCoreApplication::translate("PickerText", "屏幕取色已取消。");
     case PortalFailure::NotTaken:
-      return u"无法读取屏幕颜色：桌面未能保存截图，立即取消了截屏请求。"_s;
+      return QCoreApplication::translate(
+          "PickerText", "无法读取屏幕颜色：桌面未能保存截图，立即取消了截屏请求。");
     case PortalFailure::Refused:
-      return u"无法读取屏幕颜色：桌面拒绝了截屏请求！"_s;
+      return QCoreApplication::translate("PickerText", "无法读取屏幕颜色：桌面拒绝了截屏请求！");
     case PortalFailure::BadFile:
-      return u"无法读取屏幕颜色：桌面门户返回的截图无法打开！"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "无法读取屏幕颜色：桌面门户返回的截图无法打开！");
     case PortalFailure::BadColor:
-      return u"无法读取屏幕颜色：桌面门户返回的颜色无效！"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "无法读取屏幕颜色：桌面门户返回的颜色无效！");
     case PortalFailure::NoAnswer:
-      return u"无法读取屏幕颜色：桌面门户没有应答！"_s;
+      return QCoreApplication::translate("PickerText", "无法读取屏幕颜色：桌面门户没有应答！");
   }
   return {};
 }
@@ -135,58 +142,74 @@ QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop) 
   using Kind = DesktopFacts::Kind;
   if (failure == PortalFailure::NotTaken && desktop.kind == Kind::Kde &&
       !desktop.missingPictures.isEmpty())
-    return u"无法读取屏幕颜色：桌面未能保存截图，因为它保存截图的图片文件夹“%1”不存在。\n"
-           u"创建这个文件夹后，屏幕取色即可使用。"_s.arg(desktop.missingPictures);
+    return QCoreApplication::translate(
+               "PickerText",
+               "无法读取屏幕颜色：桌面未能保存截图，因为它保存截图的图片文件夹“%1”不存在。\n"
+               "创建这个文件夹后，屏幕取色即可使用。")
+        .arg(desktop.missingPictures);
   // GNOME gives up its permission dialog after 25 s without an answer and leaves it on screen,
   // where it holds the keyboard; an answer given after that is not kept.
   if (failure == PortalFailure::NoAnswer && desktop.kind == Kind::Gnome)
     return portalFailureMessage(failure) +
-           u"\n如果 GNOME 的截屏权限对话框仍在屏幕上，请先关闭它：它只等待 25 秒，"
-           u"之后的回答不会被记住。再次屏幕取色时，请在对话框出现后尽快选择“允许”。"_s;
+           QCoreApplication::translate(
+               "PickerText",
+               "\n如果 GNOME 的截屏权限对话框仍在屏幕上，请先关闭它：它只等待 25 秒，"
+               "之后的回答不会被记住。再次屏幕取色时，请在对话框出现后尽快选择“允许”。");
   if (failure != PortalFailure::Refused) return portalFailureMessage(failure);
   // GNOME keeps one Deny for every later request of every program outside a sandbox, and has
   // no setting that shows it: the permission store is the one way back.
   if (desktop.kind == Kind::Gnome)
     return portalFailureMessage(failure) +
-           u"\nGNOME 记住了截屏权限对话框中的“拒绝”，此后的截屏请求都会被直接拒绝。"
-           u"要重新允许截屏，请在终端中运行：\n"
-           u"gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
-           u"--object-path /org/freedesktop/impl/portal/PermissionStore "
-           u"--method org.freedesktop.impl.portal.PermissionStore.SetPermission "
-           u"screenshot true screenshot '' \"['yes']\""_s;
-  return portalFailureMessage(failure) + u"\n要重新允许，请在桌面的隐私或权限设置中允许截屏。"_s;
+           QCoreApplication::translate(
+               "PickerText",
+               "\nGNOME 记住了截屏权限对话框中的“拒绝”，此后的截屏请求都会被直接拒绝。"
+               "要重新允许截屏，请在终端中运行：\n%1")
+               .arg(
+                   u"gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+                   u"--object-path /org/freedesktop/impl/portal/PermissionStore "
+                   u"--method org.freedesktop.impl.portal.PermissionStore.SetPermission "
+                   u"screenshot true screenshot '' \"['yes']\""_s);
+  return portalFailureMessage(failure) +
+         QCoreApplication::translate("PickerText",
+                                     "\n要重新允许，请在桌面的隐私或权限设置中允许截屏。");
 }
 
 QString stillPointerNotice() {
-  return u"这个桌面的截图里画有鼠标指针：按 Ctrl+E 时指针所在处的颜色是指针的颜色。"_s;
+  return QCoreApplication::translate(
+      "PickerText", "这个桌面的截图里画有鼠标指针：按 Ctrl+E 时指针所在处的颜色是指针的颜色。");
 }
 
 QString liveFallbackNotice(LiveFailure failure) {
   switch (failure) {
     case LiveFailure::NoCast:
-      return u"桌面不提供带指针位置的屏幕录制，无法实时取色：这里取的是截图的颜色。"_s;
+      return QCoreApplication::translate(
+          "PickerText", "桌面不提供带指针位置的屏幕录制，无法实时取色：这里取的是截图的颜色。");
     case LiveFailure::Cancelled:
-      return u"屏幕录制的选择已取消：这里取的是截图的颜色。"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "屏幕录制的选择已取消：这里取的是截图的颜色。");
     case LiveFailure::Refused:
-      return u"桌面拒绝了屏幕录制：这里取的是截图的颜色。"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "桌面拒绝了屏幕录制：这里取的是截图的颜色。");
     case LiveFailure::NoAnswer:
-      return u"桌面没有及时回应屏幕录制请求：这里取的是截图的颜色。"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "桌面没有及时回应屏幕录制请求：这里取的是截图的颜色。");
     case LiveFailure::NoStream:
-      return u"屏幕录制没有送来画面：这里取的是截图的颜色。"_s;
+      return QCoreApplication::translate("PickerText",
+                                         "屏幕录制没有送来画面：这里取的是截图的颜色。");
     case LiveFailure::Stopped:
-      return u"屏幕录制已停止：这里取的是截图的颜色。"_s;
+      return QCoreApplication::translate("PickerText", "屏幕录制已停止：这里取的是截图的颜色。");
   }
   return {};
 }
 
 QString colorPickerOffer() {
-  return u"\n\n也可以改用桌面自带的取色器取一个颜色。"_s;
+  return QCoreApplication::translate("PickerText", "\n\n也可以改用桌面自带的取色器取一个颜色。");
 }
 
 QString colorPickerAccept() {
-  return u"用桌面取色器"_s;
+  return QCoreApplication::translate("PickerText", "用桌面取色器");
 }
 
 QString colorPickerReject() {
-  return u"关闭"_s;
+  return QCoreApplication::translate("PickerText", "关闭");
 }

@@ -89,7 +89,8 @@ void ScreenPick::start() {
   } else if (m_services.portal) {
     pickThroughPortal();
   } else {
-    m_services.messageBox.show(&m_mainWindow, u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s);
+    m_services.messageBox.show(&m_mainWindow,
+                               tr("当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"));
   }
 }
 

@@ -45,7 +45,7 @@ ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer&
 }
 
 void ScreenPicker::buildControls() {
-  setWindowTitle(u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s);
+  setWindowTitle(tr("屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(px(5505), px(2325));
@@ -54,7 +54,7 @@ void ScreenPicker::buildControls() {
   setPalette(back);
   setAutoFillBackground(true);
 
-  m_infoGroup = new CachedGroupBox(u"即时信息"_s, this);
+  m_infoGroup = new CachedGroupBox(tr("即时信息"), this);
   place(m_infoGroup, 135, 135, 2670, 1635);
   const struct {
     TypedLimitEdit*& field;
@@ -98,7 +98,7 @@ void ScreenPicker::buildControls() {
   m_zoom->setInvertedAppearance(true);  // 1X at the top
   m_zoom->setTickPosition(QSlider::TicksRight);
   m_zoom->setPageStep(1);
-  m_zoom->setToolTip(u"调整放大倍数"_s);
+  m_zoom->setToolTip(tr("调整放大倍数"));
   m_zoom->setObjectName(u"zoom"_s);
   const int scaleTops[] = {270, 585, 900, 1215, 1530};
   for (int i = 0; i < 5; ++i) {
@@ -114,11 +114,11 @@ void ScreenPicker::buildControls() {
   place(m_grabList, 135, 1890, 5235, 300);
   m_grabList->setEditable(true);
   m_grabList->setInsertPolicy(QComboBox::NoInsert);
-  m_grabList->setEditText(u"抓取信息"_s);
+  m_grabList->setEditText(tr("抓取信息"));
   m_grabList->setObjectName(u"grabList"_s);
 
   // Below the client area: never seen, reached through its access key Alt+S.
-  m_saveButton = new QPushButton(u"另存为(&S)..."_s, this);
+  m_saveButton = new QPushButton(tr("另存为(&S)..."), this);
   place(m_saveButton, 450, 2385, 1365, 285);
 
   m_pollTimer = new QTimer(this);

@@ -84,8 +84,8 @@ void StillScreen::show() {
     auto* window = new StillWindow(m_still, part, screen);
     // A title of its own: a desktop that lists it would otherwise number the main window's.
     const qsizetype count = QGuiApplication::screens().size();
-    window->setWindowTitle(count > 1 ? u"Tintora 截图 %1"_s.arg(m_windows.size() + 1)
-                                     : u"Tintora 截图"_s);
+    window->setWindowTitle(count > 1 ? tr("Tintora 截图 %1").arg(m_windows.size() + 1)
+                                     : tr("Tintora 截图"));
     m_windows.emplace_back(window);
     window->showFullScreen();
   }
@@ -124,7 +124,7 @@ void StillScreen::host(QWidget& picker) {
   title->setPalette(colours);
   title->setAutoFillBackground(true);
   // How to reach it, where the title leaves room.
-  const QString hint = u"按住Ctrl可移入"_s;
+  const QString hint = tr("按住Ctrl可移入");
   if (QFontMetrics(font).horizontalAdvance(picker.windowTitle() + hint) + 24 < picker.width()) {
     auto* reach = new QLabel(hint, title);
     reach->setFont(font);

@@ -93,6 +93,8 @@ void TestInstall::installsEveryFile_data() {
   QTest::newRow("program") << u"bin/tintora"_s;
   QTest::newRow("help file") << u"share/tintora/Readme.txt"_s;
   QTest::newRow("update notes") << u"share/tintora/new.txt"_s;
+  QTest::newRow("English help file") << u"share/tintora/Readme.en.txt"_s;
+  QTest::newRow("English update notes") << u"share/tintora/new.en.txt"_s;
   QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kId);
   QTest::newRow("metainfo") << u"share/metainfo/%1.metainfo.xml"_s.arg(kId);
   QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(kId);

@@ -432,7 +432,7 @@ void TestMainWindow::toolbarRunsMenuCommands() {
     auto* toolbar = w.findChild<QToolBar*>(u"toolbar%1"_s.arg(b.band));
     auto* button = toolbar->findChild<QAction*>(key);
     QVERIFY2(button, qPrintable(key));
-    QCOMPARE(button->toolTip(), QString::fromUtf16(b.tooltip));
+    QCOMPARE(button->toolTip(), QString::fromUtf8(b.tooltip));
     QVERIFY(!button->icon().isNull());
     QAction* item = nullptr;
     for (QAction* candidate : menuItems)

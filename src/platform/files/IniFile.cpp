@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -248,9 +249,9 @@ bool writeIniValues(const QString& path, QStringView section,
   const bool exists = info.exists();
   QByteArray old;
   if (exists) {
-    if (info.isDir()) return failed(QStringLiteral("这是一个文件夹"));
-    if (!info.isFile()) return failed(QStringLiteral("这不是普通文件"));
-    if (!info.isWritable()) return failed(QStringLiteral("文件是只读的"));
+    if (info.isDir()) return failed(QCoreApplication::translate("IniFile", "这是一个文件夹"));
+    if (!info.isFile()) return failed(QCoreApplication::translate("IniFile", "这不是普通文件"));
+    if (!info.isWritable()) return failed(QCoreApplication::translate("IniFile", "文件是只读的"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
     old = file.readAll();

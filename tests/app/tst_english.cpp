@@ -1,0 +1,179 @@
+// The program's windows under an English locale (the test runs under LANG=en_US.UTF-8): the
+// translation that the environment chooses is installed, the main window's menus, items and
+// buttons read in English with their shortcuts as in Chinese, messages come in English, the
+// help commands open the English files, and setting.ini is written byte for byte as under
+// Chinese.
+
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QTranslator>
+
+#include "MainWindowFixture.h"
+#include "NamedControls.h"
+#include "app/CommandLine.h"
+#include "app/Language.h"
+#include "screen/PickerText.h"
+
+using namespace Qt::StringLiterals;
+
+class TestEnglish : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase();
+  void mainWindowReadsInEnglish_data();
+  void mainWindowReadsInEnglish();
+  void messagesComeInEnglish_data();
+  void messagesComeInEnglish();
+  void helpOpensTheEnglishFiles_data();
+  void helpOpensTheEnglishFiles();
+  void settingsFileIsTheSame();
+
+ private:
+  std::unique_ptr<QTranslator> m_texts;
+};
+
+void TestEnglish::initTestCase() {
+  QCOMPARE(systemTextLanguage(), TextLanguage::English);
+  m_texts = installTexts(systemTextLanguage());
+  QVERIFY(m_texts);
+}
+
+void TestEnglish::mainWindowReadsInEnglish_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QKeySequence>("shortcut");
+  QTest::newRow("editMenu") << u"editMenu"_s << u"&Edit"_s << QKeySequence();
+  QTest::newRow("toolsMenu") << u"toolsMenu"_s << u"&Tools"_s << QKeySequence();
+  QTest::newRow("settingsMenu") << u"settingsMenu"_s << u"&Settings"_s << QKeySequence();
+  QTest::newRow("helpMenu") << u"helpMenu"_s << u"&Help"_s << QKeySequence();
+  QTest::newRow("copyWebHex") << u"copyWebHex"_s << u"&Web Code (#)"_s
+                              << QKeySequence(Qt::CTRL | Qt::Key_B);
+  QTest::newRow("clearColor") << u"clearColor"_s << u"C&lear"_s
+                              << QKeySequence(Qt::CTRL | Qt::Key_A);
+  QTest::newRow("enterDecimal") << u"enterDecimal"_s << u"&Decimal —> Hex"_s
+                                << QKeySequence(Qt::CTRL | Qt::Key_H);
+  QTest::newRow("pickFromScreen") << u"pickFromScreen"_s << u"Pick from &Screen"_s
+                                  << QKeySequence(Qt::CTRL | Qt::Key_E);
+  QTest::newRow("alwaysOnTop") << u"alwaysOnTop"_s << u"Always on &Top"_s
+                               << QKeySequence(Qt::CTRL | Qt::Key_T);
+  QTest::newRow("sample3") << u"sample3"_s << u"3×3 Average"_s << QKeySequence();
+  QTest::newRow("openHelp") << u"openHelp"_s << u"&Help"_s << QKeySequence(Qt::Key_F5);
+  QTest::newRow("trayExit") << u"trayExit"_s << u"Exit"_s << QKeySequence();
+  QTest::newRow("ToolSave tooltip")
+      << u"ToolSave"_s << u"Save the current colour"_s << QKeySequence();
+  QTest::newRow("convertDecimalButton")
+      << u"convertDecimalButton"_s << u"&Convert"_s << QKeySequence();
+  QTest::newRow("convertHexButton") << u"convertHexButton"_s << u"Con&vert"_s << QKeySequence();
+}
+
+void TestEnglish::mainWindowReadsInEnglish() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  QFETCH(QKeySequence, shortcut);
+  MainWindowFixture f;
+  QObject* found = f.form->findChild<QObject*>(name);
+  QVERIFY2(found, qPrintable(name));
+  if (auto* menu = qobject_cast<QMenu*>(found)) {
+    QCOMPARE(menu->title(), text);
+  } else if (auto* button = qobject_cast<QPushButton*>(found)) {
+    QCOMPARE(button->text(), text);
+  } else if (auto* action = qobject_cast<QAction*>(found)) {
+    // A toolbar button shows its tooltip; a menu item its caption and shortcut.
+    if (qobject_cast<QToolBar*>(action->parent()))
+      QCOMPARE(action->toolTip(), text);
+    else
+      QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), shortcut);
+  } else {
+    QFAIL(qPrintable(name + u" is neither a menu, a button nor an action"_s));
+  }
+}
+
+void TestEnglish::messagesComeInEnglish_data() {
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("expected");
+  {
+    MainWindowFixture f;
+    menuItem(*f.form, u"enterHex"_s)->trigger();
+    f.ui.hexText->setText(u"zz"_s);
+    f.ui.convertHexButton->click();
+    QTest::newRow("bad hex code") << f.messageBox.texts.value(0)
+                                  << u"The input is not valid. Please enter it again."_s;
+  }
+  {
+    MainWindowFixture f;
+    f.ui.hexText->setText(u"FF0000"_s);
+    menuItem(*f.form, u"copyWebHex"_s)->trigger();
+    QTest::newRow("copied") << f.messageBox.texts.value(0)
+                            << u"#FF0000 has been copied to the clipboard."_s;
+  }
+  {
+    MainWindowFixture f;
+    menuItem(*f.form, u"showAbout"_s)->trigger();
+    QTest::newRow("about") << f.messageBox.texts.value(0)
+                           << u"Tintora\r\n\r\nVersion 4.0\r\n\r\nCopyright © 2026 the Tintora "
+                              u"developers. This program is provided as is, without any "
+                              u"warranty."_s;
+  }
+  QTest::newRow("portal failure") << portalFailureMessage(PortalFailure::Cancelled)
+                                  << u"Picking from the screen was cancelled."_s;
+  QTest::newRow("grab list filter")
+      << grabListFilter()
+      << u"Text files|*.txt|GIMP palettes|*.gpl|CSS custom properties|*.css|JSON|*.json"_s;
+  QTest::newRow("usage error") << readCommandLine({u"--format"_s}).error
+                               << u"tintora: option '--format' requires an argument\n"
+                                  u"Try 'tintora --help' for more information.\n"_s;
+}
+
+void TestEnglish::messagesComeInEnglish() {
+  QFETCH(QString, shown);
+  QFETCH(QString, expected);
+  QCOMPARE(shown, expected);
+}
+
+void TestEnglish::helpOpensTheEnglishFiles_data() {
+  QTest::addColumn<QStringList>("present");
+  QTest::addColumn<QStringList>("opened");
+  QTest::newRow("English files here")
+      << QStringList{u"Readme.txt"_s, u"new.txt"_s, u"Readme.en.txt"_s, u"new.en.txt"_s}
+      << QStringList{u"Readme.en.txt"_s, u"new.en.txt"_s};
+  QTest::newRow("Chinese files alone")
+      << QStringList{u"Readme.txt"_s, u"new.txt"_s} << QStringList{u"Readme.txt"_s, u"new.txt"_s};
+}
+
+void TestEnglish::helpOpensTheEnglishFiles() {
+  QFETCH(QStringList, present);
+  QFETCH(QStringList, opened);
+  MainWindowFixture f;
+  for (const QString& name : present) {
+    QFile file(f.dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(f.dir.path()));
+  menuItem(*f.form, u"openHelp"_s)->trigger();
+  menuItem(*f.form, u"openUpdateNotes"_s)->trigger();
+  QDir::setCurrent(previous);
+  QCOMPARE(f.shell.opened, (QList<QUrl>{QUrl::fromLocalFile(f.dir.filePath(opened[0])),
+                                        QUrl::fromLocalFile(f.dir.filePath(opened[1]))}));
+}
+
+// The same bytes as the Chinese run writes (tst_mainwindow's closeWritesSettings): no English
+// text finds its way into the file, the missing values' "无相关项" included.
+void TestEnglish::settingsFileIsTheSame() {
+  MainWindowFixture f;
+  f.ui.componentTexts[1]->setText(u"42"_s);
+  f.ui.invertCheck->setValue(1);
+  QAction* top = menuItem(*f.form, u"alwaysOnTop"_s);
+  top->trigger();
+  QCOMPARE(top->text(), u"√Always on &Top"_s);
+  f.form->close();
+  QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
+}
+
+QTEST_MAIN(TestEnglish)
+#include "tst_english.moc"
