@@ -565,6 +565,14 @@ You can pick a colour with the desktop&apos;s own colour picker instead.</transl
         <source>屏幕录制已停止：这里取的是截图的颜色。</source>
         <translation>The screen cast stopped: these are the colours of a screenshot.</translation>
     </message>
+    <message>
+        <source>Tintora 屏幕取色：抓取指针处的颜色</source>
+        <translation>Tintora screen picker: grab the colour under the pointer</translation>
+    </message>
+    <message>
+        <source>Tintora 屏幕取色：退出</source>
+        <translation>Tintora screen picker: close</translation>
+    </message>
 </context>
 <context>
     <name>PictureFailure</name>

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "platform/GlobalKeys.h"
 #include "platform/Instance.h"
 #include "platform/LiveScreen.h"
 #include "platform/ScreenPortal.h"
@@ -58,6 +59,7 @@ DesktopServices::DesktopServices()
   // pick, and the still remains where it fails.
   if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") != u"portal")
     m_liveScreen = sessionBusCastScreen();
+  if (!m_screen) m_globalKeys = sessionBusGlobalKeys();
 }
 
 DesktopServices::~DesktopServices() = default;

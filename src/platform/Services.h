@@ -11,6 +11,7 @@
 
 class Clipboard;
 class DialogRunner;
+class GlobalKeys;
 class Instance;
 class LiveScreen;
 class MessageBox;
@@ -31,6 +32,8 @@ struct Services {
   ScreenPortal* portal;  // stills of the screen where it cannot be read live
   // The screen streamed by the desktop, where the screen cannot be read: tried before the still.
   LiveScreen* liveScreen = nullptr;
+  // Keys that reach the program while another has the focus, where it hears none (Wayland).
+  GlobalKeys* globalKeys = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -42,8 +45,8 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services services() const {
-    return {*m_tray,    *m_windowLayer, *m_messageBox,  *m_clipboard,      *m_shell,
-            *m_dialogs, m_screen.get(), m_portal.get(), m_liveScreen.get()};
+    return {*m_tray,    *m_windowLayer, *m_messageBox,  *m_clipboard,       *m_shell,
+            *m_dialogs, m_screen.get(), m_portal.get(), m_liveScreen.get(), m_globalKeys.get()};
   }
 
  private:
@@ -56,6 +59,7 @@ class DesktopServices {
   std::unique_ptr<Screen> m_screen;
   std::unique_ptr<ScreenPortal> m_portal;
   std::unique_ptr<LiveScreen> m_liveScreen;
+  std::unique_ptr<GlobalKeys> m_globalKeys;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

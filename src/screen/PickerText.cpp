@@ -202,6 +202,14 @@ QString liveFallbackNotice(LiveFailure failure) {
   return {};
 }
 
+QString pickerGrabKeyDescription() {
+  return QCoreApplication::translate("PickerText", "Tintora 屏幕取色：抓取指针处的颜色");
+}
+
+QString pickerCloseKeyDescription() {
+  return QCoreApplication::translate("PickerText", "Tintora 屏幕取色：退出");
+}
+
 QString colorPickerOffer() {
   return QCoreApplication::translate("PickerText", "\n\n也可以改用桌面自带的取色器取一个颜色。");
 }

@@ -85,6 +85,10 @@ struct DesktopFacts {
 // stopped, and the still was taken instead.
 [[nodiscard]] QString liveFallbackNotice(LiveFailure failure);
 
+// What the picker's keys do, for the desktop's list of the shortcuts bound while it runs.
+[[nodiscard]] QString pickerGrabKeyDescription();
+[[nodiscard]] QString pickerCloseKeyDescription();
+
 // Added to a message where the desktop's own colour picker is offered instead, with the two
 // buttons of the offer.
 [[nodiscard]] QString colorPickerOffer();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 #include "color/ColorFields.h"
 #include "platform/Dialogs.h"
+#include "platform/GlobalKeys.h"
 #include "platform/LiveScreen.h"
 #include "platform/Screen.h"
 #include "platform/ScreenPortal.h"
@@ -59,6 +61,10 @@ ScreenPick::ScreenPick(const Services& services, ColorFields& mainFields, QWidge
       m_mainFields(mainFields),
       m_mainWindow(mainWindow) {
   m_settle.setSingleShot(true);
+  if (GlobalKeys* keys = m_services.globalKeys) {
+    connect(keys, &GlobalKeys::pressed, this, [this](Qt::Key key) { passKey(key, true); });
+    connect(keys, &GlobalKeys::released, this, [this](Qt::Key key) { passKey(key, false); });
+  }
   ScreenPortal* portal = m_services.portal;
   if (!portal) return;
   connect(&m_settle, &QTimer::timeout, this, [this, portal] {
@@ -167,7 +173,12 @@ bool ScreenPick::pickLive() {
       return opening->deleteLater();
     }
     openPickerOver(*live);
-    connect(m_picker, &ScreenPicker::closed, opening, [live, opening] {
+    // The user works in other windows beneath the live picker, and its keys must reach it there.
+    if (m_services.globalKeys)
+      m_services.globalKeys->bind({{ScreenPicker::kGrabKey, pickerGrabKeyDescription()},
+                                   {ScreenPicker::kCloseKey, pickerCloseKeyDescription()}});
+    connect(m_picker, &ScreenPicker::closed, opening, [this, live, opening] {
+      if (m_services.globalKeys) m_services.globalKeys->unbind();
       live->close();
       opening->deleteLater();
     });
@@ -181,6 +192,14 @@ bool ScreenPick::pickLive() {
   return true;
 }
 
+// A key that the desktop handed over, as the picker's own windows would have heard it: the
+// screens hear keys from the application's events.
+void ScreenPick::passKey(Qt::Key key, bool press) {
+  if (!m_picker) return;
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(m_picker, &event);
+}
+
 void ScreenPick::fallBackFromLive(LiveFailure failure, const QString& detail) {
   qWarning("screen cast: %s", qPrintable(detail));
   if (failure == LiveFailure::NoCast || failure == LiveFailure::Refused ||
@@ -188,6 +207,7 @@ void ScreenPick::fallBackFromLive(LiveFailure failure, const QString& detail) {
     m_liveGivenUp = true;
   if (m_closed) return;
   if (!m_fallbackTold) m_fallbackNotice = liveFallbackNotice(failure);
+  if (m_services.globalKeys) m_services.globalKeys->unbind();
   if (m_picker) {
     // The pick goes on over the still, with the main window still away.
     disconnect(m_picker, &ScreenPicker::closed, this, nullptr);

@@ -62,6 +62,7 @@ class ScreenPick : public QObject {
   void pickThroughPortal();
   bool pickLive();
   void fallBackFromLive(LiveFailure failure, const QString& detail);
+  void passKey(Qt::Key key, bool press);
   void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
   void takeColor(const QColor& color);

@@ -1,8 +1,11 @@
-// A stand-in for the desktop portal's ScreenCast interface, for tests on a private session bus.
+// A stand-in for the desktop portal's ScreenCast and GlobalShortcuts interfaces, for tests on a
+// private session bus.
 // Like the real service it answers CreateSession, SelectSources and Start with a request handle
 // at once and emits that request's Response later, and OpenPipeWireRemote with a descriptor (of
 // /dev/null: no PipeWire behind it). The command line says how it answers; each call and each
-// Close is logged a line. It prints "ready" once it owns its name.
+// Close is logged a line. GlobalShortcuts answers CreateSession and BindShortcuts the same way, and
+// can press and release a bound shortcut once it is bound. It prints "ready" once it owns its
+// name.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +35,7 @@ const QString kSessionPathPrefix = u"/org/freedesktop/portal/desktop/session/"_s
 const QString kCastInterface = u"org.freedesktop.portal.ScreenCast"_s;
 const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kSessionInterface = u"org.freedesktop.portal.Session"_s;
+const QString kKeysInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
 
 struct Stream {
   uint node = 0;
@@ -69,6 +73,9 @@ struct FakeOptions {
   QString exitAfter;          // the step after whose handle (or remote) the fake leaves the bus
   bool closeSession = false;  // the desktop ends the session once the remote is open
   QList<Stream> streams;
+  bool noKeys = false;  // no GlobalShortcuts interface
+  uint bindResponse = 0;
+  QString press;  // the shortcut pressed and released once bound
 };
 
 class FakeCastPortal : public QDBusVirtualObject {
@@ -88,6 +95,13 @@ class FakeCastPortal : public QDBusVirtualObject {
       }
       if (message.member() == u"OpenPipeWireRemote"_s) return openRemote(message, connection);
       return answerRequest(message, connection);
+    }
+    if (message.path() == kDesktopPath && message.interface() == kKeysInterface) {
+      if (m_options.noKeys) {
+        connection.send(message.createErrorReply(QDBusError::UnknownInterface, kKeysInterface));
+        return true;
+      }
+      return answerKeys(message, connection);
     }
     if (message.member() == u"Close"_s &&
         (message.interface() == kRequestInterface || message.interface() == kSessionInterface)) {
@@ -154,6 +168,61 @@ class FakeCastPortal : public QDBusVirtualObject {
     return true;
   }
 
+  // Shortcuts are logged by name and preferred trigger: "BindShortcuts F2=F2 Esc=Esc".
+  bool answerKeys(const QDBusMessage& message, const QDBusConnection& connection) {
+    const QString step = message.member();
+    const QList<QVariant> args = message.arguments();
+    const QVariantMap options = qdbus_cast<QVariantMap>(args.last());
+    QString sender = message.service().mid(1);
+    sender.replace(u'.', u'_');
+    const QString handle =
+        kRequestPathPrefix + sender + u'/' + options.value(u"handle_token"_s).toString();
+    const QString session = kSessionPathPrefix + sender + u"/keys"_s;
+    QString line = step;
+    if (step == u"BindShortcuts"_s) {
+      const QDBusArgument shortcuts = args.value(1).value<QDBusArgument>();
+      shortcuts.beginArray();
+      while (!shortcuts.atEnd()) {
+        QString name;
+        QVariantMap properties;
+        shortcuts.beginStructure();
+        shortcuts >> name >> properties;
+        shortcuts.endStructure();
+        line += u' ' + name + u'=' + properties.value(u"preferred_trigger"_s).toString();
+      }
+      shortcuts.endArray();
+    }
+    log(line);
+    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+    const bool binding = step == u"BindShortcuts"_s;
+    const uint response = binding ? m_options.bindResponse : 0;
+    QVariantMap results;
+    if (!binding) results.insert(u"session_handle"_s, session);
+    const QString caller = message.service();
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [this, connection, caller, handle, response, results, binding, session] {
+                         QDBusMessage signal = QDBusMessage::createTargetedSignal(
+                             caller, handle, kRequestInterface, u"Response"_s);
+                         signal << response << results;
+                         connection.send(signal);
+                         if (binding && response == 0 && !m_options.press.isEmpty())
+                           pressAndRelease(connection, caller, session);
+                       });
+    return true;
+  }
+
+  void pressAndRelease(const QDBusConnection& connection, const QString& caller,
+                       const QString& session) {
+    for (const QString& member : {u"Activated"_s, u"Deactivated"_s}) {
+      QDBusMessage signal =
+          QDBusMessage::createTargetedSignal(caller, kDesktopPath, kKeysInterface, member);
+      signal << QVariant::fromValue(QDBusObjectPath(session)) << m_options.press << qulonglong(0)
+             << QVariantMap();
+      connection.send(signal);
+      log(member + u' ' + m_options.press);
+    }
+  }
+
   // Quits once what was sent has reached the bus.
   static void leave(const QDBusConnection& connection) {
     QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
@@ -210,8 +279,12 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
                                         u"End the session once the remote is open."_s);
   const QCommandLineOption streams(u"streams"_s, u"node:x,y,w,h;... (none for an empty list)"_s,
                                    u"LIST"_s, u"42:0,0,1280,720"_s);
+  const QCommandLineOption noKeys(u"no-keys"_s, u"Offer no GlobalShortcuts interface."_s);
+  const QCommandLineOption bind(u"bind-response"_s, u"BindShortcuts's response."_s, u"N"_s, u"0"_s);
+  const QCommandLineOption press(u"press"_s, u"The shortcut pressed and released once bound."_s,
+                                 u"NAME"_s);
   parser.addOptions({log, version, cursors, noCast, start, stale, token, never, exitAfter,
-                     closeSession, streams});
+                     closeSession, streams, noKeys, bind, press});
   parser.process(app);
   options.log = parser.value(log);
   options.noCast = parser.isSet(noCast);
@@ -220,6 +293,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.never = parser.value(never);
   options.exitAfter = parser.value(exitAfter);
   options.closeSession = parser.isSet(closeSession);
+  options.noKeys = parser.isSet(noKeys);
+  options.press = parser.value(press);
   bool ok = true;
   bool parsed = false;
   options.version = parser.value(version).toUInt(&parsed);
@@ -227,6 +302,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.cursorModes = parser.value(cursors).toUInt(&parsed);
   ok = ok && parsed;
   options.startResponse = parser.value(start).toUInt(&parsed);
+  ok = ok && parsed;
+  options.bindResponse = parser.value(bind).toUInt(&parsed);
   ok = ok && parsed;
   if (parser.value(streams) == u"none"_s) return ok;
   for (const QString& stream : parser.value(streams).split(u';')) {

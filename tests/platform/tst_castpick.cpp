@@ -4,6 +4,8 @@
 // still says why, once in a run; the picker's close ends the stream.
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -11,6 +13,7 @@
 
 #include "ColorFieldsFixture.h"
 #include "FakeDialogs.h"
+#include "FakeGlobalKeys.h"
 #include "FakeLiveScreen.h"
 #include "FakePortal.h"
 #include "FakeTrayIcon.h"
@@ -35,6 +38,7 @@ class TestCastPick : public QObject {
   void stillWhenTheStreamCannotOpen();
   void streamStoppingGivesWayToTheStill();
   void stillOnly();
+  void globalKeysReachThePicker();
   void mainWindowClosedWhileOpening();
 
  private:
@@ -46,6 +50,7 @@ class TestCastPick : public QObject {
   FakeDialogRunner dialogs;
   FakePortal portal;
   FakeLiveScreen live;
+  FakeGlobalKeys globalKeys;
   ColorFieldsFixture colors;
   QWidget main;
   ScreenPick* pick = nullptr;
@@ -68,6 +73,25 @@ QString noticeOverTheStill(FakePortal& portal) {
   return notice ? notice->text() : QString();
 }
 
+// The key events that reach a widget, as the screens hear them from the application.
+class KeysHeard : public QObject {
+ public:
+  explicit KeysHeard(QObject& receiver) : m_receiver(receiver) { qApp->installEventFilter(this); }
+  QStringList heard;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_receiver &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+      heard << (event->type() == QEvent::KeyPress ? u"press "_s : u"release "_s) +
+                   QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString();
+    return false;
+  }
+
+ private:
+  QObject& m_receiver;
+};
+
 void closeThePicker() {
   for (ScreenPicker* picker : shownInside<StillWindow, ScreenPicker>()) picker->close();
   QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
@@ -81,7 +105,9 @@ void TestCastPick::init() {
   live.close();
   live.openings = live.closings = 0;
   ended = 0;
-  Services services{tray, layer, messageBox, clipboard, shell, dialogs, nullptr, &portal, &live};
+  globalKeys.bound.clear();
+  Services services{tray,    layer,   messageBox, clipboard, shell,
+                    dialogs, nullptr, &portal,    &live,     &globalKeys};
   pick = new ScreenPick(services, *colors.fields, main);
   connect(pick, &ScreenPick::ended, &main, [this] {
     ++ended;
@@ -177,6 +203,30 @@ void TestCastPick::stillOnly() {
   QCOMPARE(portal.offerQueries, 1);
   QCOMPARE(noticeOverTheStill(portal), QString());
   closeThePicker();
+}
+
+// While the live picker runs, its keys are bound on the desktop, and what the desktop hands over
+// reaches the picker as its own windows' keys would; they are given back with its end.
+void TestCastPick::globalKeysReachThePicker() {
+  pick->start();
+  QVERIFY(globalKeys.bound.isEmpty());  // not before the stream opened
+  live.answerOpened();
+  QCOMPARE(globalKeys.bound, (QList<Qt::Key>{Qt::Key_F2, Qt::Key_Escape}));
+  ScreenPicker* picker = shownWindows<ScreenPicker>().value(0);
+  QVERIFY(picker);
+  KeysHeard keys(*picker);
+  globalKeys.tap(Qt::Key_F2);
+  QCOMPARE(keys.heard, (QStringList{u"press F2"_s, u"release F2"_s}));
+  picker->close();
+  QVERIFY(globalKeys.bound.isEmpty());
+
+  // A stream that stops gives them back too: the still's windows have the focus.
+  pick->start();
+  live.answerOpened();
+  QVERIFY(!globalKeys.bound.isEmpty());
+  live.answerFailure(LiveFailure::Stopped);
+  QVERIFY(globalKeys.bound.isEmpty());
+  portal.answerFailure(PortalFailure::NoPortal);
 }
 
 void TestCastPick::mainWindowClosedWhileOpening() {

@@ -1,0 +1,196 @@
+#include "platform/portal/PortalGlobalKeys.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QKeySequence>
+
+#include "platform/PortalRequests.h"
+#include "platform/portal/SessionPortal.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kService = u"org.freedesktop.portal.Desktop"_s;
+const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
+const QString kKeysInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
+const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
+const QString kSessionInterface = u"org.freedesktop.portal.Session"_s;
+const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
+const char* const kActivatedSlot = SLOT(onActivated(QDBusMessage));
+const char* const kDeactivatedSlot = SLOT(onDeactivated(QDBusMessage));
+constexpr uint kResponseSuccess = 0;
+
+// BindShortcuts's shortcuts, a(sa{sv}).
+struct Shortcut {
+  QString name;
+  QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+  argument.beginStructure();
+  argument << shortcut.name << shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+  argument.beginStructure();
+  argument >> shortcut.name >> shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Shortcut)
+
+PortalGlobalKeys::PortalGlobalKeys(const QDBusConnection& bus, QObject* parent)
+    : GlobalKeys(parent), m_bus(bus) {
+  qDBusRegisterMetaType<Shortcut>();
+  qDBusRegisterMetaType<QList<Shortcut>>();
+}
+
+PortalGlobalKeys::~PortalGlobalKeys() {
+  unbind();
+}
+
+// The shortcuts specification writes triggers with xkbcommon's keysym names, which are Qt's
+// portable names for the function keys but not for Escape or Return.
+QString PortalGlobalKeys::nameOf(Qt::Key key) {
+  switch (key) {
+    case Qt::Key_Escape:
+      return u"Escape"_s;
+    case Qt::Key_Return:
+      return u"Return"_s;
+    default:
+      return QKeySequence(key).toString(QKeySequence::PortableText);
+  }
+}
+
+void PortalGlobalKeys::bind(const QList<std::pair<Qt::Key, QString>>& keys) {
+  m_wanted = keys;
+  if (m_unavailable || m_creating) return;
+  if (!m_session.isEmpty()) return bindInSession();
+  m_creating = true;
+  request(u"CreateSession"_s, {}, {{u"session_handle_token"_s, freshPortalToken()}});
+}
+
+void PortalGlobalKeys::unbind() {
+  m_wanted.clear();
+  // A session still being created is closed once it is there.
+  if (!m_creating) closeSession();
+}
+
+void PortalGlobalKeys::request(const QString& method, const QList<QVariant>& arguments,
+                               QVariantMap options) {
+  const QString token = freshPortalToken();
+  options.insert(u"handle_token"_s, token);
+  // Subscribed before the call: the answer may come before the call's reply.
+  follow(portalRequestPath(m_bus.baseService(), token));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kDesktopPath, kKeysInterface, method);
+  QList<QVariant> all = arguments;
+  all << options;
+  call.setArguments(all);
+  auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+    if (reply.isError()) return giveUp(reply.error().name() + u": "_s + reply.error().message());
+    // Portals before handle_token choose the request's path themselves.
+    if (const QString handle = reply.value().path(); handle != m_handle) {
+      unfollow();
+      follow(handle);
+    }
+  });
+}
+
+void PortalGlobalKeys::onResponse(uint response, const QVariantMap& results,
+                                  const QDBusMessage& message) {
+  if (m_handle.isEmpty() || message.path() != m_handle) return;
+  unfollow();
+  if (response != kResponseSuccess) return giveUp(u"response %1"_s.arg(response));
+  if (!std::exchange(m_creating, false)) return;  // the keys are bound
+  m_session = results.value(u"session_handle"_s).toString();
+  if (m_session.isEmpty()) return giveUp(u"no session handle"_s);
+  m_bus.connect(kService, kDesktopPath, kKeysInterface, u"Activated"_s, this, kActivatedSlot);
+  m_bus.connect(kService, kDesktopPath, kKeysInterface, u"Deactivated"_s, this, kDeactivatedSlot);
+  if (m_wanted.isEmpty()) return closeSession();
+  bindInSession();
+}
+
+void PortalGlobalKeys::bindInSession() {
+  QList<Shortcut> shortcuts;
+  for (const auto& [key, description] : m_wanted)
+    shortcuts.append(
+        {nameOf(key), {{u"description"_s, description}, {u"preferred_trigger"_s, nameOf(key)}}});
+  request(
+      u"BindShortcuts"_s,
+      {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString()},
+      {});
+}
+
+void PortalGlobalKeys::closeSession() {
+  unfollow();
+  if (m_session.isEmpty()) return;
+  m_bus.disconnect(kService, kDesktopPath, kKeysInterface, u"Activated"_s, this, kActivatedSlot);
+  m_bus.disconnect(kService, kDesktopPath, kKeysInterface, u"Deactivated"_s, this,
+                   kDeactivatedSlot);
+  QDBusMessage close =
+      QDBusMessage::createMethodCall(kService, m_session, kSessionInterface, u"Close"_s);
+  close.setAutoStartService(false);
+  m_bus.send(close);
+  m_session.clear();
+}
+
+void PortalGlobalKeys::giveUp(const QString& why) {
+  qWarning("global keys: %s", qPrintable(why));
+  m_unavailable = true;
+  m_creating = false;
+  closeSession();
+}
+
+void PortalGlobalKeys::follow(const QString& handle) {
+  m_handle = handle;
+  // Only the portal's own Response counts, not one that another client sends to the path.
+  m_bus.connect(kService, m_handle, kRequestInterface, u"Response"_s, this, kResponseSlot);
+}
+
+void PortalGlobalKeys::unfollow() {
+  if (m_handle.isEmpty()) return;
+  m_bus.disconnect(kService, m_handle, kRequestInterface, u"Response"_s, this, kResponseSlot);
+  m_handle.clear();
+}
+
+// Activated and Deactivated: (o session_handle, s shortcut_id, t timestamp, a{sv} options).
+bool PortalGlobalKeys::fromThisSession(const QDBusMessage& message, Qt::Key& key) const {
+  const QList<QVariant> args = message.arguments();
+  if (m_session.isEmpty() || args.size() < 2 ||
+      args[0].value<QDBusObjectPath>().path() != m_session)
+    return false;
+  const QString name = args[1].toString();
+  for (const auto& [wanted, description] : m_wanted) {
+    if (nameOf(wanted) != name) continue;
+    key = wanted;
+    return true;
+  }
+  return false;
+}
+
+void PortalGlobalKeys::onActivated(const QDBusMessage& message) {
+  if (Qt::Key key{}; fromThisSession(message, key)) Q_EMIT pressed(key);
+}
+
+void PortalGlobalKeys::onDeactivated(const QDBusMessage& message) {
+  if (Qt::Key key{}; fromThisSession(message, key)) Q_EMIT released(key);
+}
+
+std::unique_ptr<GlobalKeys> sessionBusGlobalKeys() {
+  return std::make_unique<PortalGlobalKeys>(QDBusConnection::sessionBus());
+}

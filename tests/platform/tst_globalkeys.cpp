@@ -1,0 +1,152 @@
+// The global keys' portal conversation against a fake GlobalShortcuts portal on a private bus:
+// what is bound, what the desktop's presses become, whose presses count, and that the session is
+// given back.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PortalBus.h"
+#include "platform/portal/PortalGlobalKeys.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 10000;
+const QList<std::pair<Qt::Key, QString>> kPickerKeys = {{Qt::Key_F2, u"grab"_s},
+                                                        {Qt::Key_Escape, u"close"_s}};
+const QString kBound = u"BindShortcuts F2=F2 Escape=Escape"_s;
+
+}  // namespace
+
+class TestGlobalKeys : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+  void pressesOfTheBoundKeys_data();
+  void pressesOfTheBoundKeys();
+  void unboundBeforeTheSession();
+  void pressesFromOthersIgnored();
+
+ private:
+  bool startPortal(const QStringList& args);
+  [[nodiscard]] QStringList log() const;
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<PortalBus> m_bus;
+  std::unique_ptr<QDBusConnection> m_connection;
+};
+
+void TestGlobalKeys::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_dir->isValid());
+  m_bus = std::make_unique<PortalBus>();
+  QVERIFY(m_bus->start(m_dir->path()));
+}
+
+void TestGlobalKeys::cleanup() {
+  const QString name = m_connection ? m_connection->name() : QString();
+  m_connection.reset();
+  if (!name.isEmpty()) QDBusConnection::disconnectFromBus(name);
+  m_bus.reset();
+  m_dir.reset();
+}
+
+bool TestGlobalKeys::startPortal(const QStringList& args) {
+  if (!m_bus->startPortal(args + QStringList{u"--log"_s, m_dir->filePath(u"log"_s)}, m_dir->path()))
+    return false;
+  m_connection = std::make_unique<QDBusConnection>(
+      QDBusConnection::connectToBus(m_bus->address(), u"keys-test"_s));
+  return m_connection->isConnected();
+}
+
+QStringList TestGlobalKeys::log() const {
+  QFile file(m_dir->filePath(u"log"_s));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TestGlobalKeys::pressesOfTheBoundKeys_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("heard");  // F2 pressed and released
+  QTest::addColumn<QStringList>("calls");
+  QTest::newRow("a bound key") << QStringList{u"--press"_s, u"F2"_s} << true
+                               << QStringList{u"CreateSession"_s, kBound};
+  QTest::newRow("a shortcut of another name")
+      << QStringList{u"--press"_s, u"Ctrl+Q"_s} << false << QStringList{u"CreateSession"_s, kBound};
+  QTest::newRow("binding refused")
+      << QStringList{u"--press"_s, u"F2"_s, u"--bind-response"_s, u"2"_s} << false
+      << QStringList{u"CreateSession"_s, kBound, u"Close session"_s};
+  QTest::newRow("no such interface") << QStringList{u"--no-keys"_s} << false << QStringList{};
+}
+
+void TestGlobalKeys::pressesOfTheBoundKeys() {
+  QFETCH(QStringList, args);
+  QFETCH(bool, heard);
+  QFETCH(QStringList, calls);
+  QVERIFY(startPortal(args));
+  PortalGlobalKeys keys(*m_connection);
+  QSignalSpy pressed(&keys, &GlobalKeys::pressed);
+  QSignalSpy released(&keys, &GlobalKeys::released);
+  keys.bind(kPickerKeys);
+  if (heard) {
+    QVERIFY(released.wait(kAnswerTimeoutMs));
+  } else {
+    // Long enough for the two answers and a press to come.
+    QTest::qWait(300);
+  }
+  QCOMPARE(pressed.count(), heard ? 1 : 0);
+  QCOMPARE(released.count(), heard ? 1 : 0);
+  if (heard) QCOMPARE(pressed.front().at(0).value<Qt::Key>(), Qt::Key_F2);
+  QStringList asked = log();
+  asked.removeAll(u"Activated "_s + args.value(1));
+  asked.removeAll(u"Deactivated "_s + args.value(1));
+  QCOMPARE(asked, calls);
+
+  // A desktop that had nothing to bind is not asked again; one that bound gets its session back.
+  keys.bind(kPickerKeys);
+  keys.unbind();
+  if (calls.size() == 2) QTRY_COMPARE(log().filter(u"Close session"_s).size(), 1);
+  QTest::qWait(100);
+  QCOMPARE(log().filter(u"CreateSession"_s).size(), calls.isEmpty() ? 0 : 1);
+}
+
+// Given back before the desktop made the session: the session is closed and nothing is bound.
+void TestGlobalKeys::unboundBeforeTheSession() {
+  QVERIFY(startPortal({}));
+  PortalGlobalKeys keys(*m_connection);
+  keys.bind(kPickerKeys);
+  keys.unbind();
+  QTRY_COMPARE(log(), (QStringList{u"CreateSession"_s, u"Close session"_s}));
+}
+
+// Only the portal's own signals for this session count.
+void TestGlobalKeys::pressesFromOthersIgnored() {
+  QVERIFY(startPortal({}));
+  PortalGlobalKeys keys(*m_connection);
+  QSignalSpy pressed(&keys, &GlobalKeys::pressed);
+  keys.bind(kPickerKeys);
+  QTRY_VERIFY(log().contains(kBound));
+  QDBusConnection other = QDBusConnection::connectToBus(m_bus->address(), u"keys-stranger"_s);
+  QString sender = m_connection->baseService().mid(1);
+  sender.replace(u'.', u'_');
+  QDBusMessage forged = QDBusMessage::createTargetedSignal(
+      m_connection->baseService(), u"/org/freedesktop/portal/desktop"_s,
+      u"org.freedesktop.portal.GlobalShortcuts"_s, u"Activated"_s);
+  forged << QVariant::fromValue(QDBusObjectPath(u"/org/freedesktop/portal/desktop/session/"_s +
+                                                sender + u"/keys"_s))
+         << u"F2"_s << qulonglong(0) << QVariantMap();
+  QVERIFY(other.send(forged));
+  QTest::qWait(300);
+  QCOMPARE(pressed.count(), 0);
+  QDBusConnection::disconnectFromBus(u"keys-stranger"_s);
+}
+
+QTEST_GUILESS_MAIN(TestGlobalKeys)
+#include "tst_globalkeys.moc"
