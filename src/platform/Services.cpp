@@ -54,8 +54,13 @@ DesktopServices::DesktopServices()
   // KDE's portal draws the pointer into its stills; KWin's own leave it out. Whether KWin is on
   // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
-  if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") == u"cast")
+  // Natively or through Xwayland, KWin's captures and pointer are the live screen on Plasma; the
+  // cast and the still are there when asked for.
+  const QString screen = qEnvironmentVariable("TINTORA_SCREEN");
+  if (!m_screen && screen == u"cast")
     m_liveScreen = sessionBusCastScreen();
+  else if (!m_screen && screen != u"portal" && onKde())
+    m_liveScreen = sessionBusKwinLiveScreen();
 }
 
 DesktopServices::~DesktopServices() = default;

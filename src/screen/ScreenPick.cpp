@@ -173,7 +173,7 @@ bool ScreenPick::pickLive() {
   });
   connect(live, &LiveScreen::failed, opening, [this, opening](LiveFailure, const QString& why) {
     opening->deleteLater();
-    qWarning("screen cast: %s", qPrintable(why));
+    qWarning("live screen: %s", qPrintable(why));
     if (m_closed) return;
     if (m_picker)
       m_picker->close();
