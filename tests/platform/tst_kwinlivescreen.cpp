@@ -53,6 +53,7 @@ class TestKwinLiveScreen : public QObject {
   void unloadsTheScript();
   void failures_data();
   void failures();
+  void restingPointerSparesCaptures();
   void stopsWhenCapturesFail();
   void otherSendersIgnored();
   void keysFromTheWindows();
@@ -272,6 +273,32 @@ void TestKwinLiveScreen::failures() {
   QCOMPARE(failed.size(), 1);
 }
 
+// A poll after the pointer moved captures anew; while it rests, the last capture serves for a
+// while, and then a new one shows what changed.
+void TestKwinLiveScreen::restingPointerSparesCaptures() {
+  QVERIFY(m_bus.startKwin(withPointer({u"--pointer-every"_s, u"700"_s}, {u"5,5"_s, u"6,5"_s})));
+  KwinLiveScreen screen{m_bus.connection()};
+  QVERIFY(openScreen(screen, 1));
+  const QRect square(0, 0, 11, 11);
+  const auto captures = [this] {
+    syncWithKwin();
+    return logLinesStarting(u"CaptureArea"_s).size();
+  };
+  const qsizetype opening = captures();
+  QVERIFY(!screen.grab(square).isNull());
+  QCOMPARE(captures(), opening + 1);
+  QTest::qWait(int(KwinLiveScreen::kCaptureLifetimeMs) * 2);
+  QVERIFY(!screen.grab(square).isNull());
+  QCOMPARE(captures(), opening + 1);  // at rest
+  QTRY_COMPARE_WITH_TIMEOUT(screen.cursorPos(), QPoint(6, 5), kAnswerWaitMs);
+  QTest::qWait(int(KwinLiveScreen::kCaptureLifetimeMs) + 10);
+  QVERIFY(!screen.grab(square).isNull());
+  QCOMPARE(captures(), opening + 2);  // moved
+  QTest::qWait(int(KwinLiveScreen::kRestingLifetimeMs) + 10);
+  QVERIFY(!screen.grab(square).isNull());
+  QCOMPARE(captures(), opening + 3);  // rested long enough
+}
+
 // Captures that fail while the picker runs: a few in a row stop the screen, once.
 void TestKwinLiveScreen::stopsWhenCapturesFail() {
   QVERIFY(m_bus.startKwin({u"--pointer"_s, u"5,5"_s, u"--fail-after"_s, u"2"_s}));
@@ -281,7 +308,7 @@ void TestKwinLiveScreen::stopsWhenCapturesFail() {
   QVERIFY(!screen.grab(QRect(0, 0, 5, 5)).isNull());  // the second capture
   for (int poll = 0; poll < KwinLiveScreen::kMostFailedCaptures; ++poll) {
     QVERIFY(failed.isEmpty());
-    QTest::qWait(int(KwinLiveScreen::kCaptureLifetimeMs) + 10);
+    QTest::qWait(int(KwinLiveScreen::kRestingLifetimeMs) + 10);
     QVERIFY(screen.grab(QRect(0, 0, 5, 5)).isNull());
   }
   QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);

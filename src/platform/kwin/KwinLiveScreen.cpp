@@ -447,14 +447,16 @@ std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* erro
   m_last.physical = QRect(physical.topLeft() - area.offset, wanted);
   m_last.image = image;
   m_last.age.start();
+  m_last.pointer = m_pointer;
   return image;
 }
 
 QImage KwinLiveScreen::grab(QRect area) {
   if (m_state != State::Open || area.isEmpty()) return {};
   const QRect onDesktop = area & QRect(QPoint(0, 0), physicalSize(m_desktop));
-  const bool fresh = m_last.age.isValid() && m_last.age.elapsed() < kCaptureLifetimeMs &&
-                     m_last.physical.contains(onDesktop);
+  const bool resting = m_last.pointer == m_pointer;
+  const bool fresh = m_last.age.isValid() && m_last.physical.contains(onDesktop) &&
+                     m_last.age.elapsed() < (resting ? kRestingLifetimeMs : kCaptureLifetimeMs);
   if (!onDesktop.isEmpty() && !fresh) {
     CaptureError error = CaptureError::None;
     QString why;

@@ -14,7 +14,8 @@
 //
 // Once open, grab() asks KWin for the area and waits for it, at most kCaptureTimeout for the call
 // and as long again for the pixels, so that the picker's poll never hangs on KWin; the area's
-// picture serves pixel() too until the next poll. kMostFailedCaptures captures in a row that fail,
+// picture serves pixel() too until the next poll, and the next polls while the pointer rests (for
+// kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail,
 // or KWin leaving the bus, fail the screen as Stopped. The script's calls count only from KWin's
 // own connection, the one that answered the load: another peer cannot move the pointer. close(),
 // a failure and the destructor unload the script and remove its file.
@@ -50,6 +51,10 @@ class KwinLiveScreen : public LiveScreen {
   static constexpr int kMostFailedCaptures = 3;
   // Within a poll's time (100 ms), a capture answers pixel() and a grab inside it again.
   static constexpr qint64 kCaptureLifetimeMs = 50;
+  // While the pointer rests, a capture serves the polls this long: each one costs KWin a repaint
+  // of the whole scene (on a headless software renderer 60 % of a core at ten a second), and a
+  // change of the screen under a still pointer is seen within this time.
+  static constexpr qint64 kRestingLifetimeMs = 500;
 
   explicit KwinLiveScreen(const QDBusConnection& bus, QObject* parent = nullptr);
   ~KwinLiveScreen() override;
@@ -80,6 +85,7 @@ class KwinLiveScreen : public LiveScreen {
     QRect physical;  // what it shows, in the desktop's physical pixels
     QImage image;
     QElapsedTimer age;
+    std::optional<QPointF> pointer;  // where the pointer was when it was taken
   };
   enum class CaptureError { None, Refused, Absent, NoAnswer, Other };
 
