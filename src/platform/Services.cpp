@@ -55,10 +55,13 @@ DesktopServices::DesktopServices()
   // KDE's portal draws the pointer into its stills; KWin's own leave it out. Whether KWin is on
   // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
-  // Where the screen cannot be read, the desktop's cast is tried first; it costs nothing before a
-  // pick, and the still remains where it fails.
-  if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") != u"portal")
-    m_liveScreen = sessionBusCastScreen();
+  // Where the screen cannot be read, the desktop's live screen is tried first: KWin's captures and
+  // pointer on Plasma, natively or through Xwayland, and the portal's cast elsewhere. Neither
+  // costs anything before a pick, and the still remains where it fails.
+  const QString screen = qEnvironmentVariable("TINTORA_SCREEN");
+  if (!m_screen && screen != u"portal")
+    m_liveScreen =
+        onKde() && screen != u"cast" ? sessionBusKwinLiveScreen() : sessionBusCastScreen();
   if (!m_screen) m_globalKeys = sessionBusGlobalKeys();
 }
 

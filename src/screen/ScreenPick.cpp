@@ -201,7 +201,7 @@ void ScreenPick::passKey(Qt::Key key, bool press) {
 }
 
 void ScreenPick::fallBackFromLive(LiveFailure failure, const QString& detail) {
-  qWarning("screen cast: %s", qPrintable(detail));
+  qWarning("live screen: %s", qPrintable(detail));
   if (failure == LiveFailure::NoCast || failure == LiveFailure::Refused ||
       failure == LiveFailure::Cancelled)
     m_liveGivenUp = true;

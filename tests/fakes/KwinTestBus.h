@@ -5,6 +5,7 @@
 // paths.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,6 +51,20 @@ class KwinTestBus {
     while (!m_kwin.canReadLine())
       if (!m_kwin.waitForReadyRead(kStartTimeoutMs)) return false;
     return m_kwin.readLine().trimmed() == "ready";
+  }
+
+  // KWin gone, as when it quits: its name leaves the bus.
+  void stopKwin() {
+    m_kwin.terminate();
+    m_kwin.waitForFinished();
+  }
+
+  // A call of the connection's to KWin's name, answered only after all it sent before (unloads
+  // that nobody waits for, say).
+  void syncWithKwin() const {
+    connection().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
   }
 
   // The lines of the folder's log file name.

@@ -8,6 +8,11 @@
 // script an org.kde.kwin.Script at /<id> as KWin 5 has it, or /Scripting/Script<id>): a script
 // run is read, its file's mode and the pid it names logged, and the call back it ends with made,
 // saying whether a window of that pid was among the fake's clients (--client) and minimised.
+//
+// CaptureArea answers from the coded still taken as the whole desktop's physical pixels at
+// --scale (KWin's logical area times the scale), or as CaptureWorkspace is told to fail. A run
+// script that reports the pointer (a callDBus with at.x, at.y) is sent the --pointer positions in
+// turn, one each --pointer-every milliseconds, as KWin's script would on each move.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +28,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -55,6 +61,11 @@ struct FakeOptions {
   QString scriptError;         // loadScript is answered with this error
   bool silentScripts = false;  // a run script never calls back
   QSet<qint64> clients;        // the pids of the minimised windows it manages
+  // The live screen's.
+  int scale = 1;           // physical pixels per logical one
+  QList<QPointF> pointer;  // the positions a pointer script reports
+  int pointerEveryMs = 100;
+  int capturesBeforeFailing = -1;  // CaptureArea fails after this many; never when negative
 };
 
 // One line a call into the log file, from any thread.
@@ -115,6 +126,8 @@ class FakeKwin : public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() == kInterface && message.member() == u"CaptureArea"_s)
+      return captureArea(message, connection);
     if (message.interface() != kInterface || message.member() != u"CaptureWorkspace"_s)
       return false;
     if (message.signature() != u"a{sv}h"_s) {
@@ -160,8 +173,60 @@ class FakeKwin : public QDBusVirtualObject {
   }
 
  private:
+  // The area's physical pixels of the coded desktop, black off it; the errors as for the still.
+  bool captureArea(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.signature() != u"iiuua{sv}h"_s) {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
+      return true;
+    }
+    const QList<QVariant> args = message.arguments();
+    const QRect area(args[0].toInt(), args[1].toInt(), int(args[2].toUInt()),
+                     int(args[3].toUInt()));
+    const auto options = qdbus_cast<QVariantMap>(args[4]);
+    m_log.add(u"CaptureArea %1 %2 %3 %4 native=%5"_s.arg(area.x())
+                  .arg(area.y())
+                  .arg(area.width())
+                  .arg(area.height())
+                  .arg(options.value(u"native-resolution"_s).toBool() ? u"true"_s : u"false"_s));
+    ++m_captures;
+    const bool failing =
+        m_options.capturesBeforeFailing >= 0 && m_captures > m_options.capturesBeforeFailing;
+    if (!m_options.error.isEmpty() || failing) {
+      connection.send(message.createErrorReply(
+          failing ? u"org.kde.KWin.ScreenShot2.Error.Cancelled"_s : m_options.error,
+          u"refused by the fake"_s));
+      return true;
+    }
+    if (m_options.noReply) return true;
+    if (area.isEmpty()) {
+      connection.send(message.createErrorReply(u"org.kde.KWin.ScreenShot2.Error.InvalidArea"_s,
+                                               u"Invalid area requested"_s));
+      return true;
+    }
+    const int fd =
+        ::fcntl(args[5].value<QDBusUnixFileDescriptor>().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+    const int s = m_options.scale;
+    const QImage picture = codedStill(m_options.size * s)
+                               .copy(QRect(area.topLeft() * s, area.size() * s))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QVariantMap results{
+        {u"type"_s, u"raw"_s},
+        {u"width"_s, quint32(picture.width())},
+        {u"height"_s, quint32(picture.height())},
+        {u"stride"_s, quint32(picture.bytesPerLine())},
+        {u"format"_s, quint32(picture.format())},
+        {u"scale"_s, double(s)},
+    };
+    connection.send(message.createReply(QVariant::fromValue(results)));
+    writeInto(fd,
+              QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()),
+              false);
+    return true;
+  }
+
   FakeOptions m_options;
   CallLog& m_log;
+  int m_captures = 0;
 };
 
 class FakeScripting : public QDBusVirtualObject {
@@ -241,12 +306,33 @@ class FakeScripting : public QDBusVirtualObject {
     ::stat(QFile::encodeName(file.fileName()).constData(), &mode);
     m_log.add(u"run %1 mode=%2 pid=%3"_s.arg(id).arg(QString::number(mode.st_mode & 0777, 8),
                                                      named.captured(1)));
+    static const QRegularExpression pointer(
+        u"callDBus\\(\"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", at\\.x, at\\.y\\)"_s);
+    const QRegularExpressionMatch reports = pointer.match(text);
+    if (!m_options.silentScripts && reports.hasMatch())
+      return reportPointer(id, reports, connection);
     if (m_options.silentScripts || !call.hasMatch()) return;
     const bool found = m_options.clients.contains(named.captured(1).toLongLong());
     QDBusMessage answer = QDBusMessage::createMethodCall(call.captured(1), call.captured(2),
                                                          call.captured(3), call.captured(4));
     answer << call.captured(5) << found;
     connection.send(answer);
+  }
+
+  // Each position in turn while the script stays loaded, as doubles, as KWin 6 sends them.
+  void reportPointer(int id, const QRegularExpressionMatch& call,
+                     const QDBusConnection& connection) {
+    for (qsizetype i = 0; i < m_options.pointer.size(); ++i) {
+      const QPointF at = m_options.pointer[i];
+      QTimer::singleShot(int(i) * m_options.pointerEveryMs, [this, id, call, connection, at] {
+        if (!m_scripts.contains(id)) return;
+        QDBusMessage move = QDBusMessage::createMethodCall(call.captured(1), call.captured(2),
+                                                           call.captured(3), call.captured(4));
+        move << at.x() << at.y();
+        m_log.add(u"pointer %1 %2"_s.arg(at.x()).arg(at.y()));
+        QDBusConnection(connection).send(move);
+      });
+    }
   }
 
   FakeOptions m_options;
@@ -281,9 +367,16 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   const QCommandLineOption silentScripts(u"silent-scripts"_s, u"Scripts never call back."_s);
   const QCommandLineOption client(u"client"_s, u"A minimised window of this pid."_s, u"PID"_s);
   const QCommandLineOption scriptingOff(u"no-scripting"_s, u"Offer no scripting."_s);
-  parser.addOptions({size, format, padding, written, extra, hold, noReply, badReply, error, claim,
-                     none, log, scriptPath, refuseScripts, scriptError, silentScripts, client,
-                     scriptingOff});
+  const QCommandLineOption scale(u"scale"_s, u"Physical pixels per logical one."_s, u"N"_s, u"1"_s);
+  const QCommandLineOption pointer(u"pointer"_s,
+                                   u"A logical position the pointer script reports."_s, u"X,Y"_s);
+  const QCommandLineOption pointerEvery(u"pointer-every"_s, u"Milliseconds between positions."_s,
+                                        u"MS"_s, u"100"_s);
+  const QCommandLineOption capturesBefore(u"fail-after"_s, u"CaptureArea fails after N."_s, u"N"_s);
+  parser.addOptions({size,       format,        padding,      written,       extra,  hold,
+                     noReply,    badReply,      error,        claim,         none,   log,
+                     scriptPath, refuseScripts, scriptError,  silentScripts, client, scriptingOff,
+                     scale,      pointer,       pointerEvery, capturesBefore});
   parser.addHelpOption();
   parser.process(app);
 
@@ -320,6 +413,16 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   options.silentScripts = parser.isSet(silentScripts);
   for (const QString& pid : parser.values(client)) options.clients.insert(pid.toLongLong());
   noScripting = parser.isSet(scriptingOff);
+  options.scale = parser.value(scale).toInt();
+  ok = ok && options.scale >= 1;
+  for (const QString& at : parser.values(pointer)) {
+    const QStringList xy = at.split(u',');
+    ok = ok && xy.size() == 2;
+    if (xy.size() == 2) options.pointer << QPointF(xy[0].toDouble(), xy[1].toDouble());
+  }
+  options.pointerEveryMs = parser.value(pointerEvery).toInt();
+  if (parser.isSet(capturesBefore))
+    options.capturesBeforeFailing = parser.value(capturesBefore).toInt();
   return ok && options.padding >= 0 && options.extra >= 0;
 }
 

@@ -43,9 +43,7 @@ class TestKwinWindowLayer : public QObject {
 
  private:
   [[nodiscard]] QStringList logLines() const { return m_bus.logLines(u"kwin.log"_s); }
-  // A call of the layer's own connection to KWin's name, answered only after all it sent
-  // before.
-  void syncWithKwin() const;
+  void syncWithKwin() const { m_bus.syncWithKwin(); }
 
   KwinTestBus m_bus;
   QString m_temp;  // TMPDIR while the case runs, where the scripts' files go
@@ -64,12 +62,6 @@ void TestKwinWindowLayer::init() {
 void TestKwinWindowLayer::cleanup() {
   qputenv("TMPDIR", m_oldTemp);
   m_bus.close();
-}
-
-void TestKwinWindowLayer::syncWithKwin() const {
-  m_bus.connection().call(QDBusMessage::createMethodCall(u"org.kde.KWin"_s, u"/Scripting"_s,
-                                                         u"org.freedesktop.DBus.Introspectable"_s,
-                                                         u"Introspect"_s));
 }
 
 void TestKwinWindowLayer::returns_data() {

@@ -1,8 +1,6 @@
 #include "platform/cast/CastScreen.h"
 
 #include <unistd.h>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 
 #include "platform/cast/CastPortal.h"
@@ -31,7 +29,6 @@ CastScreen::CastScreen(const QDBusConnection& bus, QString tokenPath, QObject* p
   connect(m_portal, &CastPortal::failed, this, &CastScreen::onPortalFailed);
   connect(m_portal, &CastPortal::sessionClosed, this,
           [this] { fail(LiveFailure::Stopped, u"the desktop closed the session"_s); });
-  m_clock.start();
 }
 
 CastScreen::~CastScreen() {
@@ -55,8 +52,7 @@ void CastScreen::close() {
   m_firstFrame.stop();
   m_cast.close();
   m_portal->close();
-  if (qApp) qApp->removeEventFilter(this);
-  m_held.clear();
+  m_keys.stop();
 }
 
 void CastScreen::onStarted(int remoteFd, const std::vector<CastSource>& sources,
@@ -85,7 +81,7 @@ void CastScreen::openStreams(int remoteFd, const std::vector<CastSource>& source
               m_firstFrame.stop();
               m_state = State::Open;
               qCInfo(lcCast, "first frames after %lld ms", m_opening.elapsed());
-              qApp->installEventFilter(this);
+              m_keys.start();
               Q_EMIT opened();
             },
             Qt::QueuedConnection);
@@ -149,7 +145,7 @@ QColor CastScreen::pixel(QPoint at) {
 }
 
 bool CastScreen::isKeyDown(Qt::Key key) {
-  return m_latch.isDown(key, m_held.value(key), m_clock.elapsed());
+  return m_keys.isDown(key);
 }
 
 QImage CastScreen::grab(QRect area) {
@@ -159,22 +155,6 @@ QImage CastScreen::grab(QRect area) {
 
 QSize CastScreen::size() {
   return m_state == State::Open ? m_cast.size() : QSize();
-}
-
-bool CastScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (watched->isWidgetType() && !key->isAutoRepeat()) {
-      const auto name = static_cast<Qt::Key>(key->key());
-      const bool press = event->type() == QEvent::KeyPress;
-      m_held[name] = press;
-      if (press)
-        m_latch.press(name, m_clock.elapsed());
-      else
-        m_latch.release(name);
-    }
-  }
-  return LiveScreen::eventFilter(watched, event);
 }
 
 std::unique_ptr<LiveScreen> sessionBusCastScreen() {

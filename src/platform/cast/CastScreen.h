@@ -12,12 +12,11 @@
 // through the tap latch as on X11.
 
 #include <QElapsedTimer>
-#include <QMap>
 #include <QTimer>
 #include <chrono>
 
-#include "platform/KeyTapLatch.h"
 #include "platform/LiveScreen.h"
+#include "platform/WindowKeyTaps.h"
 #include "platform/cast/PipeWireCast.h"
 
 class CastPortal;
@@ -51,9 +50,6 @@ class CastScreen : public LiveScreen {
   // default remote). For tests of the frames.
   void openStreams(int remoteFd, const std::vector<CastSource>& sources);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   enum class State { Closed, Opening, Open };
 
@@ -71,7 +67,5 @@ class CastScreen : public LiveScreen {
   std::chrono::milliseconds m_firstFrameTimeout = kFirstFrameTimeout;
   QElapsedTimer m_opening;  // since open()
   QPoint m_lastPointer;
-  QMap<Qt::Key, bool> m_held;
-  KeyTapLatch m_latch;
-  QElapsedTimer m_clock;
+  WindowKeyTaps m_keys;
 };

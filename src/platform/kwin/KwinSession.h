@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class LiveScreen;
 class ScreenPortal;
 class WindowLayer;
 
@@ -16,3 +17,7 @@ class WindowLayer;
 // The main window's way out of a pick and back through KWin's scripts, natively on KWin: none
 // where KWin is not on the bus.
 [[nodiscard]] std::unique_ptr<WindowLayer> sessionBusKwinWindowLayer();
+
+// The live screen from KWin's captures and a script's pointer (KwinLiveScreen). Nothing of it
+// runs before it is opened.
+[[nodiscard]] std::unique_ptr<LiveScreen> sessionBusKwinLiveScreen();

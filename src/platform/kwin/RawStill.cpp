@@ -1,6 +1,8 @@
 #include "platform/kwin/RawStill.h"
 
+#include <poll.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -69,22 +71,91 @@ std::optional<RawLayout> rawLayout(const QVariantMap& results, qint64 byteLimit,
   return layout;
 }
 
+RawRows::RawRows(const RawLayout& layout)
+    : m_layout(layout),
+      m_picture(layout.size, layout.format),
+      m_total(layout.stride * layout.size.height()) {
+  if (m_picture.bytesPerLine() < m_layout.rowBytes) m_picture = QImage();
+  if (!m_picture.isNull()) m_padding.resize(m_layout.stride - m_layout.rowBytes);
+}
+
+RawRows::Step RawRows::readSome(int fd, qint64 budget, QString* why) {
+  if (m_picture.isNull()) {
+    *why = u"no memory for a still of %1 x %2"_s.arg(m_layout.size.width())
+               .arg(m_layout.size.height());
+    return Step::Broken;
+  }
+  // Rows laid out as the picture's own are read straight into it, in large reads.
+  const bool asThePicture = m_layout.stride == m_picture.bytesPerLine();
+  while (m_received < m_total && budget > 0) {
+    char* target = nullptr;
+    qint64 wanted = 0;
+    const qint64 column = m_received % m_layout.stride;
+    if (asThePicture) {
+      target = reinterpret_cast<char*>(m_picture.bits()) + m_received;
+      wanted = m_total - m_received;
+    } else if (column < m_layout.rowBytes) {
+      const int row = int(m_received / m_layout.stride);
+      target = reinterpret_cast<char*>(m_picture.scanLine(row)) + column;
+      wanted = m_layout.rowBytes - column;
+    } else {
+      target = m_padding.data() + (column - m_layout.rowBytes);
+      wanted = m_layout.stride - column;
+    }
+    const ssize_t got = ::read(fd, target, size_t(std::min(wanted, budget)));
+    if (got > 0) {
+      m_received += got;
+      budget -= got;
+    } else if (got == 0) {
+      *why = u"the pipe closed after %1 of %2 bytes"_s.arg(m_received).arg(m_total);
+      return Step::Broken;
+    } else if (errno == EAGAIN) {
+      return Step::More;
+    } else if (errno != EINTR) {
+      *why = u"the pipe could not be read: "_s + QString::fromLocal8Bit(std::strerror(errno));
+      return Step::Broken;
+    }
+  }
+  // Whatever KWin writes past the still is not read: it has what it described.
+  return m_received < m_total ? Step::More : Step::Done;
+}
+
+std::optional<QImage> readRawPicture(int fd, const RawLayout& layout,
+                                     std::chrono::milliseconds bound, QString* why) {
+  RawRows rows(layout);
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    switch (rows.readSome(fd, std::numeric_limits<qint64>::max(), why)) {
+      case RawRows::Step::Done:
+        return rows.picture();
+      case RawRows::Step::Broken:
+        return std::nullopt;
+      case RawRows::Step::More:
+        break;
+    }
+    const qint64 left = bound.count() - clock.elapsed();
+    pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+    if (left <= 0 || (::poll(&readable, 1, int(left)) == 0 && clock.elapsed() >= bound.count())) {
+      *why = u"no whole picture within %1 ms"_s.arg(bound.count());
+      return std::nullopt;
+    }
+  }
+}
+
 PipeStill::PipeStill(int readEnd, const RawLayout& layout, QObject* parent)
-    : QObject(parent),
-      m_fd(readEnd),
-      m_layout(layout),
-      m_total(layout.stride * layout.size.height()) {}
+    : QObject(parent), m_fd(readEnd), m_rows(layout) {}
 
 PipeStill::~PipeStill() {
   stop();
 }
 
 void PipeStill::start() {
-  m_still = QImage(m_layout.size, m_layout.format);
-  if (m_still.isNull() || m_still.bytesPerLine() < m_layout.rowBytes)
-    return Q_EMIT broken(u"no memory for a still of %1 x %2"_s.arg(m_layout.size.width())
-                             .arg(m_layout.size.height()));
-  m_padding.resize(m_layout.stride - m_layout.rowBytes);
+  if (m_rows.picture().isNull()) {
+    QString why;
+    (void)m_rows.readSome(m_fd, 0, &why);
+    return Q_EMIT broken(why);
+  }
   m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
   connect(m_notifier, &QSocketNotifier::activated, this, &PipeStill::readSome);
   // KWin may have written all of it already.
@@ -92,43 +163,17 @@ void PipeStill::start() {
 }
 
 void PipeStill::readSome() {
-  // Rows laid out as the picture's own are read straight into it, in large reads.
-  const bool asThePicture = m_layout.stride == m_still.bytesPerLine();
-  qint64 budget = kReadPerTurn;
-  while (m_received < m_total && budget > 0) {
-    char* target = nullptr;
-    qint64 wanted = 0;
-    const qint64 column = m_received % m_layout.stride;
-    if (asThePicture) {
-      target = reinterpret_cast<char*>(m_still.bits()) + m_received;
-      wanted = m_total - m_received;
-    } else if (column < m_layout.rowBytes) {
-      const int row = int(m_received / m_layout.stride);
-      target = reinterpret_cast<char*>(m_still.scanLine(row)) + column;
-      wanted = m_layout.rowBytes - column;
-    } else {
-      target = m_padding.data() + (column - m_layout.rowBytes);
-      wanted = m_layout.stride - column;
-    }
-    const ssize_t got = ::read(m_fd, target, size_t(std::min(wanted, budget)));
-    if (got > 0) {
-      m_received += got;
-      budget -= got;
-    } else if (got == 0) {
-      stop();
-      return Q_EMIT broken(u"the pipe closed after %1 of %2 bytes"_s.arg(m_received).arg(m_total));
-    } else if (errno == EAGAIN) {
+  QString why;
+  switch (m_rows.readSome(m_fd, kReadPerTurn, &why)) {
+    case RawRows::Step::More:
       return;
-    } else if (errno != EINTR) {
-      const QString error = QString::fromLocal8Bit(std::strerror(errno));
+    case RawRows::Step::Broken:
       stop();
-      return Q_EMIT broken(u"the pipe could not be read: "_s + error);
-    }
+      return Q_EMIT broken(why);
+    case RawRows::Step::Done:
+      stop();
+      return Q_EMIT done(m_rows.picture());
   }
-  if (m_received < m_total) return;
-  // Whatever KWin writes past the still is not read: it has what it described.
-  stop();
-  Q_EMIT done(m_still);
 }
 
 void PipeStill::stop() {

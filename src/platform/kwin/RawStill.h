@@ -2,7 +2,8 @@
 // KWin's still, as it comes: its results describe raw pixels (size, bytes per row, a QImage
 // format) that it then writes into a pipe. Neither is trusted: the description is checked before
 // anything is allocated, and the pipe is read without blocking, row by row into a picture made
-// beforehand, to the last byte described.
+// beforehand, to the last byte described: by the event loop for a large still (PipeStill), or
+// within a bound for a small area (readRawPicture).
 
 #include <QByteArray>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
+#include <chrono>
 #include <optional>
 
 class QSocketNotifier;
@@ -25,6 +27,30 @@ struct RawLayout {
 // bytes that the still's picture may take.
 [[nodiscard]] std::optional<RawLayout> rawLayout(const QVariantMap& results, qint64 byteLimit,
                                                  QString* why);
+
+// The rows of a raw picture as they come from a pipe, into the picture.
+class RawRows {
+ public:
+  explicit RawRows(const RawLayout& layout);
+
+  enum class Step { More, Done, Broken };
+  // Reads what the pipe holds now, at most budget bytes; on Broken, *why says why.
+  [[nodiscard]] Step readSome(int fd, qint64 budget, QString* why);
+  // Null where no memory was had for it.
+  [[nodiscard]] const QImage& picture() const { return m_picture; }
+
+ private:
+  RawLayout m_layout;
+  QImage m_picture;
+  QByteArray m_padding;  // where the bytes past each row's pixels go
+  qint64 m_received = 0;
+  qint64 m_total = 0;
+};
+
+// The picture from the pipe's non-blocking read end (which stays the caller's), waiting at most
+// bound for the rest of it; nothing, with why in *why, when it does not come whole in time.
+[[nodiscard]] std::optional<QImage> readRawPicture(int fd, const RawLayout& layout,
+                                                   std::chrono::milliseconds bound, QString* why);
 
 // Reads the still from the pipe's read end, which it owns; ends in done or broken, once.
 class PipeStill : public QObject {
@@ -48,10 +74,6 @@ class PipeStill : public QObject {
   void readSome();
 
   int m_fd;
-  RawLayout m_layout;
-  QImage m_still;
-  QByteArray m_padding;  // where the bytes past each row's pixels go
-  qint64 m_received = 0;
-  qint64 m_total = 0;
+  RawRows m_rows;
   QSocketNotifier* m_notifier = nullptr;
 };

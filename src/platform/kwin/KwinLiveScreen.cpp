@@ -1,0 +1,502 @@
+#include "platform/kwin/KwinLiveScreen.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <cmath>
+
+#include "platform/StillLimit.h"
+#include "platform/kwin/KwinSession.h"
+#include "platform/kwin/RawStill.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="tintora.kwin.info=true"): how long the opening takes,
+// and with .debug how long each capture takes, for the recorded run's figures.
+Q_LOGGING_CATEGORY(lcKwin, "tintora.kwin", QtWarningMsg)
+
+const QString kService = u"org.kde.KWin"_s;
+const QString kShotPath = u"/org/kde/KWin/ScreenShot2"_s;
+const QString kShotInterface = u"org.kde.KWin.ScreenShot2"_s;
+const QString kScriptingPath = u"/Scripting"_s;
+const QString kScripting = u"org.kde.kwin.Scripting"_s;
+const QString kScript = u"org.kde.kwin.Script"_s;
+const QString kPointerPath = u"/io/github/tintora/tintora/KwinPointer"_s;
+const QString kPointerInterface = u"io.github.tintora.tintora.KwinPointer"_s;
+const QString kPointerMethod = u"pointer"_s;
+// A magnifier's square is a few tens of kilobytes; the pipe holds it whole.
+constexpr int kPipeBytes = 1 << 20;
+
+// KWin's position at once, and at every change; KWin 5 has it as a QPoint, later ones as a
+// QPointF, which come over D-Bus as integers or doubles.
+QString scriptText(const QString& answerService) {
+  return uR"(function tell() {
+  var at = workspace.cursorPos;
+  callDBus("%1", "%2", "%3", "%4", at.x, at.y);
+}
+workspace.cursorPosChanged.connect(tell);
+tell();
+)"_s.arg(answerService, kPointerPath, kPointerInterface, kPointerMethod);
+}
+
+QVariantMap captureOptions() {
+  return {
+      {u"include-cursor"_s, false},
+      // The picker counts physical pixels.
+      {u"native-resolution"_s, true},
+      // What is under the pointer, the picker's own window too, as on X11.
+      {u"hide-caller-windows"_s, false},
+  };
+}
+
+// A number of any of D-Bus's kinds, as the script's values come.
+std::optional<double> numberOf(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+      return value.toDouble();
+    default:
+      return std::nullopt;
+  }
+}
+
+// Where the script calls back. Who called is the screen's to judge.
+class PointerReceiver : public QDBusVirtualObject {
+ public:
+  explicit PointerReceiver(KwinLiveScreen& screen) : m_screen(screen) {}
+
+  QString introspect(const QString&) const override {
+    return u"  <interface name=\"%1\">\n    <method name=\"%2\"><arg type=\"d\" direction=\"in\"/>"
+           "<arg type=\"d\" direction=\"in\"/></method>\n  </interface>\n"_s.arg(kPointerInterface,
+                                                                                 kPointerMethod);
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != kPointerInterface || message.member() != kPointerMethod)
+      return false;
+    const QList<QVariant> values = message.arguments();
+    const std::optional<double> x = values.size() == 2 ? numberOf(values[0]) : std::nullopt;
+    const std::optional<double> y = values.size() == 2 ? numberOf(values[1]) : std::nullopt;
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
+      return true;
+    }
+    m_screen.takePointer(message.service(), QPointF(*x, *y));
+    if (message.isReplyRequired()) connection.send(message.createReply());
+    return true;
+  }
+
+ private:
+  KwinLiveScreen& m_screen;
+};
+
+// The call for the logical area's pixels, and the pipe's read end (non-blocking) in *readEnd; no
+// call where no pipe could be made.
+std::optional<QDBusMessage> captureCall(QRect logical, int* readEnd) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  *readEnd = ends[0];
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  ::fcntl(ends[0], F_SETPIPE_SZ, kPipeBytes);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kShotPath, kShotInterface, u"CaptureArea"_s);
+  call.setAutoStartService(false);
+  call << logical.x() << logical.y() << uint(logical.width()) << uint(logical.height())
+       << captureOptions() << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
+  // The message holds a copy of the write end.
+  ::close(ends[1]);
+  return call;
+}
+
+// The picture that KWin describes in the reply and writes into the pipe, within the bound.
+std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd, QString* why) {
+  if (reply.signature() != u"a{sv}"_s) {
+    *why = u"KWin answered with "_s + reply.signature();
+    return std::nullopt;
+  }
+  const auto results = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+  const std::optional<RawLayout> layout = rawLayout(results, desktopStillByteLimit(), why);
+  if (!layout) return std::nullopt;
+  return readRawPicture(readEnd, *layout, KwinLiveScreen::kCaptureTimeout, why);
+}
+
+// A private folder for the script (QTemporaryDir makes it mode 700), in the runtime folder where
+// there is one.
+std::unique_ptr<QTemporaryDir> scriptFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QString base = !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
+  return std::make_unique<QTemporaryDir>(base + u"/tintora-kwin-XXXXXX"_s);
+}
+
+}  // namespace
+
+KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
+    : LiveScreen(parent), m_bus(bus), m_receiver(std::make_unique<PointerReceiver>(*this)) {
+  m_openTimeout.setSingleShot(true);
+  m_openTimeout.setInterval(kOpenTimeout);
+  connect(&m_openTimeout, &QTimer::timeout, this, [this] {
+    fail(LiveFailure::NoAnswer,
+         u"KWin %1 within %2 ms"_s
+             .arg(m_firstCaptured ? u"told no pointer"_s : u"captured nothing"_s)
+             .arg(m_openTimeout.intervalAsDuration().count()));
+  });
+}
+
+KwinLiveScreen::~KwinLiveScreen() {
+  // The process may be about to end: the unload must have gone out.
+  unload(true);
+  close();
+}
+
+void KwinLiveScreen::setScreens(std::vector<ScreenLayout> screens, bool xwayland) {
+  m_screens = std::move(screens);
+  m_xwayland = xwayland;
+  m_screensGiven = true;
+}
+
+void KwinLiveScreen::open() {
+  if (m_state != State::Closed) return;
+  m_state = State::Opening;
+  const unsigned generation = ++m_generation;
+  m_opening.start();
+  m_pointer.reset();
+  m_firstCaptured = false;
+  m_failedCaptures = 0;
+  m_last = {};
+  m_kwin.clear();
+  if (!m_screensGiven) {
+    m_screens.clear();
+    for (const QScreen* screen : QGuiApplication::screens())
+      m_screens.push_back({screen->geometry(), screen->devicePixelRatio()});
+    m_xwayland = QGuiApplication::platformName() == u"xcb"_s;
+  }
+  m_desktop = kwinDesktop(m_screens, m_xwayland, std::nullopt);
+  m_openTimeout.start();
+  // Told once open() has returned, as every answer is.
+  const auto failLater = [this, generation](LiveFailure failure, const QString& detail) {
+    QTimer::singleShot(0, this, [this, generation, failure, detail] {
+      if (generation == m_generation) fail(failure, detail);
+    });
+  };
+  if (!m_bus.isConnected() ||
+      !(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
+    return failLater(LiveFailure::NoCast, u"no session bus that passes a pipe"_s);
+  if (m_desktop.logical.isEmpty()) return failLater(LiveFailure::NoCast, u"no screen"_s);
+  if (!m_bus.registerVirtualObject(kPointerPath, m_receiver.get()))
+    return failLater(LiveFailure::NoCast, u"the script's calls cannot reach this process"_s);
+  m_kwinWatcher =
+      new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+  connect(m_kwinWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+    fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast,
+         u"KWin left the bus"_s);
+  });
+  loadScript();
+  startFirstCapture();
+}
+
+void KwinLiveScreen::close() {
+  if (m_state == State::Closed) return;
+  m_state = State::Closed;
+  ++m_generation;
+  m_openTimeout.stop();
+  m_keys.stop();
+  m_bus.unregisterObject(kPointerPath);
+  delete m_kwinWatcher;
+  m_kwinWatcher = nullptr;
+  unload(false);
+  m_pointer.reset();
+  m_last = {};
+}
+
+void KwinLiveScreen::fail(LiveFailure failure, const QString& detail) {
+  if (m_state == State::Closed) return;
+  close();
+  qCInfo(lcKwin, "failed after %lld ms: %s", m_opening.elapsed(), qPrintable(detail));
+  Q_EMIT failed(failure, detail);
+}
+
+void KwinLiveScreen::unload(bool wait) {
+  if (std::exchange(m_loaded, false)) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kScriptingPath, kScripting, u"unloadScript"_s);
+    call.setAutoStartService(false);
+    call << m_scriptName;
+    if (wait)
+      m_bus.call(call, QDBus::Block, int(kCaptureTimeout.count()));
+    else
+      m_bus.send(call);  // nothing follows from its answer
+  }
+  m_scriptDir.reset();
+}
+
+// then runs with the reply, unless the opening that asked is over by then.
+void KwinLiveScreen::whenAnswered(const QDBusPendingCall& call,
+                                  const std::function<void(const QDBusMessage&)>& then) {
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, generation = m_generation, then](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            if (generation == m_generation) then(done->reply());
+          });
+}
+
+void KwinLiveScreen::loadScript() {
+  m_scriptName = u"tintora-pointer-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count);
+  m_scriptDir = scriptFolder();
+  const QString path = m_scriptDir->isValid() ? m_scriptDir->filePath(u"pointer.js"_s) : QString();
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+      file.write(scriptText(m_bus.baseService()).toUtf8()) < 0 || !file.flush()) {
+    const QString why = path.isEmpty() ? m_scriptDir->errorString() : file.errorString();
+    QTimer::singleShot(0, this, [this, generation = m_generation, why] {
+      if (generation == m_generation)
+        fail(LiveFailure::NoCast, u"cannot write the script: "_s + why);
+    });
+    return;
+  }
+  file.close();
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kScriptingPath, kScripting, u"loadScript"_s);
+  call.setAutoStartService(false);
+  call << path << m_scriptName;
+  const QDBusPendingCall pending =
+      m_bus.asyncCall(call, int(m_openTimeout.intervalAsDuration().count()));
+  // A load that comes after its opening closed is undone at once.
+  auto* late = new QDBusPendingCallWatcher(pending, this);
+  connect(late, &QDBusPendingCallWatcher::finished, this,
+          [this, generation = m_generation, name = m_scriptName](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusMessage reply = done->reply();
+            if (generation == m_generation || reply.type() == QDBusMessage::ErrorMessage ||
+                reply.arguments().value(0).toInt() < 0)
+              return;
+            QDBusMessage unloadCall = QDBusMessage::createMethodCall(kService, kScriptingPath,
+                                                                     kScripting, u"unloadScript"_s);
+            unloadCall << name;
+            m_bus.send(unloadCall);
+          });
+  whenAnswered(pending, [this](const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+      const QString why = u"KWin did not load the script: "_s + reply.errorMessage();
+      return fail(
+          errorKind(reply) == CaptureError::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast,
+          why);
+    }
+    bool number = false;
+    const int id = reply.arguments().isEmpty() ? -1 : reply.arguments().first().toInt(&number);
+    if (!number || id < 0) return fail(LiveFailure::NoCast, u"KWin refused the script"_s);
+    m_loaded = true;
+    m_kwin = reply.service();
+    runScript(id, true);
+  });
+}
+
+// KWin 5 put a script at /<id> before 5.22, later ones at /Scripting/Script<id>.
+void KwinLiveScreen::runScript(int id, bool scriptingPath) {
+  const QString path = scriptingPath ? u"/Scripting/Script%1"_s.arg(id) : u"/%1"_s.arg(id);
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kScript, u"run"_s);
+  call.setAutoStartService(false);
+  whenAnswered(m_bus.asyncCall(call), [this, id, scriptingPath](const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ErrorMessage) return;  // its first position follows
+    const QString error = reply.errorName();
+    if (scriptingPath && (error == u"org.freedesktop.DBus.Error.UnknownObject"_s ||
+                          error == u"org.freedesktop.DBus.Error.UnknownMethod"_s))
+      return runScript(id, false);
+    fail(LiveFailure::NoCast, u"KWin did not run the script: "_s + reply.errorMessage());
+  });
+}
+
+void KwinLiveScreen::startFirstCapture() {
+  // One logical pixel, whose picture tells KWin's scale there.
+  int readEnd = -1;
+  const std::optional<QDBusMessage> call =
+      captureCall(QRect(m_desktop.logical.topLeft(), QSize(1, 1)), &readEnd);
+  if (!call) {
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+      if (generation == m_generation) fail(LiveFailure::NoCast, u"no pipe for KWin's pixels"_s);
+    });
+    return;
+  }
+  auto pipe = std::make_shared<int>(readEnd);
+  const auto closePipe = [](int* fd) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  };
+  QDBusPendingCall pending =
+      m_bus.asyncCall(*call, int(m_openTimeout.intervalAsDuration().count()));
+  auto* watcher = new QDBusPendingCallWatcher(pending, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, generation = m_generation, pipe, closePipe](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusMessage reply = done->reply();
+            if (generation != m_generation) return closePipe(pipe.get());
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+              closePipe(pipe.get());
+              const QString why = reply.errorName() + u": "_s + reply.errorMessage();
+              switch (errorKind(reply)) {
+                case CaptureError::Refused:
+                  return fail(LiveFailure::Refused, why);
+                case CaptureError::NoAnswer:
+                  return fail(LiveFailure::NoAnswer, why);
+                default:
+                  return fail(LiveFailure::NoCast, why);
+              }
+            }
+            QString why;
+            const std::optional<QImage> picture = capturedPicture(reply, *pipe, &why);
+            closePipe(pipe.get());
+            if (!picture) return fail(LiveFailure::NoCast, u"KWin's capture: "_s + why);
+            ++m_captures;
+            m_desktop = kwinDesktop(m_screens, m_xwayland, double(picture->width()));
+            m_firstCaptured = true;
+            qCInfo(lcKwin, "first capture after %lld ms, scale %g", m_opening.elapsed(),
+                   m_desktop.scale);
+            openedPart();
+          });
+}
+
+void KwinLiveScreen::takePointer(const QString& sender, QPointF logical) {
+  // Only KWin's own connection runs the script.
+  if (m_state == State::Closed || m_kwin.isEmpty() || sender != m_kwin) {
+    qCInfo(lcKwin, "a pointer call from %s ignored", qPrintable(sender));
+    return;
+  }
+  m_pointer = logical;
+  if (m_state == State::Opening) openedPart();
+}
+
+void KwinLiveScreen::openedPart() {
+  if (m_state != State::Opening || !m_pointer || !m_firstCaptured) return;
+  m_state = State::Open;
+  m_openTimeout.stop();
+  m_keys.start();
+  qCInfo(lcKwin, "opened after %lld ms, desktop %dx%d at scale %g", m_opening.elapsed(),
+         physicalSize(m_desktop).width(), physicalSize(m_desktop).height(), m_desktop.scale);
+  Q_EMIT opened();
+}
+
+KwinLiveScreen::CaptureError KwinLiveScreen::errorKind(const QDBusMessage& reply) {
+  const QString name = reply.errorName();
+  if (name == u"org.kde.KWin.ScreenShot2.Error.NoAuthorized"_s ||
+      name == u"org.freedesktop.DBus.Error.AccessDenied"_s)
+    return CaptureError::Refused;
+  if (name == u"org.freedesktop.DBus.Error.ServiceUnknown"_s ||
+      name == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s ||
+      name == u"org.freedesktop.DBus.Error.UnknownObject"_s ||
+      name == u"org.freedesktop.DBus.Error.UnknownInterface"_s ||
+      name == u"org.freedesktop.DBus.Error.UnknownMethod"_s)
+    return CaptureError::Absent;
+  if (name == u"org.freedesktop.DBus.Error.NoReply"_s ||
+      name == u"org.freedesktop.DBus.Error.Timeout"_s)
+    return CaptureError::NoAnswer;
+  return CaptureError::Other;
+}
+
+std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* error, QString* why) {
+  const KwinCapture area = captureFor(m_desktop, physical);
+  int readEnd = -1;
+  const std::optional<QDBusMessage> call = captureCall(area.logicalArea, &readEnd);
+  if (!call) {
+    *error = CaptureError::Other;
+    *why = u"no pipe for KWin's pixels"_s;
+    return std::nullopt;
+  }
+  QElapsedTimer took;
+  took.start();
+  const QDBusMessage reply = m_bus.call(*call, QDBus::Block, int(kCaptureTimeout.count()));
+  std::optional<QImage> picture;
+  if (reply.type() == QDBusMessage::ReplyMessage) {
+    picture = capturedPicture(reply, readEnd, why);
+    *error = picture ? CaptureError::None : CaptureError::Other;
+  } else {
+    *error = reply.type() == QDBusMessage::ErrorMessage ? errorKind(reply) : CaptureError::Other;
+    *why = reply.errorName() + u": "_s + reply.errorMessage();
+  }
+  ::close(readEnd);
+  if (!picture) return std::nullopt;
+  ++m_captures;
+  qCDebug(lcKwin, "capture %d of %dx%d took %lld ms", m_captures, area.logicalArea.width(),
+          area.logicalArea.height(), took.elapsed());
+  // At the desktop's scale: an area on a screen of a smaller scale comes with fewer pixels.
+  const QSize wanted(qRound(area.logicalArea.width() * m_desktop.scale),
+                     qRound(area.logicalArea.height() * m_desktop.scale));
+  QImage image = picture->convertToFormat(QImage::Format_RGB32);
+  if (image.size() != wanted)
+    image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  m_last.physical = QRect(physical.topLeft() - area.offset, wanted);
+  m_last.image = image;
+  m_last.age.start();
+  m_last.pointer = m_pointer;
+  return image;
+}
+
+QImage KwinLiveScreen::grab(QRect area) {
+  if (m_state != State::Open || area.isEmpty()) return {};
+  const QRect onDesktop = area & QRect(QPoint(0, 0), physicalSize(m_desktop));
+  const bool resting = m_last.pointer == m_pointer;
+  const bool fresh = m_last.age.isValid() && m_last.physical.contains(onDesktop) &&
+                     m_last.age.elapsed() < (resting ? kRestingLifetimeMs : kCaptureLifetimeMs);
+  if (!onDesktop.isEmpty() && !fresh) {
+    CaptureError error = CaptureError::None;
+    QString why;
+    if (!capture(onDesktop, &error, &why)) {
+      qCInfo(lcKwin, "capture failed: %s", qPrintable(why));
+      const bool refused = error == CaptureError::Refused || error == CaptureError::Absent;
+      if (refused || ++m_failedCaptures >= kMostFailedCaptures) {
+        // After the picker's poll, which must not lose its screen in the middle.
+        QTimer::singleShot(0, this, [this, generation = m_generation, why] {
+          if (generation == m_generation) fail(LiveFailure::Stopped, u"KWin's capture: "_s + why);
+        });
+      }
+      return {};
+    }
+    m_failedCaptures = 0;
+  }
+  if (onDesktop.isEmpty()) {
+    QImage black(area.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    return black;
+  }
+  // Off the desktop the copy is black (QImage::copy fills with 0, opaque in RGB32).
+  return m_last.image.copy(area.translated(-m_last.physical.topLeft()));
+}
+
+QColor KwinLiveScreen::pixel(QPoint at) {
+  if (m_state != State::Open || !QRect(QPoint(0, 0), size()).contains(at)) return {};
+  const QImage one = grab(QRect(at, QSize(1, 1)));
+  return one.isNull() ? QColor() : one.pixelColor(0, 0);
+}
+
+QPoint KwinLiveScreen::cursorPos() {
+  if (m_state != State::Open || !m_pointer) return {};
+  return physicalPoint(m_desktop, *m_pointer);
+}
+
+QSize KwinLiveScreen::size() {
+  return m_state == State::Open ? physicalSize(m_desktop) : QSize();
+}
+
+std::unique_ptr<LiveScreen> sessionBusKwinLiveScreen() {
+  return std::make_unique<KwinLiveScreen>(QDBusConnection::sessionBus());
+}

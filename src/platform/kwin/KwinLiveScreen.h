@@ -1,0 +1,126 @@
+#pragma once
+// The live screen on KWin (Plasma on Wayland), where no screen cast gives pixels: the pixels come
+// from ScreenShot2's CaptureArea, one small capture at each of the picker's polls, and the pointer
+// from a small KWin script that calls back over D-Bus whenever workspace.cursorPos changes. See
+// KwinDesktop.h for KWin's logical coordinates and the picker's physical ones.
+//
+// open() writes the script into a private folder (mode 700, in XDG_RUNTIME_DIR), loads it through
+// org.kde.KWin's /Scripting, runs it, and asks for a first capture, all without waiting; the
+// screen is opened once the script's first position and the first capture have come. KWin takes
+// captures only from a program that an installed desktop entry names by its absolute path and
+// allows org.kde.KWin.ScreenShot2 (X-KDE-DBUS-Restricted-Interfaces): its NoAuthorized fails the
+// opening as Refused; no KWin, no scripting or no such interface as NoCast; no answer within
+// kOpenTimeout as NoAnswer.
+//
+// Once open, grab() asks KWin for the area and waits for it, at most kCaptureTimeout for the call
+// and as long again for the pixels, so that the picker's poll never hangs on KWin; the area's
+// picture serves pixel() too until the next poll, and the next polls while the pointer rests (for
+// kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail,
+// or KWin leaving the bus, fail the screen as Stopped. The script's calls count only from KWin's
+// own connection, the one that answered the load: another peer cannot move the pointer. close(),
+// a failure and the destructor unload the script and remove its file.
+//
+// Keys come from the application's own windows, which have the focus while the picker runs.
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointF>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/LiveScreen.h"
+#include "platform/WindowKeyTaps.h"
+#include "platform/kwin/KwinDesktop.h"
+
+class QDBusMessage;
+class QDBusPendingCall;
+class QDBusServiceWatcher;
+class QDBusVirtualObject;
+class QTemporaryDir;
+
+class KwinLiveScreen : public LiveScreen {
+  Q_OBJECT
+ public:
+  // KWin's first capture takes 80 to 150 ms, later ones about 10.
+  static constexpr std::chrono::milliseconds kOpenTimeout{3000};
+  static constexpr std::chrono::milliseconds kCaptureTimeout{300};
+  static constexpr int kMostFailedCaptures = 3;
+  // Within a poll's time (100 ms), a capture answers pixel() and a grab inside it again.
+  static constexpr qint64 kCaptureLifetimeMs = 50;
+  // While the pointer rests, a capture serves the polls this long: each one costs KWin a repaint
+  // of the whole scene (on a headless software renderer 60 % of a core at ten a second), and a
+  // change of the screen under a still pointer is seen within this time.
+  static constexpr qint64 kRestingLifetimeMs = 500;
+
+  explicit KwinLiveScreen(const QDBusConnection& bus, QObject* parent = nullptr);
+  ~KwinLiveScreen() override;
+
+  void open() override;
+  void close() override;
+  [[nodiscard]] bool isOpening() const override { return m_state == State::Opening; }
+  [[nodiscard]] bool isOpen() const override { return m_state == State::Open; }
+
+  [[nodiscard]] QPoint cursorPos() override;
+  [[nodiscard]] bool knowsPointer() override { return m_state == State::Open && m_pointer; }
+  [[nodiscard]] QColor pixel(QPoint at) override;
+  [[nodiscard]] bool isKeyDown(Qt::Key key) override { return m_keys.isDown(key); }
+  [[nodiscard]] QImage grab(QRect area) override;
+  [[nodiscard]] QSize size() override;
+
+  void setOpenTimeout(std::chrono::milliseconds timeout) { m_openTimeout.setInterval(timeout); }
+  // The screens as Qt has them, for tests of other layouts; read at open() otherwise.
+  void setScreens(std::vector<ScreenLayout> screens, bool xwayland);
+  // The script's call, from the bus: sender is the caller's unique name.
+  void takePointer(const QString& sender, QPointF logical);
+  // How many captures KWin answered so far.
+  [[nodiscard]] int captureCount() const { return m_captures; }
+
+ private:
+  enum class State { Closed, Opening, Open };
+  struct Picture {
+    QRect physical;  // what it shows, in the desktop's physical pixels
+    QImage image;
+    QElapsedTimer age;
+    std::optional<QPointF> pointer;  // where the pointer was when it was taken
+  };
+  enum class CaptureError { None, Refused, Absent, NoAnswer, Other };
+
+  void loadScript();
+  void runScript(int id, bool scriptingPath);
+  void startFirstCapture();
+  void whenAnswered(const QDBusPendingCall& call,
+                    const std::function<void(const QDBusMessage&)>& then);
+  void openedPart();
+  void fail(LiveFailure failure, const QString& detail);
+  void unload(bool wait);
+  // The physical area's picture from KWin, the desktop's parts of it; *error says why not.
+  [[nodiscard]] std::optional<QImage> capture(QRect physical, CaptureError* error, QString* why);
+  [[nodiscard]] static CaptureError errorKind(const QDBusMessage& reply);
+
+  QDBusConnection m_bus;
+  State m_state = State::Closed;
+  unsigned m_generation = 0;  // of the openings, so that a closed one's late answers are dropped
+  std::vector<ScreenLayout> m_screens;
+  bool m_xwayland = false;
+  bool m_screensGiven = false;
+  KwinDesktop m_desktop;
+  QString m_scriptName;  // one of its own for each opening
+  std::unique_ptr<QTemporaryDir> m_scriptDir;
+  bool m_loaded = false;
+  QString m_kwin;  // the unique name of KWin's connection, which answered the load
+  std::unique_ptr<QDBusVirtualObject> m_receiver;  // on the bus while open, for the script
+  QDBusServiceWatcher* m_kwinWatcher = nullptr;
+  std::optional<QPointF> m_pointer;  // logical, the script's last
+  bool m_firstCaptured = false;
+  Picture m_last;
+  int m_failedCaptures = 0;
+  int m_captures = 0;
+  int m_count = 0;  // openings so far, which name the scripts
+  QTimer m_openTimeout;
+  QElapsedTimer m_opening;
+  WindowKeyTaps m_keys;
+};
