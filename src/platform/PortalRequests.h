@@ -8,6 +8,15 @@
 #include <QRandomGenerator>
 #include <QString>
 
+// The portal's service, its one object, and the interfaces of its requests and sessions.
+inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+inline const QString kPortalRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+inline const QString kPortalSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+// A request's Response: 0 success, 1 cancelled by the user, 2 ended another way.
+inline constexpr unsigned kPortalResponseSuccess = 0;
+inline constexpr unsigned kPortalResponseCancelled = 1;
+
 // A token that no other request of this process uses.
 [[nodiscard]] inline QString freshPortalToken() {
   return QStringLiteral("tintora_") + QString::number(QRandomGenerator::global()->generate64(), 16);

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "PortalBus.h"
+#include "LoggedPortal.h"
 #include "platform/cast/CastPortal.h"
 #include "platform/cast/CastScreen.h"
 #include "platform/cast/CastToken.h"
@@ -42,48 +42,28 @@ class TestCastPortal : public QObject {
   void sessionEndsAfterStart();
 
  private:
-  bool startPortal(const QStringList& args);
-  [[nodiscard]] QStringList log() const;
-  [[nodiscard]] QString tokenPath() const { return m_dir->filePath(u"state/screencast-token"_s); }
+  bool startPortal(const QStringList& args) { return m_portal->start(args); }
+  [[nodiscard]] QStringList log() const { return m_portal->log(); }
+  [[nodiscard]] QString tokenPath() const {
+    return m_portal->filePath(u"state/screencast-token"_s);
+  }
 
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<PortalBus> m_bus;
-  std::unique_ptr<QDBusConnection> m_connection;
+  std::unique_ptr<LoggedPortal> m_portal;
 };
 
 void TestCastPortal::init() {
-  m_dir = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_dir->isValid());
-  m_bus = std::make_unique<PortalBus>();
-  QVERIFY(m_bus->start(m_dir->path()));
+  m_portal = std::make_unique<LoggedPortal>();
+  QVERIFY(m_portal->ready());
 }
 
 void TestCastPortal::cleanup() {
-  const QString name = m_connection ? m_connection->name() : QString();
-  m_connection.reset();
-  if (!name.isEmpty()) QDBusConnection::disconnectFromBus(name);
-  m_bus.reset();
-  m_dir.reset();
-}
-
-bool TestCastPortal::startPortal(const QStringList& args) {
-  if (!m_bus->startPortal(args + QStringList{u"--log"_s, m_dir->filePath(u"log"_s)}, m_dir->path()))
-    return false;
-  m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-      m_bus->address(), u"cast-test-"_s + QString::number(QDateTime::currentMSecsSinceEpoch())));
-  return m_connection->isConnected();
-}
-
-QStringList TestCastPortal::log() const {
-  QFile file(m_dir->filePath(u"log"_s));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  m_portal.reset();
 }
 
 void TestCastPortal::startsASession() {
   QVERIFY(startPortal(
       {u"--streams"_s, u"42:0,0,1920,1080;43:1920,200,1280,1024"_s, u"--new-token"_s, u"fresh"_s}));
-  CastPortal portal(*m_connection);
+  CastPortal portal(m_portal->connection());
   QSignalSpy started(&portal, &CastPortal::started);
   QSignalSpy failed(&portal, &CastPortal::failed);
   portal.start(QString());
@@ -125,7 +105,7 @@ void TestCastPortal::asksWhatIsOffered() {
   QFETCH(QString, cursorModes);
   QFETCH(QString, selected);
   QVERIFY(startPortal({u"--version"_s, version, u"--cursor-modes"_s, cursorModes}));
-  CastPortal portal(*m_connection);
+  CastPortal portal(m_portal->connection());
   QSignalSpy started(&portal, &CastPortal::started);
   portal.start(u"kept"_s);
   QVERIFY(started.wait(kAnswerTimeoutMs));
@@ -159,7 +139,7 @@ void TestCastPortal::failures() {
   QFETCH(LiveFailure, failure);
   QFETCH(bool, pointerNeeded);
   QVERIFY(startPortal(args));
-  CastPortal portal(*m_connection);
+  CastPortal portal(m_portal->connection());
   portal.setPointerNeeded(pointerNeeded);
   portal.setTimeouts(std::chrono::milliseconds(kAnswerTimeoutMs), std::chrono::milliseconds(500));
   QSignalSpy started(&portal, &CastPortal::started);
@@ -198,7 +178,7 @@ void TestCastPortal::token() {
   QFETCH(QString, after);
   if (!kept.isEmpty()) QVERIFY(writeCastToken(tokenPath(), kept));
   QVERIFY(startPortal(args));
-  CastScreen screen(*m_connection, tokenPath());
+  CastScreen screen(m_portal->connection(), tokenPath());
   QSignalSpy failed(&screen, &LiveScreen::failed);
   screen.open();
   // No PipeWire behind the fake's descriptor: the screen fails for want of frames, once started.
@@ -222,7 +202,7 @@ void TestCastPortal::sessionEndsAfterStart_data() {
 void TestCastPortal::sessionEndsAfterStart() {
   QFETCH(QStringList, args);
   QVERIFY(startPortal(args));
-  CastPortal portal(*m_connection);
+  CastPortal portal(m_portal->connection());
   QSignalSpy started(&portal, &CastPortal::started);
   QSignalSpy closed(&portal, &CastPortal::sessionClosed);
   QSignalSpy failed(&portal, &CastPortal::failed);

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "PortalBus.h"
+#include "LoggedPortal.h"
 #include "platform/portal/PortalGlobalKeys.h"
 
 using namespace Qt::StringLiterals;
@@ -35,41 +35,19 @@ class TestGlobalKeys : public QObject {
   void pressesFromOthersIgnored();
 
  private:
-  bool startPortal(const QStringList& args);
-  [[nodiscard]] QStringList log() const;
+  bool startPortal(const QStringList& args) { return m_portal->start(args); }
+  [[nodiscard]] QStringList log() const { return m_portal->log(); }
 
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<PortalBus> m_bus;
-  std::unique_ptr<QDBusConnection> m_connection;
+  std::unique_ptr<LoggedPortal> m_portal;
 };
 
 void TestGlobalKeys::init() {
-  m_dir = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_dir->isValid());
-  m_bus = std::make_unique<PortalBus>();
-  QVERIFY(m_bus->start(m_dir->path()));
+  m_portal = std::make_unique<LoggedPortal>();
+  QVERIFY(m_portal->ready());
 }
 
 void TestGlobalKeys::cleanup() {
-  const QString name = m_connection ? m_connection->name() : QString();
-  m_connection.reset();
-  if (!name.isEmpty()) QDBusConnection::disconnectFromBus(name);
-  m_bus.reset();
-  m_dir.reset();
-}
-
-bool TestGlobalKeys::startPortal(const QStringList& args) {
-  if (!m_bus->startPortal(args + QStringList{u"--log"_s, m_dir->filePath(u"log"_s)}, m_dir->path()))
-    return false;
-  m_connection = std::make_unique<QDBusConnection>(
-      QDBusConnection::connectToBus(m_bus->address(), u"keys-test"_s));
-  return m_connection->isConnected();
-}
-
-QStringList TestGlobalKeys::log() const {
-  QFile file(m_dir->filePath(u"log"_s));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  m_portal.reset();
 }
 
 void TestGlobalKeys::pressesOfTheBoundKeys_data() {
@@ -91,7 +69,7 @@ void TestGlobalKeys::pressesOfTheBoundKeys() {
   QFETCH(bool, heard);
   QFETCH(QStringList, calls);
   QVERIFY(startPortal(args));
-  PortalGlobalKeys keys(*m_connection);
+  PortalGlobalKeys keys(m_portal->connection());
   QSignalSpy pressed(&keys, &GlobalKeys::pressed);
   QSignalSpy released(&keys, &GlobalKeys::released);
   keys.bind(kPickerKeys);
@@ -120,7 +98,7 @@ void TestGlobalKeys::pressesOfTheBoundKeys() {
 // Given back before the desktop made the session: the session is closed and nothing is bound.
 void TestGlobalKeys::unboundBeforeTheSession() {
   QVERIFY(startPortal({}));
-  PortalGlobalKeys keys(*m_connection);
+  PortalGlobalKeys keys(m_portal->connection());
   keys.bind(kPickerKeys);
   keys.unbind();
   QTRY_COMPARE(log(), (QStringList{u"CreateSession"_s, u"Close session"_s}));
@@ -129,15 +107,15 @@ void TestGlobalKeys::unboundBeforeTheSession() {
 // Only the portal's own signals for this session count.
 void TestGlobalKeys::pressesFromOthersIgnored() {
   QVERIFY(startPortal({}));
-  PortalGlobalKeys keys(*m_connection);
+  PortalGlobalKeys keys(m_portal->connection());
   QSignalSpy pressed(&keys, &GlobalKeys::pressed);
   keys.bind(kPickerKeys);
   QTRY_VERIFY(log().contains(kBound));
-  QDBusConnection other = QDBusConnection::connectToBus(m_bus->address(), u"keys-stranger"_s);
-  QString sender = m_connection->baseService().mid(1);
+  QDBusConnection other = QDBusConnection::connectToBus(m_portal->address(), u"keys-stranger"_s);
+  QString sender = m_portal->connection().baseService().mid(1);
   sender.replace(u'.', u'_');
   QDBusMessage forged = QDBusMessage::createTargetedSignal(
-      m_connection->baseService(), u"/org/freedesktop/portal/desktop"_s,
+      m_portal->connection().baseService(), u"/org/freedesktop/portal/desktop"_s,
       u"org.freedesktop.portal.GlobalShortcuts"_s, u"Activated"_s);
   forged << QVariant::fromValue(QDBusObjectPath(u"/org/freedesktop/portal/desktop/session/"_s +
                                                 sender + u"/keys"_s))

@@ -17,16 +17,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
 const QString kCastInterface = u"org.freedesktop.portal.ScreenCast"_s;
-const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
-const QString kSessionInterface = u"org.freedesktop.portal.Session"_s;
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kClosedSlot = SLOT(onSessionClosed(QDBusMessage));
 
-constexpr uint kResponseSuccess = 0;
-constexpr uint kResponseCancelled = 1;
 constexpr uint kMonitors = 1;
 constexpr uint kPersistUntilRevoked = 2;
 constexpr uint kPersistingVersion = 4;  // the interface's version that brought restore tokens
@@ -121,9 +115,9 @@ void CastPortal::start(const QString& restoreToken) {
   if (busy()) return;
   m_step = Step::Offers;
   m_restoreToken = restoreToken;
-  m_owner.setWatchedServices({kService});
+  m_owner.setWatchedServices({kPortalService});
   QDBusMessage getAll = QDBusMessage::createMethodCall(
-      kService, kDesktopPath, u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s);
+      kPortalService, kPortalPath, u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s);
   getAll << kCastInterface;
   send(getAll, m_stepTimeout, &CastPortal::onOffers);
 }
@@ -171,7 +165,7 @@ void CastPortal::request(Step step, const QString& method, const QList<QVariant>
   // Subscribe before calling: the portal may answer before its reply to the call is read.
   follow(portalRequestPath(m_bus.baseService(), token));
   QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kDesktopPath, kCastInterface, method);
+      QDBusMessage::createMethodCall(kPortalService, kPortalPath, kCastInterface, method);
   QList<QVariant> all = arguments;
   all << options;
   call.setArguments(all);
@@ -199,14 +193,15 @@ void CastPortal::onResponse(uint response, const QVariantMap& results,
   if (m_handle.isEmpty() || message.path() != m_handle) return;
   unfollow();
   m_timeout.stop();
-  if (response == kResponseCancelled) return fail(LiveFailure::Cancelled, u"cancelled"_s);
-  if (response != kResponseSuccess)
+  if (response == kPortalResponseCancelled) return fail(LiveFailure::Cancelled, u"cancelled"_s);
+  if (response != kPortalResponseSuccess)
     return fail(LiveFailure::Refused, u"response %1"_s.arg(response));
   switch (m_step) {
     case Step::CreateSession: {
       m_session = results.value(u"session_handle"_s).toString();
       if (m_session.isEmpty()) return fail(LiveFailure::Refused, u"no session handle"_s);
-      m_bus.connect(kService, m_session, kSessionInterface, u"Closed"_s, this, kClosedSlot);
+      m_bus.connect(kPortalService, m_session, kPortalSessionInterface, u"Closed"_s, this,
+                    kClosedSlot);
       QVariantMap options{
           {u"types"_s, kMonitors}, {u"multiple"_s, true}, {u"cursor_mode"_s, m_cursorMode}};
       if (m_version >= kPersistingVersion) {
@@ -231,7 +226,7 @@ void CastPortal::onStarted(const QVariantMap& results) {
   if (m_sources.empty()) return fail(LiveFailure::Refused, u"no streams"_s);
   m_newToken = results.value(u"restore_token"_s).toString();
   m_step = Step::Remote;
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kDesktopPath, kCastInterface,
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kCastInterface,
                                                      u"OpenPipeWireRemote"_s);
   call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
   send(call, m_stepTimeout, &CastPortal::onRemote);
@@ -254,7 +249,8 @@ void CastPortal::onRemote(QDBusPendingCallWatcher* call) {
 void CastPortal::onSessionClosed(const QDBusMessage& message) {
   if (m_session.isEmpty() || message.path() != m_session) return;
   const bool running = m_step == Step::Running;
-  m_bus.disconnect(kService, m_session, kSessionInterface, u"Closed"_s, this, kClosedSlot);
+  m_bus.disconnect(kPortalService, m_session, kPortalSessionInterface, u"Closed"_s, this,
+                   kClosedSlot);
   m_session.clear();  // closed already: nothing to close
   if (running) {
     reset();
@@ -267,19 +263,21 @@ void CastPortal::onSessionClosed(const QDBusMessage& message) {
 void CastPortal::follow(const QString& handle) {
   m_handle = handle;
   // Only the portal's own Response counts, not one that another client sends to the path.
-  m_bus.connect(kService, m_handle, kRequestInterface, u"Response"_s, this, kResponseSlot);
+  m_bus.connect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
+                kResponseSlot);
 }
 
 void CastPortal::unfollow() {
   if (m_handle.isEmpty()) return;
-  m_bus.disconnect(kService, m_handle, kRequestInterface, u"Response"_s, this, kResponseSlot);
+  m_bus.disconnect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
+                   kResponseSlot);
   m_handle.clear();
 }
 
 void CastPortal::close() {
   if (!m_handle.isEmpty()) {
-    QDBusMessage close =
-        QDBusMessage::createMethodCall(kService, m_handle, kRequestInterface, u"Close"_s);
+    QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_handle,
+                                                        kPortalRequestInterface, u"Close"_s);
     close.setAutoStartService(false);
     m_bus.send(close);
   }
@@ -288,9 +286,10 @@ void CastPortal::close() {
 
 void CastPortal::reset() {
   if (!m_session.isEmpty()) {
-    m_bus.disconnect(kService, m_session, kSessionInterface, u"Closed"_s, this, kClosedSlot);
-    QDBusMessage close =
-        QDBusMessage::createMethodCall(kService, m_session, kSessionInterface, u"Close"_s);
+    m_bus.disconnect(kPortalService, m_session, kPortalSessionInterface, u"Closed"_s, this,
+                     kClosedSlot);
+    QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_session,
+                                                        kPortalSessionInterface, u"Close"_s);
     close.setAutoStartService(false);
     m_bus.send(close);
     m_session.clear();

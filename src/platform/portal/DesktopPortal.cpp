@@ -20,10 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
 const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
-const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kScreenshotMethod = u"Screenshot"_s;
 const QString kPickColorMethod = u"PickColor"_s;
 const QString kResponseSignal = u"Response"_s;
@@ -31,8 +28,6 @@ const QString kResponseSignal = u"Response"_s;
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 
 constexpr uint kPickColorVersion = 2;  // the interface's version that brought PickColor
-constexpr uint kResponseSuccess = 0;
-constexpr uint kResponseCancelled = 1;
 constexpr int kChannelMax = 255;
 
 PortalFailure failureOf(const QDBusError& error) {
@@ -112,9 +107,9 @@ void DesktopPortal::requestOffers() {
   if (busy()) return;
   m_method = Method::Offers;
   const QDBusMessage introspect = QDBusMessage::createMethodCall(
-      kService, kDesktopPath, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s);
+      kPortalService, kPortalPath, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s);
   QDBusMessage version = QDBusMessage::createMethodCall(
-      kService, kDesktopPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+      kPortalService, kPortalPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
   version << kScreenshotInterface << u"version"_s;
   m_introspection = send(introspect, m_queryTimeout, &DesktopPortal::onQueryFinished);
   m_version = send(version, m_queryTimeout, &DesktopPortal::onQueryFinished);
@@ -185,12 +180,12 @@ void DesktopPortal::request(Method method) {
   m_requested = std::chrono::system_clock::now();
   m_waiting.start();
   const QString token = freshPortalToken();
-  m_owner.setWatchedServices({kService});
+  m_owner.setWatchedServices({kPortalService});
   // Subscribe before calling: the portal may answer before its reply to the call is read.
   follow(portalRequestPath(m_bus.baseService(), token));
 
   QDBusMessage call = QDBusMessage::createMethodCall(
-      kService, kDesktopPath, kScreenshotInterface,
+      kPortalService, kPortalPath, kScreenshotInterface,
       method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod);
   QVariantMap options{{u"handle_token"_s, token}};
   if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
@@ -225,13 +220,13 @@ void DesktopPortal::onResponse(uint response, const QVariantMap& results,
                                const QDBusMessage& message) {
   if (!busy() || message.path() != m_handle) return;
   const Method method = m_method;
-  if (response == kResponseCancelled) {
+  if (response == kPortalResponseCancelled) {
     const bool tooSoon = method == Method::Screenshot &&
                          std::chrono::milliseconds(m_waiting.elapsed()) < kSoonestPersonalAnswer;
     return fail(tooSoon ? PortalFailure::NotTaken : PortalFailure::Cancelled,
                 u"cancelled after %1 ms"_s.arg(QString::number(m_waiting.elapsed())));
   }
-  if (response != kResponseSuccess)
+  if (response != kPortalResponseSuccess)
     return fail(PortalFailure::Refused, u"response %1"_s.arg(QString::number(response)));
   if (method == Method::Screenshot)
     takeStill(results);
@@ -272,19 +267,21 @@ void DesktopPortal::follow(const QString& handle) {
   m_handle = handle;
   // Only the portal's own Response counts: another client could send one to make us remove a
   // file of its choosing.
-  m_bus.connect(kService, m_handle, kRequestInterface, kResponseSignal, this, kResponseSlot);
+  m_bus.connect(kPortalService, m_handle, kPortalRequestInterface, kResponseSignal, this,
+                kResponseSlot);
 }
 
 void DesktopPortal::unfollow() {
   if (m_handle.isEmpty()) return;
-  m_bus.disconnect(kService, m_handle, kRequestInterface, kResponseSignal, this, kResponseSlot);
+  m_bus.disconnect(kPortalService, m_handle, kPortalRequestInterface, kResponseSignal, this,
+                   kResponseSlot);
   m_handle.clear();
 }
 
 void DesktopPortal::closeRequest() {
   if (m_handle.isEmpty()) return;
   QDBusMessage close =
-      QDBusMessage::createMethodCall(kService, m_handle, kRequestInterface, u"Close"_s);
+      QDBusMessage::createMethodCall(kPortalService, m_handle, kPortalRequestInterface, u"Close"_s);
   close.setAutoStartService(false);
   m_bus.send(close);
 }

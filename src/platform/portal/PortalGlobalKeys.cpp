@@ -16,15 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
 const QString kKeysInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
-const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
-const QString kSessionInterface = u"org.freedesktop.portal.Session"_s;
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kActivatedSlot = SLOT(onActivated(QDBusMessage));
 const char* const kDeactivatedSlot = SLOT(onDeactivated(QDBusMessage));
-constexpr uint kResponseSuccess = 0;
 
 // BindShortcuts's shortcuts, a(sa{sv}).
 struct Shortcut {
@@ -94,7 +89,7 @@ void PortalGlobalKeys::request(const QString& method, const QList<QVariant>& arg
   // Subscribed before the call: the answer may come before the call's reply.
   follow(portalRequestPath(m_bus.baseService(), token));
   QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kDesktopPath, kKeysInterface, method);
+      QDBusMessage::createMethodCall(kPortalService, kPortalPath, kKeysInterface, method);
   QList<QVariant> all = arguments;
   all << options;
   call.setArguments(all);
@@ -115,12 +110,13 @@ void PortalGlobalKeys::onResponse(uint response, const QVariantMap& results,
                                   const QDBusMessage& message) {
   if (m_handle.isEmpty() || message.path() != m_handle) return;
   unfollow();
-  if (response != kResponseSuccess) return giveUp(u"response %1"_s.arg(response));
+  if (response != kPortalResponseSuccess) return giveUp(u"response %1"_s.arg(response));
   if (!std::exchange(m_creating, false)) return;  // the keys are bound
   m_session = results.value(u"session_handle"_s).toString();
   if (m_session.isEmpty()) return giveUp(u"no session handle"_s);
-  m_bus.connect(kService, kDesktopPath, kKeysInterface, u"Activated"_s, this, kActivatedSlot);
-  m_bus.connect(kService, kDesktopPath, kKeysInterface, u"Deactivated"_s, this, kDeactivatedSlot);
+  m_bus.connect(kPortalService, kPortalPath, kKeysInterface, u"Activated"_s, this, kActivatedSlot);
+  m_bus.connect(kPortalService, kPortalPath, kKeysInterface, u"Deactivated"_s, this,
+                kDeactivatedSlot);
   if (m_wanted.isEmpty()) return closeSession();
   bindInSession();
 }
@@ -139,11 +135,12 @@ void PortalGlobalKeys::bindInSession() {
 void PortalGlobalKeys::closeSession() {
   unfollow();
   if (m_session.isEmpty()) return;
-  m_bus.disconnect(kService, kDesktopPath, kKeysInterface, u"Activated"_s, this, kActivatedSlot);
-  m_bus.disconnect(kService, kDesktopPath, kKeysInterface, u"Deactivated"_s, this,
+  m_bus.disconnect(kPortalService, kPortalPath, kKeysInterface, u"Activated"_s, this,
+                   kActivatedSlot);
+  m_bus.disconnect(kPortalService, kPortalPath, kKeysInterface, u"Deactivated"_s, this,
                    kDeactivatedSlot);
-  QDBusMessage close =
-      QDBusMessage::createMethodCall(kService, m_session, kSessionInterface, u"Close"_s);
+  QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_session,
+                                                      kPortalSessionInterface, u"Close"_s);
   close.setAutoStartService(false);
   m_bus.send(close);
   m_session.clear();
@@ -159,12 +156,14 @@ void PortalGlobalKeys::giveUp(const QString& why) {
 void PortalGlobalKeys::follow(const QString& handle) {
   m_handle = handle;
   // Only the portal's own Response counts, not one that another client sends to the path.
-  m_bus.connect(kService, m_handle, kRequestInterface, u"Response"_s, this, kResponseSlot);
+  m_bus.connect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
+                kResponseSlot);
 }
 
 void PortalGlobalKeys::unfollow() {
   if (m_handle.isEmpty()) return;
-  m_bus.disconnect(kService, m_handle, kRequestInterface, u"Response"_s, this, kResponseSlot);
+  m_bus.disconnect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
+                   kResponseSlot);
   m_handle.clear();
 }
 
