@@ -5,6 +5,7 @@
 #include "platform/GlobalKeys.h"
 #include "platform/Instance.h"
 #include "platform/LiveScreen.h"
+#include "platform/LiveScreenChain.h"
 #include "platform/ScreenPortal.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/kwin/KwinSession.h"
@@ -56,12 +57,20 @@ DesktopServices::DesktopServices()
   // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
   // Where the screen cannot be read, the desktop's live screen is tried first: KWin's captures and
-  // pointer on Plasma, natively or through Xwayland, and the portal's cast elsewhere. Neither
-  // costs anything before a pick, and the still remains where it fails.
+  // pointer on Plasma, natively or through Xwayland, and where KWin refuses (a program it does not
+  // know as installed) the portal's cast, as everywhere else. None of it costs anything before a
+  // pick, and the still remains where they fail.
   const QString screen = qEnvironmentVariable("TINTORA_SCREEN");
-  if (!m_screen && screen != u"portal")
-    m_liveScreen =
-        onKde() && screen != u"cast" ? sessionBusKwinLiveScreen() : sessionBusCastScreen();
+  if (!m_screen && screen != u"portal") {
+    if (onKde() && screen != u"cast") {
+      std::vector<std::unique_ptr<LiveScreen>> screens;
+      screens.push_back(sessionBusKwinLiveScreen());
+      screens.push_back(sessionBusCastScreen());
+      m_liveScreen = std::make_unique<LiveScreenChain>(std::move(screens));
+    } else {
+      m_liveScreen = sessionBusCastScreen();
+    }
+  }
   if (!m_screen) m_globalKeys = sessionBusGlobalKeys();
 }
 
