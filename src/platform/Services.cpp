@@ -4,6 +4,7 @@
 
 #include "platform/Instance.h"
 #include "platform/LiveScreen.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScreenPortal.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/kwin/KwinSession.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/session/SessionInstance.h"
+#include "platform/wlr/WlrCapture.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11WindowLayer.h"
@@ -22,6 +24,12 @@ bool onKde() {
   return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
       .split(u':')
       .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+bool onGnome() {
+  return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+      .split(u':')
+      .contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -56,6 +64,12 @@ DesktopServices::DesktopServices()
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
   if (!m_screen && qEnvironmentVariable("TINTORA_SCREEN") == u"cast")
     m_liveScreen = sessionBusCastScreen();
+  // Through Xwayland as well as natively: the capture has a connection of its own, made at the
+  // first pick, so that a start costs nothing here.
+  const QString screenSwitch = qEnvironmentVariable("TINTORA_SCREEN");
+  if (!m_screen && !m_liveScreen && screenSwitch != u"portal" && !onKde() && !onGnome() &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    m_screenCapture = std::make_unique<WlrCapture>();
 }
 
 DesktopServices::~DesktopServices() = default;

@@ -1,9 +1,11 @@
 #pragma once
 // The desktop's services that the windows use, as the interfaces of this folder. Windows take them
 // in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
-// the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads the
-// TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
-// TINTORA_SCREEN=cast offers the desktop's screen cast (cast/) where the screen cannot be read.
+// the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads
+// the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches. TINTORA_SCREEN=cast offers the
+// desktop's screen cast (cast/) where the screen cannot be read. Elsewhere on Wayland, but for
+// GNOME and KDE, which have no screencopy of wlroots, the loader offers wlroots' screencopy (wlr/);
+// TINTORA_SCREEN=portal keeps to the portal's still.
 
 #include <QString>
 #include <memory>
@@ -14,6 +16,7 @@ class Instance;
 class LiveScreen;
 class MessageBox;
 class Screen;
+class ScreenCapture;
 class ScreenPortal;
 class Shell;
 class TrayIcon;
@@ -30,6 +33,9 @@ struct Services {
   ScreenPortal* portal;  // stills of the screen where it cannot be read live
   // The screen streamed by the desktop (TINTORA_SCREEN=cast): used instead of the still.
   LiveScreen* liveScreen = nullptr;
+  // The desktop's pixels on demand (wlroots' screencopy): a live pick over transparent windows,
+  // tried before the still.
+  ScreenCapture* screenCapture = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -41,8 +47,8 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services services() const {
-    return {*m_tray,    *m_windowLayer, *m_messageBox,  *m_clipboard,      *m_shell,
-            *m_dialogs, m_screen.get(), m_portal.get(), m_liveScreen.get()};
+    return {*m_tray,    *m_windowLayer, *m_messageBox,  *m_clipboard,       *m_shell,
+            *m_dialogs, m_screen.get(), m_portal.get(), m_liveScreen.get(), m_screenCapture.get()};
   }
 
  private:
@@ -55,6 +61,7 @@ class DesktopServices {
   std::unique_ptr<Screen> m_screen;
   std::unique_ptr<ScreenPortal> m_portal;
   std::unique_ptr<LiveScreen> m_liveScreen;
+  std::unique_ptr<ScreenCapture> m_screenCapture;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

@@ -172,3 +172,7 @@ QString colorPickerAccept() {
 QString colorPickerReject() {
   return u"关闭"_s;
 }
+
+QString liveWindowTitle(int number) {
+  return number > 0 ? u"Tintora 屏幕取色 %1"_s.arg(number) : u"Tintora 屏幕取色"_s;
+}

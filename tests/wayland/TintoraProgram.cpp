@@ -67,6 +67,7 @@ bool TintoraProgram::start() {
     return false;
   QProcessEnvironment env = m_session.environment();
   if (m_native) env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+  env.insert(m_env);
   return m_session.startAsUser(m_process, folder() + u"/tintora"_s, {}, env);
 }
 
@@ -115,7 +116,8 @@ bool TintoraProgram::holdingCtrl(const std::function<bool()>& action) {
 }
 
 bool TintoraProgram::close() {
-  const QString criteria = m_native ? u"[app_id=\"%1\"]"_s.arg(QLatin1StringView(kApplicationId)) : u"[class=\"Tintora\"]"_s;
+  const QString criteria = m_native ? u"[app_id=\"%1\"]"_s.arg(QLatin1StringView(kApplicationId))
+                                    : u"[class=\"Tintora\"]"_s;
   return m_session.swaymsg({criteria + u" kill"_s}).ok() &&
          m_process.waitForFinished(kExitTimeoutMs);
 }

@@ -1,5 +1,6 @@
 // The screen picker end to end on a real compositor: the program, through Xwayland and natively on
-// headless sway, takes a still of the desktop from the portal, draws the picker inside it and picks
+// headless sway, kept to the portal's way (the live one is tst_waylandlive's), takes a still of
+// the desktop from the portal, draws the picker inside it and picks
 // the still's pixel under the pointer, in physical pixels at integer and fractional scales, also
 // where the picker first showed, which moves out of the pointer's way; the grab list saved through
 // Alt+S and setting.ini after the close hold what was picked. Always on top says that it cannot
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "CoordinatePicture.h"
+#include "PickerExpectations.h"
 #include "TintoraProgram.h"
 #include "WaylandSession.h"
 
@@ -22,9 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// More than two of the picker's 100 ms polls.
-constexpr int kPollsMs = 250;
-constexpr int kWindowTimeoutMs = 15000;
 const QColor kPickerBackground(224, 224, 224);
 const QColor kSolidBackground(0x12, 0x34, 0x56);
 
@@ -35,19 +34,6 @@ QPoint physicalOf(QPointF logical, double scale) {
 QRect physicalOf(QRect logical, double scale) {
   return QRect(physicalOf(logical.topLeft(), scale),
                physicalOf(logical.bottomRight() + QPoint(1, 1), scale) - QPoint(1, 1));
-}
-
-// A grab-list line and the colour fields as the picker writes them: Dec is the colour value
-// red + green * 256 + blue * 65536.
-QString grabEntry(QPoint at, QColor colour) {
-  const int value = colour.red() + colour.green() * 256 + colour.blue() * 65536;
-  return u"X:%1;Y:%2;Dec: %3;Hex:%4;R:%5;G:%6;B:%7"_s.arg(at.x())
-      .arg(at.y())
-      .arg(value)
-      .arg(QString::number(value, 16).toUpper())
-      .arg(colour.red())
-      .arg(colour.green())
-      .arg(colour.blue());
 }
 
 QByteArray settingsHolding(QColor colour) {
@@ -231,6 +217,7 @@ void TestWaylandPicker::picksFromTheStill() {
   };
 
   TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
   QVERIFY2(program.start(), qPrintable(session.errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
@@ -326,6 +313,7 @@ void TestWaylandPicker::staysWhenReachedWithCtrl() {
   START_SESSION(1.0, QSize(1280, 720), false);
   WaylandSession& session = *m_session;
   TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
   QVERIFY2(program.start(), qPrintable(session.errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   const QPointF away(640, 600);
@@ -368,6 +356,7 @@ void TestWaylandPicker::alwaysOnTopOnlyWhereKept() {
   QFETCH(bool, native);
   START_SESSION(1.0, QSize(1280, 720), false);
   TintoraProgram program(*m_session, native, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
   QVERIFY2(program.start(), qPrintable(m_session->errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"t"_s, {u"ctrl"_s}));
