@@ -4,6 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+// Generated from the protocols' descriptions at build time.
+#include <wlr-screencopy-client.h>
+#include <xdg-output-client.h>
 
 #include <QPainter>
 #include <cerrno>
@@ -13,8 +16,6 @@
 
 #include "platform/wlr/OutputLayout.h"
 #include "platform/wlr/ShmImage.h"
-#include "wlr-screencopy-client.h"
-#include "xdg-output-client.h"
 
 using namespace Qt::StringLiterals;
 
