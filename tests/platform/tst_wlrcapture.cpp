@@ -1,16 +1,27 @@
-// The pure parts of the wlroots screencopy: a frame's shared-memory buffer read as a picture in
-// each format wlroots copies into, upright or y-inverted, and a capture of the desktop split into
-// output regions at whole and fractional scales and across outputs.
+// The wlroots screencopy: a frame's shared-memory buffer read as a picture in each format wlroots
+// copies into, upright or y-inverted; a capture of the desktop split into output regions at whole
+// and fractional scales and across outputs; and a compositor that is missing, never answers or
+// hangs up, which fails the opening rather than blocking it.
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/wlr/OutputLayout.h"
 #include "platform/wlr/ShmImage.h"
+#include "platform/wlr/WlrCapture.h"
 
 Q_DECLARE_METATYPE(std::vector<OutputPlace>)
 Q_DECLARE_METATYPE(std::vector<CapturePart>)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,6 +54,8 @@ class TestWlrCapture : public QObject {
   void unreadableBuffers();
   void captureParts_data();
   void captureParts();
+  void brokenCompositors_data();
+  void brokenCompositors();
 };
 
 void TestWlrCapture::shmBuffers_data() {
@@ -135,6 +148,48 @@ void TestWlrCapture::captureParts() {
     QCOMPARE(got[i].pixels.translated(-got[i].bufferOrigin), want[2]);
     QCOMPARE(got[i].target, want[3].topLeft());
   }
+}
+
+void TestWlrCapture::brokenCompositors_data() {
+  QTest::addColumn<QString>("behaviour");
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("none") << u"none"_s << u"no Wayland display to connect to"_s;
+  // Its socket takes the connection (the listen backlog) but nobody reads or writes.
+  QTest::newRow("never answers") << u"silent"_s << u"the compositor does not answer"_s;
+  QTest::newRow("hangs up") << u"hangs up"_s << u"the connection to the compositor broke"_s;
+}
+
+void TestWlrCapture::brokenCompositors() {
+  QFETCH(QString, behaviour);
+  QFETCH(QString, failure);
+  QTemporaryDir runtime;
+  QVERIFY(runtime.isValid());
+  const QByteArray socketPath = QFile::encodeName(runtime.filePath(u"wayland-test"_s));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  qputenv("WAYLAND_DISPLAY", "wayland-test");
+  int server = -1;
+  std::thread hangUp;
+  if (behaviour != u"none") {
+    server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    QVERIFY(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(listen(server, 1) == 0);
+    if (behaviour == u"hangs up")
+      hangUp = std::thread([server] {
+        const int client = accept(server, nullptr, nullptr);
+        if (client >= 0) ::close(client);
+      });
+  }
+  WlrCapture capture;
+  const bool opened = capture.open();
+  if (hangUp.joinable()) hangUp.join();
+  if (server >= 0) ::close(server);
+  QVERIFY(!opened);
+  QCOMPARE(capture.failure(), failure);
+  QVERIFY(capture.capture(QRect(0, 0, 1, 1)).isNull());
+  QCOMPARE(capture.failure(), u"not connected"_s);
 }
 
 QTEST_GUILESS_MAIN(TestWlrCapture)

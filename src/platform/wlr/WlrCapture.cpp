@@ -29,6 +29,9 @@ constexpr std::uint32_t kXdgOutputManagerVersion = 2;
 constexpr std::uint32_t kScreencopyVersion = 3;
 // screencopy sends buffer_done from this version on; before it the shm buffer event alone.
 constexpr std::uint32_t kBufferDoneSince = 3;
+// The most a shared-memory row may hold beyond 32-bit pixels, for alignment.
+constexpr int kMaxBytesPerPixel = 4;
+constexpr int kMaxRowPadding = 4096;
 
 struct Output {
   wl_output* output = nullptr;
@@ -357,8 +360,13 @@ QImage WlrCapture::capture(QRect area) {
                    (frame.shmOffered && (c.managerVersion < kBufferDoneSince || frame.buffersDone));
           },
           deadline);
+      // A buffer larger than the output, or rows much longer than its pixels, is no copy of it.
+      const QSize mode = output.mode;
+      const bool plausible =
+          frame.size.width() <= mode.width() && frame.size.height() <= mode.height() &&
+          frame.stride <= frame.size.width() * kMaxBytesPerPixel + kMaxRowPadding;
       bool copiedOk = false;
-      if (offered && !frame.failed && frame.shmOffered && c.makeBuffer(frame)) {
+      if (offered && !frame.failed && frame.shmOffered && plausible && c.makeBuffer(frame)) {
         zwlr_screencopy_frame_v1_copy(request, c.buffer);
         copiedOk =
             c.waitFor([&frame] { return frame.ready || frame.failed; }, deadline) && frame.ready;
@@ -370,6 +378,8 @@ QImage WlrCapture::capture(QRect area) {
           return failed(u"the connection to the compositor broke"_s);
         if (offered && !frame.failed && !frame.shmOffered)
           return failed(u"the compositor offers no shared-memory format read here"_s);
+        if (offered && !frame.failed && !plausible)
+          return failed(u"the compositor offers a buffer unlike the output"_s);
         return failed(u"the compositor failed the capture"_s);
       }
       copied = imageOfShmBuffer(static_cast<const uchar*>(c.data), qsizetype(c.bytes), frame.size,
