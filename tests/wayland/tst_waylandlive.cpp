@@ -1,15 +1,19 @@
 // The screen picker over the live desktop of headless sway, through Xwayland and natively, at
-// scales 1 and 2: the program captures the desktop through wlroots' screencopy under transparent
-// windows of its own rather than taking the portal's still. A background changed while the picker
-// runs shows in its readings within a few polls; F2 before and after the change grabs both
-// colours, the grab list saved through Alt+S holds them exactly, and Esc ends the captures at once.
+// scales 1, 2 and 1.5: the program captures the desktop through wlroots' screencopy under
+// transparent windows of its own rather than taking the portal's still. The first grab is of a
+// picture whose every pixel differs, read exactly as grim reads the output there; the background
+// then changes to a solid colour while the picker runs, which the next grab a few polls later
+// holds. The grab list saved through Alt+S holds both exactly, and Esc ends the captures at once.
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
 
+#include "CoordinatePicture.h"
 #include "PickerExpectations.h"
 #include "TintoraProgram.h"
 #include "WaylandSession.h"
@@ -18,13 +22,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kFirstBackground(0x12, 0x34, 0x56);
 const QColor kSecondBackground(0xa0, 0x3c, 0x0f);
 const QString kLiveTitle = u"Tintora 屏幕取色"_s;
 // A screencopy request on the program's connection, as WAYLAND_DEBUG logs it.
 const QByteArray kCaptureRequest = "zwlr_screencopy_manager_v1@";
 const QByteArray kCaptureRegion = ".capture_output_region(";
 const QByteArray kManagerDestroy = ".destroy()";
+// The program binding the compositor's screencopy, which its connection does at the first pick.
+const QRegularExpression kManagerBound(uR"(\.bind\(\d+, "zwlr_screencopy_manager_v1")"_s);
 
 // The screencopy requests of the log from the index on: captures, or the manager's destroy.
 qsizetype captureRequests(const QByteArray& log, const QByteArray& request = kCaptureRegion,
@@ -50,8 +55,11 @@ class TestWaylandLive : public QObject {
  private:
   bool startSession(double scale);
   bool waitForBackground(QColor colour, QPoint physical);
+  // The picture back as the background, once it shows: its colour at the physical pixel.
+  QColor showPicture(QPoint physical);
 
   std::unique_ptr<WaylandSession> m_session;
+  QTemporaryDir m_pictureDir;
   double m_scale = 0;
   QString m_sessionError;
 };
@@ -62,7 +70,12 @@ bool TestWaylandLive::startSession(double scale) {
   m_scale = scale;
   WaylandSession::Options options;
   options.scale = scale;
-  options.background = kFirstBackground;
+  if (scale == 1.5) options.size = QSize(1440, 810);
+  options.picture = m_pictureDir.filePath(u"coordinates.png"_s);
+  if (!coordinatePicture(options.size).save(options.picture)) {
+    m_sessionError = u"cannot write "_s + options.picture;
+    return false;
+  }
   // The live pick asks nothing of the portals: a pick that fell back to them fails here.
   options.portals = false;
   if (!m_session->start(options)) {
@@ -70,6 +83,24 @@ bool TestWaylandLive::startSession(double scale) {
     return false;
   }
   return true;
+}
+
+QColor TestWaylandLive::showPicture(QPoint physical) {
+  // The session's copy of it, which its user can read.
+  const QString picture = m_session->folder() + u"/background.png"_s;
+  if (!m_session->swaymsg({u"output"_s, u"*"_s, u"bg"_s, picture, u"fill"_s}).ok()) return {};
+  for (QElapsedTimer timer; !timer.isValid() || timer.elapsed() < kWindowTimeoutMs;) {
+    if (!timer.isValid()) timer.start();
+    const QImage shot = m_session->capture();
+    // At 1.5 the picture is scaled, its pixels near the coordinates rather than equal to them.
+    const QColor shown = shot.rect().contains(physical) ? shot.pixelColor(physical) : QColor();
+    const QColor wanted = coordinateColour(physical);
+    if (shown.isValid() && shown != kSecondBackground &&
+        std::abs(shown.red() - wanted.red()) <= 3 && std::abs(shown.green() - wanted.green()) <= 3)
+      return shown;
+    QTest::qWait(50);
+  }
+  return {};
 }
 
 bool TestWaylandLive::waitForBackground(QColor colour, QPoint physical) {
@@ -90,6 +121,9 @@ void TestWaylandLive::followsTheLiveDesktop_data() {
   QTest::newRow("native") << true << 1.0 << QPointF(1001, 603);
   QTest::newRow("scale 2, Xwayland") << false << 2.0 << QPointF(451, 251);
   QTest::newRow("scale 2, native") << true << 2.0 << QPointF(500.5, 300.5);
+  // 960x540 logical, whole as the scale of the windows' pixels assumes.
+  QTest::newRow("scale 1.5, Xwayland") << false << 1.5 << QPointF(701, 401);
+  QTest::newRow("scale 1.5, native") << true << 1.5 << QPointF(700.5, 400.5);
 }
 
 void TestWaylandLive::followsTheLiveDesktop() {
@@ -102,17 +136,18 @@ void TestWaylandLive::followsTheLiveDesktop() {
   }
   WaylandSession& session = *m_session;
   const QPoint physical(int(std::floor(point.x() * scale)), int(std::floor(point.y() * scale)));
-  QVERIFY(session.swaymsg({u"output"_s, u"*"_s, u"bg"_s, kFirstBackground.name(), u"solid_color"_s})
-              .ok());
-  QVERIFY2(waitForBackground(kFirstBackground, physical), "the first background does not show");
+  const QColor first = showPicture(physical);
+  QVERIFY2(first.isValid(), "the picture does not show");
 
   TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
   // The program's own requests, to tell when it captures.
   program.setEnvironment(u"WAYLAND_DEBUG"_s, u"client"_s);
   QVERIFY2(program.start(), qPrintable(session.errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  QTest::qWait(kPollsMs);
+  // Nothing of it runs before the pick.
   QByteArray log = program.errors();
-  QCOMPARE(captureRequests(log), 0);  // nothing of it runs before the pick
+  QVERIFY(!kManagerBound.match(QString::fromUtf8(log)).hasMatch());
   QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
 
   // Over the live desktop: a window of the screen's size, no full-screen still.
@@ -127,7 +162,7 @@ void TestWaylandLive::followsTheLiveDesktop() {
   QVERIFY(session.movePointer(point));
   // The picker is drawn beside the pointer, the desktop shows through the window under it.
   QTest::qWait(kPollsMs);
-  QCOMPARE(session.capture().pixelColor(physical), kFirstBackground);
+  QCOMPARE(session.capture().pixelColor(physical), first);
   QVERIFY(program.press(u"F2"_s));
   QTest::qWait(kPollsMs);
 
@@ -155,7 +190,7 @@ void TestWaylandLive::followsTheLiveDesktop() {
   QFile file(saved);
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(QString::fromUtf8(file.readAll()),
-           u"(1) "_s + grabEntry(physical, kFirstBackground) + u"\r\n(2) "_s +
+           u"(1) "_s + grabEntry(physical, first) + u"\r\n(2) "_s +
                grabEntry(physical, kSecondBackground) + u"\r\n"_s);
 
   // Back over the live window, where the grabs were, in two steps; then Esc ends the pick, and
@@ -168,6 +203,7 @@ void TestWaylandLive::followsTheLiveDesktop() {
       program.window(TintoraProgram::kMainTitle) && !program.window(kLiveTitle), kWindowTimeoutMs);
   QTest::qWait(4 * kPollsMs);
   log += program.errors();
+  QVERIFY(kManagerBound.match(QString::fromUtf8(log)).hasMatch());
   QVERIFY2(captureRequests(log) > 0, "no screencopy capture was asked for");
   // The connection's screencopy ends with the pick, and no capture follows.
   const qsizetype ended = log.lastIndexOf(kCaptureRequest);
