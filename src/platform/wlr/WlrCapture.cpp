@@ -365,8 +365,10 @@ QImage WlrCapture::capture(QRect area) {
       const bool plausible =
           frame.size.width() <= mode.width() && frame.size.height() <= mode.height() &&
           frame.stride <= frame.size.width() * kMaxBytesPerPixel + kMaxRowPadding;
+      const bool usable = offered && !frame.failed && frame.shmOffered && plausible;
+      const bool made = usable && c.makeBuffer(frame);
       bool copiedOk = false;
-      if (offered && !frame.failed && frame.shmOffered && plausible && c.makeBuffer(frame)) {
+      if (made) {
         zwlr_screencopy_frame_v1_copy(request, c.buffer);
         copiedOk =
             c.waitFor([&frame] { return frame.ready || frame.failed; }, deadline) && frame.ready;
@@ -380,6 +382,7 @@ QImage WlrCapture::capture(QRect area) {
           return failed(u"the compositor offers no shared-memory format read here"_s);
         if (offered && !frame.failed && !plausible)
           return failed(u"the compositor offers a buffer unlike the output"_s);
+        if (usable && !made) return failed(u"no shared memory for the copy"_s);
         return failed(u"the compositor failed the capture"_s);
       }
       copied = imageOfShmBuffer(static_cast<const uchar*>(c.data), qsizetype(c.bytes), frame.size,
