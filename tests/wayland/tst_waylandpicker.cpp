@@ -1,10 +1,11 @@
 // The screen picker end to end on a real compositor: the program, through Xwayland and natively on
 // headless sway, kept to the portal's way (the live one is tst_waylandlive's), takes a still of
-// the desktop from the portal, draws the picker inside it and picks
-// the still's pixel under the pointer, in physical pixels at integer and fractional scales, also
-// where the picker first showed, which moves out of the pointer's way; the grab list saved through
-// Alt+S and setting.ini after the close hold what was picked. Always on top says that it cannot
-// where the window system keeps no window on top.
+// the desktop from the portal, draws the picker inside it and picks the still's pixel under the
+// pointer, in physical pixels at integer and fractional scales, also where the picker first
+// showed, which moves out of the pointer's way; the grab list saved through Alt+S and setting.ini
+// after the close hold what was picked. Where the live way cannot connect, the still is taken,
+// with the reason logged. Always on top says that it cannot where the window system keeps no
+// window on top.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ class TestWaylandPicker : public QObject {
   void picksFromTheStill();
   void staysWhenReachedWithCtrl_data();
   void staysWhenReachedWithCtrl();
+  void stillWhereNoCapture();
 
  private:
   // Rows of one output share a session, which takes seconds to start. The desktop's picture is
@@ -344,6 +346,28 @@ void TestWaylandPicker::staysWhenReachedWithCtrl() {
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
                            kWindowTimeoutMs);
   QVERIFY(program.close());
+}
+
+// Through Xwayland the live pick captures through a Wayland connection of its own; where that
+// cannot be had, Ctrl+E takes the portal's still as before, and the log says why.
+void TestWaylandPicker::stillWhereNoCapture() {
+  START_SESSION(1.0, QSize(1280, 720), false);
+  TintoraProgram program(*m_session, false, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+  program.setEnvironment(u"WAYLAND_DISPLAY"_s, u"wayland-none"_s);
+  QVERIFY2(program.start(), qPrintable(m_session->errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+  QTRY_VERIFY2_WITH_TIMEOUT(program.still(), "no still shown", kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!pickerArea(m_session->capture(), 1).isEmpty(), kWindowTimeoutMs);
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
+                           kWindowTimeoutMs);
+  QVERIFY(program.close());
+  const QByteArray errors = program.errors();
+  QVERIFY2(errors.contains("screen capture: no Wayland display to connect to; taking the "
+                           "desktop's still instead"),
+           errors.constData());
 }
 
 void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
