@@ -125,8 +125,6 @@ void StillScreen::host(QWidget& picker) {
   frame->setObjectName(u"pickerFrame"_s);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   frame->setLineWidth(kFrameLine);
-  // Over a transparent window, too, the picker shows on its own background.
-  frame->setAutoFillBackground(true);
   frame->setCursor(Qt::ArrowCursor);
   auto* title = new QLabel(frame);
   QFont font = title->font();

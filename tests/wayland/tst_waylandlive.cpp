@@ -156,6 +156,8 @@ void TestWaylandLive::followsTheLiveDesktop() {
                             kWindowTimeoutMs);
   QCOMPARE(live->rect, QRect(QPoint(0, 0), session.capture().size() / scale));
   QVERIFY(!program.still());
+  // The picker is drawn on its own background over the transparent window.
+  QTRY_VERIFY_WITH_TIMEOUT(!pickerArea(session.capture(), scale).isEmpty(), kWindowTimeoutMs);
   QTRY_VERIFY_WITH_TIMEOUT(!program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   // In two steps, as a mouse moves: the window hears of the pointer from the motion.
   QVERIFY(session.movePointer(point - QPointF(1, 1)));

@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kPickerBackground(224, 224, 224);
 const QColor kSolidBackground(0x12, 0x34, 0x56);
 
 QPoint physicalOf(QPointF logical, double scale) {
@@ -54,27 +53,6 @@ double changedShare(const QImage& before, const QImage& after, QRect area) {
       changed += before.pixel(x, y) != after.pixel(x, y);
   }
   return double(changed) / (qint64(inside.width()) * inside.height());
-}
-
-// Where the picker is drawn, in physical pixels: the bounds of its background colour, which
-// neither background of the desktop holds, when they are mostly that colour and the picker's size
-// at least. Empty when no picker shows.
-QRect pickerArea(const QImage& shot, double scale) {
-  QRect bounds;
-  qint64 matching = 0;
-  for (int y = 0; y < shot.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-    for (int x = 0; x < shot.width(); ++x) {
-      if ((line[x] | 0xff000000) != kPickerBackground.rgb()) continue;
-      bounds |= QRect(x, y, 1, 1);
-      ++matching;
-    }
-  }
-  const QSize least = QSize(300, 120) * scale;
-  if (bounds.width() < least.width() || bounds.height() < least.height() ||
-      matching < 0.3 * qint64(bounds.width()) * bounds.height())
-    return {};
-  return bounds;
 }
 
 // The rows of a test run once through Xwayland and once natively.
