@@ -193,6 +193,14 @@ bool ScreenPick::pickFromCapture() {
   ScreenCapture* capture = m_services.screenCapture;
   if (!capture) return false;
   if (m_picker) return true;
+  // The windows over the live desktop float, and sway puts every new one on the focused screen
+  // (an X window as well as a native one): with several screens they would not cover them.
+  if (QGuiApplication::screens().size() > 1) {
+    qWarning(
+        "screen capture: the desktop places the windows over its screens itself, all on one;"
+        " taking the desktop's still instead");
+    return false;
+  }
   if (!capture->open() || capture->capture(QRect(0, 0, 1, 1)).isNull()) {
     qWarning("screen capture: %s; taking the desktop's still instead",
              qPrintable(capture->failure()));

@@ -1,11 +1,11 @@
 #pragma once
 // One pick from the screen, from the menu command to the main window shown again.
 //
-// start() chooses the way: the live screen where it can be read (X11); else the live desktop's
-// pixels captured where the desktop gives them (wlroots), under transparent windows that hear the
-// pointer (StillScreen over a ScreenCapture); else the desktop's portal. A capture that cannot
-// open or fails, at the start or while the picker runs, is logged and the pick goes on as the
-// portal's.
+// start() chooses the way: the live screen where it can be read (X11); else, on a single screen,
+// the live desktop's pixels captured where the desktop gives them (wlroots), under transparent
+// windows that hear the pointer (StillScreen over a ScreenCapture); else the desktop's portal. A
+// capture that cannot open or fails, at the start or while the picker runs, is logged and the
+// pick goes on as the portal's.
 // The portal is first asked what it offers, with the main window still shown; it then either
 // hands back a still of the whole desktop, over which the screen picker runs full screen
 // (StillScreen), or, where it takes no stills, one colour of its own picking, which goes straight
