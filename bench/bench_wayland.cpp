@@ -1,18 +1,28 @@
 // What the screen picker costs on a Wayland desktop, measured from outside the running program on
 // a private headless sway (scale 1, a coordinate picture as the background), through Xwayland and
-// natively, at each screen size:
+// natively, at each screen size, over the portal's still (TINTORA_SCREEN=portal) and over the live
+// desktop that sway's screencopy gives:
 // - portal: the desktop portal's own screenshot, from portal_screenshot's call to the answer;
 // - still: Ctrl+E to the full-screen still shown. It starts when the key has been sent (the key
 //   tool's return) or, if sway reports it first, when the main window goes away, the program's
 //   first reaction to the key; it ends when sway maps the still's window, which for a Wayland
 //   surface (and for Xwayland's, whose surface gets its contents when the program draws) is the
 //   first painted frame, read as sway's IPC window events arrive. The output shows it at its
-//   next frame, up to 17 ms later at 60 Hz. Beside it the picker's window mapped;
+//   next frame, up to 17 ms later at 60 Hz. The picker is drawn inside that window. Live: to the
+//   transparent window over the desktop, with the picker in it, counted from the key tool's start
+//   (the window may come before the tool returns, and before the main window goes), so that the
+//   key tool's own time, given beside it, is in the figure (wtype waits 100 ms before its keys,
+//   for native windows); and to the
+//   first reading, the picker's first poll's screencopy request (the one after the capture's
+//   probe), as the program's WAYLAND_DEBUG log brings it in (the log is left out of the round
+//   that measures CPU);
 // - memory: VmRSS before Ctrl+E, and VmRSS and VmHWM with the still shown;
-// - CPU with the still shown: the program's threads' time from their schedstat per second over a
-//   stretch, the pointer still and then moving 30 px every 100 ms back and forth; beside it the
-//   compositor's (sway and Xwayland).
-// Portal shots and pickings alternate, so that both see the same state of the machine.
+// - CPU with the still (or the live window) shown: the program's threads' time from their
+//   schedstat per second over a stretch, the pointer still and then moving 30 px every 100 ms back
+//   and forth; beside it the compositor's (sway and Xwayland), which live copies the screen's
+//   pixels at every poll.
+// Portal shots and pickings over the still alternate, so that both see the same state of the
+// machine.
 //
 // run: bench_wayland [--rounds N] [--seconds N] [--sizes WxH[,WxH...]]
 //   --rounds N   pickings per size and platform, each with a portal shot before it (5)
@@ -63,6 +73,9 @@ constexpr auto kEventTimeout = std::chrono::seconds(20);
 constexpr int kWindowWaitMs = 20000;
 constexpr double kTargetMs = 50;
 constexpr double kKiBPerMiB = 1024;
+// A screencopy request in the program's WAYLAND_DEBUG log; the first of a pick is the probe.
+const QByteArray kCaptureRequest = ".capture_output_region(";
+constexpr int kFirstReading = 2;
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -178,7 +191,7 @@ double scheduledMs(const QList<pid_t>& pids) {
 }
 
 struct Picking {
-  double stillMs = -1, pickerMs = -1;
+  double stillMs = -1, readingMs = -1, keyToolMs = -1;
   double rssBeforeMiB = -1, rssMiB = -1, hwmMiB = -1;
 };
 
@@ -187,8 +200,8 @@ struct Cpu {
 };
 
 struct Row {
-  QString size, platform, problem;
-  QList<double> portalMs, stillMs, pickerMs, rssBefore, rss, hwm;
+  QString size, platform, mode, problem;
+  QList<double> portalMs, stillMs, readingMs, keyToolMs, rssBefore, rss, hwm;
   Cpu cpu;
 };
 
@@ -198,14 +211,16 @@ class Bench {
 
   // One row per platform, or the reason why there is none.
   QList<Row> run() {
-    QList<Row> rows(2);
-    for (int native = 0; native < 2; ++native) {
-      rows[native].size = sizeName();
-      rows[native].platform = native ? u"native"_s : u"Xwayland"_s;
+    // Over the still and live, through Xwayland and natively.
+    QList<Row> rows(4);
+    for (int i = 0; i < 4; ++i) {
+      rows[i].size = sizeName();
+      rows[i].platform = i % 2 ? u"native"_s : u"Xwayland"_s;
+      rows[i].mode = i < 2 ? u"still"_s : u"live"_s;
     }
     QString problem = startSession();
-    for (int native = 0; native < 2 && problem.isEmpty(); ++native)
-      rows[native].problem = runPlatform(native != 0, rows[native]);
+    for (int i = 0; i < 4 && problem.isEmpty(); ++i)
+      rows[i].problem = runPlatform(i % 2 != 0, i >= 2, rows[i]);
     if (!problem.isEmpty()) {
       for (Row& row : rows) row.problem = problem;
     }
@@ -227,15 +242,18 @@ class Bench {
     return {};
   }
 
-  QString runPlatform(bool native, Row& row) {
+  QString runPlatform(bool native, bool live, Row& row) {
     for (int round = 0; round < m_rounds; ++round) {
-      const double portal = portalShot();
-      if (portal < 0) return u"the portal's screenshot failed: "_s + m_session.errorText();
-      row.portalMs << portal;
+      if (!live) {
+        const double portal = portalShot();
+        if (portal < 0) return u"the portal's screenshot failed: "_s + m_session.errorText();
+        row.portalMs << portal;
+      }
       QString problem;
-      const Picking p = pick(native, round == 0 ? &row.cpu : nullptr, problem);
+      const Picking p = pick(native, live, round == 0 ? &row.cpu : nullptr, problem);
       if (!problem.isEmpty()) return problem;
-      row.stillMs << p.stillMs, row.pickerMs << p.pickerMs;
+      row.stillMs << p.stillMs, row.keyToolMs << p.keyToolMs;
+      if (p.readingMs >= 0) row.readingMs << p.readingMs;
       row.rssBefore << p.rssBeforeMiB, row.rss << p.rssMiB, row.hwm << p.hwmMiB;
     }
     return {};
@@ -260,10 +278,27 @@ class Bench {
     return false;
   }
 
-  // One opening of the picker and its close; with cpu, the CPU stretches over the still too.
-  Picking pick(bool native, Cpu* cpu, QString& problem) {
+  // The program's WAYLAND_DEBUG log until its count-th screencopy request, stamped when it comes.
+  static std::optional<Clock::time_point> captureRequest(TintoraProgram& program, int count,
+                                                         Clock::time_point deadline) {
+    QByteArray log;
+    while (Clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      log += program.errors();
+      if (log.count(kCaptureRequest) >= count) return Clock::now();
+    }
+    return std::nullopt;
+  }
+
+  // One opening of the picker and its close; with cpu, the CPU stretches over the still (or the
+  // live window) too.
+  Picking pick(bool native, bool live, Cpu* cpu, QString& problem) {
     Picking p;
     TintoraProgram program(m_session, native, QStringLiteral(TINTORA_BINARY));
+    if (!live)
+      program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
+    else if (!cpu)
+      program.setEnvironment(u"WAYLAND_DEBUG"_s, u"client"_s);
     if (!program.start() || !waitForMainWindow(program)) {
       problem = u"the program did not start"_s;
       return p;
@@ -279,24 +314,33 @@ class Bench {
       problem = u"sway's IPC does not answer"_s;
       return p;
     }
+    const Clock::time_point pressed = Clock::now();
     program.press(u"e"_s, {u"ctrl"_s});
-    Clock::time_point start = Clock::now();
-    std::optional<Clock::time_point> still, picker;
+    Clock::time_point start = live ? pressed : Clock::now();
+    p.keyToolMs = msBetween(pressed, Clock::now());
+    std::optional<Clock::time_point> still;
     const Clock::time_point deadline = Clock::now() + kEventTimeout;
-    while (!picker) {
+    while (!still) {
       const std::optional<WindowEvent> event = events.next(deadline);
       if (!event) break;
       if (!isOurs(event->container, native)) continue;
-      if (event->change == u"close"_s && !still) start = std::min(start, event->at);
-      if (event->change != u"new"_s) continue;
-      (still ? picker : still) = event->at;
+      if (event->change == u"close"_s && !live) start = std::min(start, event->at);
+      if (event->change == u"new"_s) still = event->at;
     }
-    if (!picker) {
-      problem = u"no still and picker within %1 s"_s.arg(kEventTimeout.count());
+    if (!still) {
+      problem = u"no window within %1 s"_s.arg(kEventTimeout.count());
       return p;
     }
     p.stillMs = msBetween(start, *still);
-    p.pickerMs = msBetween(start, *picker);
+    if (live && !cpu) {
+      const std::optional<Clock::time_point> reading =
+          captureRequest(program, kFirstReading, deadline);
+      if (!reading) {
+        problem = u"no live reading within %1 s"_s.arg(kEventTimeout.count());
+        return p;
+      }
+      p.readingMs = msBetween(start, *reading);
+    }
 
     std::this_thread::sleep_for(kSettle);
     p.rssMiB = double(proc::statusKiB(pid, "VmRSS:")) / kKiBPerMiB;
@@ -349,40 +393,46 @@ QString figure(double value) {
 }
 
 void printTables(const QList<Row>& rows) {
-  const QList<int> times = {-10, -9, 20, 20, 12, 20};
-  printLine(line({u"size"_s, u"platform"_s, u"portal ms"_s, u"Ctrl+E->still ms"_s,
-                  u"still-portal"_s, u"Ctrl+E->picker ms"_s},
+  const QList<int> times = {-10, -9, -6, 20, 20, 14, 20, 20};
+  printLine(line({u"size"_s, u"platform"_s, u"mode"_s, u"portal ms"_s, u"Ctrl+E->window ms"_s,
+                  u"window-portal"_s, u"Ctrl+E->reading ms"_s, u"key tool ms"_s},
                  times));
   for (const Row& r : rows) {
     if (!r.problem.isEmpty()) {
-      printLine(line({r.size, r.platform, u"failed: "_s + r.problem}, {-10, -9, 0}));
+      printLine(line({r.size, r.platform, r.mode, u"failed: "_s + r.problem}, {-10, -9, -6, 0}));
       continue;
     }
-    const double over = stats::median(r.stillMs) - stats::median(r.portalMs);
-    printLine(line({r.size, r.platform, spread(r.portalMs), spread(r.stillMs),
-                    number(over) + (over <= kTargetMs ? u" ok"_s : u" OVER"_s), spread(r.pickerMs)},
+    QString over = u"-"_s;
+    if (!r.portalMs.isEmpty()) {
+      const double ms = stats::median(r.stillMs) - stats::median(r.portalMs);
+      over = number(ms) + (ms <= kTargetMs ? u" ok"_s : u" OVER"_s);
+    }
+    printLine(line({r.size, r.platform, r.mode, spread(r.portalMs), spread(r.stillMs), over,
+                    spread(r.readingMs), spread(r.keyToolMs)},
                    times));
   }
   printLine({});
-  const QList<int> costs = {-10, -9, 11, 11, 9, 11, 11, 12, 12};
-  printLine(line({u"size"_s, u"platform"_s, u"RSS before"_s, u"RSS still"_s, u"HWM"_s,
+  const QList<int> costs = {-10, -9, -6, 11, 11, 9, 11, 11, 12, 12};
+  printLine(line({u"size"_s, u"platform"_s, u"mode"_s, u"RSS before"_s, u"RSS shown"_s, u"HWM"_s,
                   u"CPU still"_s, u"CPU moving"_s, u"comp. still"_s, u"comp. moving"_s},
                  costs));
   for (const Row& r : rows) {
     if (!r.problem.isEmpty()) continue;
     printLine(
-        line({r.size, r.platform, number(stats::median(r.rssBefore)), number(stats::median(r.rss)),
-              number(stats::median(r.hwm)), figure(r.cpu.still), figure(r.cpu.moving),
-              figure(r.cpu.compositorStill), figure(r.cpu.compositorMoving)},
+        line({r.size, r.platform, r.mode, number(stats::median(r.rssBefore)),
+              number(stats::median(r.rss)), number(stats::median(r.hwm)), figure(r.cpu.still),
+              figure(r.cpu.moving), figure(r.cpu.compositorStill), figure(r.cpu.compositorMoving)},
              costs));
   }
   printLine({});
+  printLine(u"  times: median [quartiles] of the rounds, in ms; window: the still, or live the"_s);
   printLine(
-      u"  times: median [quartiles] of the rounds, in ms; still-portal: the difference of the"_s);
-  printLine(u"  medians, against the target of "_s + number(kTargetMs, 0) + u" ms"_s);
+      u"  transparent one; window-portal: the difference of the medians, against the target"_s);
+  printLine(u"  of "_s + number(kTargetMs, 0) + u" ms; reading: live, the first poll's capture;"_s);
+  printLine(u"  live times count from the key tool's start, and hold its time (key tool)"_s);
   printLine(
       u"  memory: MiB (medians); CPU: ms per second of the program's threads, and of sway and"_s);
-  printLine(u"  Xwayland (comp.), over the still: pointer still, then moving"_s);
+  printLine(u"  Xwayland (comp.), over the still or live: pointer still, then moving"_s);
 }
 
 }  // namespace

@@ -573,6 +573,14 @@ You can pick a colour with the desktop&apos;s own colour picker instead.</transl
         <source>Tintora 屏幕取色：退出</source>
         <translation>Tintora screen picker: close</translation>
     </message>
+    <message>
+        <source>Tintora 屏幕取色 %1</source>
+        <translation>Tintora Screen Picker %1</translation>
+    </message>
+    <message>
+        <source>Tintora 屏幕取色</source>
+        <translation>Tintora Screen Picker</translation>
+    </message>
 </context>
 <context>
     <name>PictureFailure</name>

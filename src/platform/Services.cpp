@@ -6,6 +6,7 @@
 #include "platform/Instance.h"
 #include "platform/LiveScreen.h"
 #include "platform/LiveScreenChain.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScreenPortal.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/kwin/KwinSession.h"
@@ -13,6 +14,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/session/SessionInstance.h"
+#include "platform/wlr/WlrCapture.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11WindowLayer.h"
@@ -24,6 +26,12 @@ bool onKde() {
   return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
       .split(u':')
       .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+bool onGnome() {
+  return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+      .split(u':')
+      .contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -58,8 +66,9 @@ DesktopServices::DesktopServices()
   if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
   // Where the screen cannot be read, the desktop's live screen is tried first: KWin's captures and
   // pointer on Plasma, natively or through Xwayland, and where KWin refuses (a program it does not
-  // know as installed) the portal's cast, as everywhere else. None of it costs anything before a
-  // pick, and the still remains where they fail.
+  // know as installed) the portal's cast; the cast on GNOME; wlroots' screencopy elsewhere, over
+  // its own connection, with the cast behind it. None of it costs anything before a pick, and the
+  // still remains where they fail.
   const QString screen = qEnvironmentVariable("TINTORA_SCREEN");
   if (!m_screen && screen != u"portal") {
     if (onKde() && screen != u"cast") {
@@ -70,6 +79,9 @@ DesktopServices::DesktopServices()
     } else {
       m_liveScreen = sessionBusCastScreen();
     }
+    if (screen != u"cast" && !onKde() && !onGnome() &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      m_screenCapture = std::make_unique<WlrCapture>();
   }
   if (!m_screen) m_globalKeys = sessionBusGlobalKeys();
 }

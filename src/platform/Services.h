@@ -2,9 +2,11 @@
 // The desktop's services that the windows use, as the interfaces of this folder. Windows take them
 // in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
 // the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads
-// the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches. Where the screen cannot be read, the
-// desktop's screen cast (cast/) is offered, and the portal's stills beside it;
-// TINTORA_SCREEN=portal leaves the cast out.
+// the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches. Where the screen cannot be read, a
+// live screen is offered before the portal's stills: KWin's on Plasma (kwin/), and the portal's
+// cast where KWin refuses; the portal's cast on GNOME (cast/); wlroots' screencopy elsewhere on
+// Wayland (wlr/), with the cast behind it. TINTORA_SCREEN=portal keeps to the portal's stills,
+// TINTORA_SCREEN=cast takes the cast alone.
 
 #include <QString>
 #include <memory>
@@ -16,6 +18,7 @@ class Instance;
 class LiveScreen;
 class MessageBox;
 class Screen;
+class ScreenCapture;
 class ScreenPortal;
 class Shell;
 class TrayIcon;
@@ -34,6 +37,9 @@ struct Services {
   LiveScreen* liveScreen = nullptr;
   // Keys that reach the program while another has the focus, where it hears none (Wayland).
   GlobalKeys* globalKeys = nullptr;
+  // The desktop's pixels on demand (wlroots' screencopy): a live pick over transparent windows,
+  // tried before the still.
+  ScreenCapture* screenCapture = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -45,8 +51,17 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services services() const {
-    return {*m_tray,    *m_windowLayer, *m_messageBox,  *m_clipboard,       *m_shell,
-            *m_dialogs, m_screen.get(), m_portal.get(), m_liveScreen.get(), m_globalKeys.get()};
+    return {*m_tray,
+            *m_windowLayer,
+            *m_messageBox,
+            *m_clipboard,
+            *m_shell,
+            *m_dialogs,
+            m_screen.get(),
+            m_portal.get(),
+            m_liveScreen.get(),
+            m_globalKeys.get(),
+            m_screenCapture.get()};
   }
 
  private:
@@ -60,6 +75,7 @@ class DesktopServices {
   std::unique_ptr<ScreenPortal> m_portal;
   std::unique_ptr<LiveScreen> m_liveScreen;
   std::unique_ptr<GlobalKeys> m_globalKeys;
+  std::unique_ptr<ScreenCapture> m_screenCapture;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

@@ -221,3 +221,8 @@ QString colorPickerAccept() {
 QString colorPickerReject() {
   return QCoreApplication::translate("PickerText", "关闭");
 }
+
+QString liveWindowTitle(int number) {
+  return number > 0 ? QCoreApplication::translate("PickerText", "Tintora 屏幕取色 %1").arg(number)
+                    : QCoreApplication::translate("PickerText", "Tintora 屏幕取色");
+}

@@ -94,3 +94,7 @@ struct DesktopFacts {
 [[nodiscard]] QString colorPickerOffer();
 [[nodiscard]] QString colorPickerAccept();
 [[nodiscard]] QString colorPickerReject();
+
+// The title of a transparent window over the live desktop: numbered (from 1) where there are
+// several screens, 0 for the one of a single screen.
+[[nodiscard]] QString liveWindowTitle(int number);

@@ -15,6 +15,7 @@
 #include "platform/GlobalKeys.h"
 #include "platform/LiveScreen.h"
 #include "platform/Screen.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScreenPortal.h"
 #include "screen/PickerText.h"
 #include "screen/ScreenPicker.h"
@@ -90,6 +91,8 @@ void ScreenPick::start() {
   // answers no read at all.
   if (m_services.screen && !m_services.screen->grab(QRect(0, 0, 1, 1)).isNull()) {
     openPickerOver(*m_services.screen);
+  } else if (pickFromCapture()) {
+    // The picker runs over the live desktop.
   } else if (pickLive()) {
     // The picker opens once the desktop streams.
   } else if (m_services.portal) {
@@ -218,6 +221,45 @@ void ScreenPick::fallBackFromLive(LiveFailure failure, const QString& detail) {
     pickThroughPortal();
   else
     end();
+}
+
+// The desktop's pixels, where the loader offers a capture of them: one reading first tells that
+// the desktop answers, before anything shows.
+bool ScreenPick::pickFromCapture() {
+  ScreenCapture* capture = m_services.screenCapture;
+  if (!capture) return false;
+  if (m_picker) return true;
+  // The windows over the live desktop float, and sway puts every new one on the focused screen
+  // (an X window as well as a native one): with several screens they would not cover them.
+  if (QGuiApplication::screens().size() > 1) {
+    qWarning(
+        "screen capture: the desktop places the windows over its screens itself, all on one;"
+        " taking the desktop's still instead");
+    return false;
+  }
+  if (!capture->open() || capture->capture(QRect(0, 0, 1, 1)).isNull()) {
+    qWarning("screen capture: %s; taking the desktop's still instead",
+             qPrintable(capture->failure()));
+    capture->close();
+    return false;
+  }
+  m_still = new StillScreen(*capture, this);
+  // Queued: it is told inside a poll of the picker, which must end before the picker closes.
+  connect(m_still, &StillScreen::captureFailed, this, &ScreenPick::captureFailed,
+          Qt::QueuedConnection);
+  m_still->show();
+  openPickerOver(*m_still);
+  // Nothing is asked of the desktop once the picker has gone.
+  connect(m_picker, &ScreenPicker::closed, this, [capture] { capture->close(); });
+  return true;
+}
+
+// The capture failed while the picker ran: the pick ends, and the still takes over.
+void ScreenPick::captureFailed(const QString& why) {
+  qWarning("screen capture: %s; taking the desktop's still instead", qPrintable(why));
+  // Gone once closed, though deleted later: the still's pick must not wait for it.
+  if (m_picker) std::exchange(m_picker, nullptr)->close();
+  if (!m_closed && m_services.portal) pickThroughPortal();
 }
 
 void ScreenPick::pickThroughPortal() {

@@ -1,10 +1,12 @@
 #pragma once
 // One pick from the screen, from the menu command to the main window shown again.
 //
-// start() chooses the way: the live screen where it can be read (X11), else the screen that the
-// desktop streams (LiveScreen), else the desktop's portal. A stream that cannot be had, or stops
-// while the picker runs, gives way to the portal's still, and the picker over that still says why
-// once in the run.
+// start() chooses the way: the live screen where it can be read (X11); else, on a single screen,
+// the live desktop's pixels captured where the desktop gives them (wlroots), under transparent
+// windows that hear the pointer (StillScreen over a ScreenCapture); else the screen that the
+// desktop streams (LiveScreen); else the desktop's portal. A capture or stream that cannot be had,
+// or fails while the picker runs, gives way to the portal's still; for a stream, the picker over
+// that still says why once in the run.
 // The portal is first asked what it offers, with the main window still shown; it then either
 // hands back a still of the whole desktop, over which the screen picker runs full screen
 // (StillScreen), or, where it takes no stills, one colour of its own picking, which goes straight
@@ -63,6 +65,8 @@ class ScreenPick : public QObject {
   bool pickLive();
   void fallBackFromLive(LiveFailure failure, const QString& detail);
   void passKey(Qt::Key key, bool press);
+  bool pickFromCapture();
+  void captureFailed(const QString& why);
   void takeOffer(const PortalOffer& offer);
   void showStill(const QImage& still);
   void takeColor(const QColor& color);

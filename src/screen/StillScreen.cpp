@@ -12,7 +12,9 @@
 #include <tuple>
 #include <utility>
 
+#include "screen/PickerText.h"
 #include "screen/ScreenPicker.h"
+#include "screen/StillCapture.h"
 #include "screen/StillWindow.h"
 
 using namespace Qt::StringLiterals;
@@ -58,9 +60,18 @@ QPoint cornerAwayFrom(QPointF pointer, QSize frame, QSize area) {
 }  // namespace
 
 StillScreen::StillScreen(const QImage& still, QObject* parent)
-    : QObject(parent), m_still(still.convertToFormat(QImage::Format_RGB32)) {
+    : StillScreen(std::make_unique<StillCapture>(still), nullptr, parent) {}
+
+StillScreen::StillScreen(ScreenCapture& live, QObject* parent)
+    : StillScreen(nullptr, &live, parent) {}
+
+StillScreen::StillScreen(std::unique_ptr<StillCapture> still, ScreenCapture* live, QObject* parent)
+    : QObject(parent),
+      m_ownPixels(std::move(still)),
+      m_pixels(live ? live : m_ownPixels.get()),
+      m_still(live ? QImage() : m_ownPixels->picture()) {
   for (const QScreen* screen : QGuiApplication::screens()) m_desktop |= screen->geometry();
-  if (!m_desktop.isEmpty()) m_scale = m_still.width() / double(m_desktop.width());
+  if (!m_desktop.isEmpty()) m_scale = m_pixels->size().width() / double(m_desktop.width());
   m_clock.start();
   qApp->installEventFilter(this);
 }
@@ -84,10 +95,16 @@ void StillScreen::show() {
     auto* window = new StillWindow(m_still, part, screen);
     // A title of its own: a desktop that lists it would otherwise number the main window's.
     const qsizetype count = QGuiApplication::screens().size();
-    window->setWindowTitle(count > 1 ? tr("Tintora 截图 %1").arg(m_windows.size() + 1)
-                                     : tr("Tintora 截图"));
+    const int number = count > 1 ? int(m_windows.size()) + 1 : 0;
+    if (m_still.isNull())
+      window->setWindowTitle(liveWindowTitle(number));
+    else
+      window->setWindowTitle(number ? tr("Tintora 截图 %1").arg(number) : tr("Tintora 截图"));
     m_windows.emplace_back(window);
-    window->showFullScreen();
+    if (m_still.isNull())
+      window->show();
+    else
+      window->showFullScreen();
   }
 }
 
@@ -185,8 +202,9 @@ QPoint StillScreen::physicalOf(QPointF logical) const {
 }
 
 QColor StillScreen::pixel(QPoint at) {
-  if (!m_still.rect().contains(at)) return {};
-  return m_still.pixelColor(at);
+  if (!QRect(QPoint(0, 0), size()).contains(at)) return {};
+  const QImage one = grab(QRect(at, QSize(1, 1)));
+  return one.isNull() ? QColor() : one.pixelColor(0, 0);
 }
 
 bool StillScreen::isKeyDown(Qt::Key key) {
@@ -194,14 +212,11 @@ bool StillScreen::isKeyDown(Qt::Key key) {
 }
 
 QImage StillScreen::grab(QRect area) {
-  if (area.isEmpty()) return {};
-  QImage part(area.size(), QImage::Format_RGB32);
-  part.fill(Qt::black);
-  const QRect inside = area & m_still.rect();
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    std::copy_n(
-        reinterpret_cast<const QRgb*>(m_still.constScanLine(y)) + inside.left(), inside.width(),
-        reinterpret_cast<QRgb*>(part.scanLine(y - area.top())) + inside.left() - area.left());
+  // A failed capture is not asked again: a stalled desktop would cost its timeout at every poll.
+  if (area.isEmpty() || m_captureFailed) return {};
+  QImage part = m_pixels->capture(area);
+  if (part.isNull() && !std::exchange(m_captureFailed, true))
+    Q_EMIT captureFailed(m_pixels->failure());
   return part;
 }
 
@@ -218,7 +233,11 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
         // scale 2 and rounds the last half pixel off the screen; the window's keeps the fraction.
         const auto* pointer = static_cast<QSinglePointEvent*>(event);
         const QPointF at = pointer->scenePosition();
-        m_pointer = physicalOf(window->screen()->geometry().topLeft() + at);
+        // A live window is placed by the desktop, which an X client learns; a full-screen still
+        // lies on its screen.
+        const QPoint origin = m_still.isNull() ? window->geometry().topLeft()
+                                               : window->screen()->geometry().topLeft();
+        m_pointer = physicalOf(origin + at);
         m_pointerKnown = true;
         // An enter carries no keys or buttons of its own, and the application's may be stale: a
         // Ctrl+E released after its window hid. Only a move says the picker is reached on purpose.

@@ -1,12 +1,15 @@
 #pragma once
 // The screen as a still, for desktops where the screen cannot be read live (Wayland, and rootless
 // Xwayland): one picture of the whole desktop, taken by the desktop portal, shown full screen on
-// every screen so that the user points at it as at the live desktop.
+// every screen so that the user points at it as at the live desktop. Or the live desktop itself,
+// where its pixels can be captured but its pointer not be read (wlroots' screencopy): then the
+// windows are transparent and of the screen's size, not full screen (a compositor shows nothing
+// beneath a full-screen window), and every reading is a capture of the desktop beneath them.
 //
-// Coordinates are physical pixels of the whole desktop, that is pixels of the still. The windows
-// report the pointer in logical coordinates of their screen; the still covers the union of the
-// screens' logical geometries at one scale (the still's width over that union's width), so a
-// logical point maps to the still by that scale, at integer and fractional scales alike.
+// Coordinates are physical pixels of the whole desktop, that is pixels of the still or of the
+// capture. The windows report the pointer in logical coordinates of their screen; the pixels cover
+// the union of the screens' logical geometries at one scale (their width over that union's width),
+// so a logical point maps to them by that scale, at integer and fractional scales alike.
 //
 // The pointer comes from the mouse moves and enters of the still windows and of every widget in
 // them, the picker's own included (the last one seen). The keys come from the press and release
@@ -21,22 +24,28 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 #include "platform/KeyTapLatch.h"
 #include "platform/Screen.h"
+#include "platform/ScreenCapture.h"
 #include "platform/WindowLayer.h"
 
 class QWidget;
+class StillCapture;
 class StillWindow;
 
 class StillScreen : public QObject, public Screen {
   Q_OBJECT
  public:
   explicit StillScreen(const QImage& still, QObject* parent = nullptr);
+  // Over the live desktop: live is open, and outlives this screen.
+  explicit StillScreen(ScreenCapture& live, QObject* parent = nullptr);
   ~StillScreen() override;
 
-  // Shows the still full screen, one window per screen. Windows that belong to the still, such
+  // Shows the still full screen (or the transparent windows over the live desktop), one window
+  // per screen. Windows that belong to the still, such
   // as dialogs, should be made transient for anchor() so that the desktop keeps them above it.
   void show();
   [[nodiscard]] QWidget* anchor() const;
@@ -62,7 +71,7 @@ class StillScreen : public QObject, public Screen {
   [[nodiscard]] QColor pixel(QPoint at) override;
   [[nodiscard]] bool isKeyDown(Qt::Key key) override;
   [[nodiscard]] QImage grab(QRect area) override;
-  [[nodiscard]] QSize size() override { return m_still.size(); }
+  [[nodiscard]] QSize size() override { return m_pixels->size(); }
 
   // The still's pixel under a logical point of the desktop.
   [[nodiscard]] QPoint physicalOf(QPointF logical) const;
@@ -70,6 +79,8 @@ class StillScreen : public QObject, public Screen {
  Q_SIGNALS:
   // Alt+S in a still window, where the picker's own access key cannot reach.
   void saveRequested();
+  // A capture of the live desktop failed (why: for the log); its readings are null from now on.
+  void captureFailed(const QString& why);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,7 +89,12 @@ class StillScreen : public QObject, public Screen {
   void pointerAt(const StillWindow& window, QPointF logical, bool onPurpose);
   [[nodiscard]] StillWindow* hostWindow() const;
 
-  QImage m_still;
+  StillScreen(std::unique_ptr<StillCapture> still, ScreenCapture* live, QObject* parent);
+
+  std::unique_ptr<StillCapture> m_ownPixels;  // the still's
+  ScreenCapture* m_pixels;
+  QImage m_still;  // shown in the windows; none over the live desktop
+  bool m_captureFailed = false;
   QString m_notice;
   QRect m_desktop;  // the union of the screens' logical geometries
   double m_scale = 1.0;

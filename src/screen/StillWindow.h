@@ -1,7 +1,8 @@
 #pragma once
 // One screen's part of a still of the desktop, shown full screen and without a frame at the
 // still's own resolution: at the screen's device pixel ratio, one pixel of the still is one pixel
-// of the screen.
+// of the screen. Without a still, a transparent window of the screen's size over the live desktop,
+// fixed in size so that a tiling desktop floats it rather than sharing the screen with it.
 
 #include <QImage>
 #include <QWidget>
@@ -11,7 +12,7 @@ class QScreen;
 class StillWindow : public QWidget {
   Q_OBJECT
  public:
-  // part: the rectangle of the still that the screen shows.
+  // part: the rectangle of the still that the screen shows; a null still: none.
   StillWindow(const QImage& still, QRect part, QScreen* screen);
 
  protected:

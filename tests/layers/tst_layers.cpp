@@ -1,8 +1,8 @@
 // The rules of the source tree's layers, read from the sources themselves: includes name their
 // folder from src/, only a back end's own folder and the loader see the back end, only the X11
 // back end speaks xcb or Xlib, only the portal's, KWin's, the session's and the screen cast's
-// speak D-Bus, only the screen cast's speaks PipeWire, and the platform layer knows nothing of the
-// program above it.
+// speak D-Bus, only the screen cast's speaks PipeWire, only the wlroots one speaks Wayland, and the
+// platform layer knows nothing of the program above it.
 
 #include <QDirIterator>
 #include <QFile>
@@ -81,6 +81,10 @@ void TestLayers::rules_data() {
        u"^(?!platform/(portal|kwin|session|cast)/)"_s, u"^<QDBus|^<QtDBus"_s);
   rule("PipeWire only in the screen cast's back end", u"^(?!platform/cast/)"_s,
        u"^<(pipewire|spa)/"_s);
+  rule("Wayland's client library only in the wlroots back end", u"^(?!platform/wlr/)"_s,
+       u"^<wayland-"_s);
+  rule("the wlroots back end only for itself and the loader",
+       u"^(?!platform/wlr/|platform/Services\\.cpp$)"_s, u"^\"platform/wlr/"_s);
   rule("the X11 back end only for itself and the loader",
        u"^(?!platform/x11/|platform/Services\\.cpp$)"_s, u"^\"platform/x11/"_s);
   rule("Qt's back end only for itself and the loader",

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "ColorFieldsFixture.h"
+#include "FakeCapture.h"
 #include "FakeDialogs.h"
 #include "FakePortal.h"
 #include "FakeScreen.h"
@@ -71,6 +72,9 @@ class TestScreenPick : public QObject {
   void desktopPickerOffered_data();
   void desktopPickerOffered();
   void nothingToReadFrom();
+  void liveDesktopCaptured();
+  void captureFails_data();
+  void captureFails();
   void mainWindowClosesMidPick_data();
   void mainWindowClosesMidPick();
   void leavesAndReturns_data();
@@ -78,7 +82,7 @@ class TestScreenPick : public QObject {
 
  private:
   // A pick over the fakes; portal or screen may be left out.
-  void makePick(bool withScreen, bool withPortal) {
+  void makePick(bool withScreen, bool withPortal, bool withCapture = false) {
     Services services{tray,
                       layer,
                       messageBox,
@@ -87,6 +91,7 @@ class TestScreenPick : public QObject {
                       dialogs,
                       withScreen ? &screen : nullptr,
                       withPortal ? &portal : nullptr};
+    if (withCapture) services.screenCapture = &capture;
     pick = new ScreenPick(services, *colors.fields, main);
     connect(pick, &ScreenPick::ended, &main, [this] {
       log << u"ended"_s;
@@ -103,6 +108,7 @@ class TestScreenPick : public QObject {
   FakeDialogRunner dialogs;
   FakeScreen screen;
   FakePortal portal;
+  FakeCapture capture;
   ColorFieldsFixture colors;
   QWidget main;
   ScreenPick* pick = nullptr;
@@ -116,6 +122,10 @@ void TestScreenPick::init() {
   portal.offerQueries = 0;
   portal.offer = {true, true, true};
   screen.unreadable = false;
+  capture = FakeCapture();
+  capture.screen.image =
+      QImage(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  capture.screen.image.fill(qRgb(18, 52, 86));
   main.show();
 }
 
@@ -378,6 +388,76 @@ void TestScreenPick::nothingToReadFrom() {
   QCOMPARE(log, QStringList{u"当前桌面无法读取屏幕颜色：屏幕取色需要X11显示！"_s});
   QVERIFY(main.isVisible());
   QVERIFY(shownWindows<ScreenPicker>().isEmpty());
+}
+
+// Where the desktop's pixels can be captured, the picker runs over transparent windows of the
+// screens' size, reading every poll from the desktop as it is then, and the capture ends with the
+// picker.
+void TestScreenPick::liveDesktopCaptured() {
+  makePick(false, true, true);
+  pick->start();
+  QVERIFY(portal.requests.isEmpty());
+  QCOMPARE(portal.offerQueries, 0);
+  const QList<StillWindow*> windows = shownWindows<StillWindow>();
+  QCOMPARE(windows.size(), QApplication::screens().size());
+  QVERIFY(windows[0]->testAttribute(Qt::WA_TranslucentBackground));
+  QVERIFY(!windows[0]->isFullScreen());
+  QCOMPARE(windows[0]->windowTitle(), liveWindowTitle(0));
+  QCOMPARE(pickersOverTheStill().size(), 1);
+  QVERIFY(!main.isVisible());
+  QTest::mouseMove(windows[0], QPoint(7, 9));
+  QTRY_COMPARE(colors.hex(), u"123456"_s);
+  capture.screen.image.fill(qRgb(0xa0, 0x3c, 0x0f));
+  QTRY_COMPARE(colors.hex(), u"A03C0F"_s);
+
+  pickersOverTheStill()[0]->close();
+  QCOMPARE(log, QStringList{u"ended"_s});
+  QVERIFY(!capture.isOpen());
+  QCOMPARE(capture.closings, 1);
+  const int captures = capture.captures;
+  QTest::qWait(300);
+  QCOMPARE(capture.captures, captures);
+  QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
+}
+
+void TestScreenPick::captureFails_data() {
+  QTest::addColumn<bool>("openFails");
+  QTest::addColumn<int>("failFrom");  // captures answered before they fail
+  QTest::addColumn<bool>("pickerShown");
+  QTest::newRow("no screencopy") << true << -1 << false;
+  QTest::newRow("first reading") << false << 0 << false;
+  QTest::newRow("while picking") << false << 3 << true;
+}
+
+// A capture that cannot open, or fails at its first reading or later, is logged and gives way to
+// the portal's still, once.
+void TestScreenPick::captureFails() {
+  QFETCH(bool, openFails);
+  QFETCH(int, failFrom);
+  QFETCH(bool, pickerShown);
+  makePick(false, true, true);
+  capture.openFails = openFails;
+  capture.failFrom = failFrom;
+  QTest::ignoreMessage(QtWarningMsg,
+                       "screen capture: scripted; taking the desktop's still instead");
+  pick->start();
+  if (pickerShown) {
+    QCOMPARE(pickersOverTheStill().size(), 1);
+    QTest::mouseMove(shownWindows<StillWindow>()[0], QPoint(7, 9));
+  }
+  QTRY_COMPARE(portal.offerQueries, 1);
+  QVERIFY(pickersOverTheStill().isEmpty());
+  QVERIFY(!capture.isOpen());
+  const int captures = capture.captures;
+  portal.answerOffers();
+  QTRY_COMPARE(portal.requests, QStringList{u"screenshot"_s});
+  QImage still(QApplication::primaryScreen()->geometry().size(), QImage::Format_RGB32);
+  still.fill(qRgb(1, 2, 3));
+  portal.answerStill(still);
+  QCOMPARE(pickersOverTheStill().size(), 1);
+  QTRY_COMPARE(colors.hex(), u"010203"_s);
+  QCOMPARE(capture.captures, captures);
+  pickersOverTheStill()[0]->close();
 }
 
 void TestScreenPick::mainWindowClosesMidPick_data() {

@@ -67,6 +67,7 @@ bool TintoraProgram::start(const QStringList& arguments) {
     return false;
   QProcessEnvironment env = m_session.environment();
   if (m_native) env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+  env.insert(m_env);
   return m_session.startAsUser(m_process, folder() + u"/tintora"_s, arguments, env);
 }
 

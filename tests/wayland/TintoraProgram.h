@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ class TintoraProgram {
   [[nodiscard]] QString settingsFile() const { return folder() + QStringLiteral("/setting.ini"); }
   [[nodiscard]] bool isNative() const { return m_native; }
 
+  // A variable of the program's environment from the next start on, beside the session's.
+  void setEnvironment(const QString& name, const QString& value) { m_env.insert(name, value); }
   // Starts it afresh with these arguments, without a setting.ini; false when it cannot be copied
   // or started.
   bool start(const QStringList& arguments = {});
@@ -67,5 +70,6 @@ class TintoraProgram {
   WaylandSession& m_session;
   bool m_native;
   QString m_binary;
+  QProcessEnvironment m_env;
   QProcess m_process;
 };

@@ -1,9 +1,11 @@
 // The screen picker end to end on a real compositor: the program, through Xwayland and natively on
-// headless sway, takes a still of the desktop from the portal, draws the picker inside it and picks
-// the still's pixel under the pointer, in physical pixels at integer and fractional scales, also
-// where the picker first showed, which moves out of the pointer's way; the grab list saved through
-// Alt+S and setting.ini after the close hold what was picked. Always on top says that it cannot
-// where the window system keeps no window on top.
+// headless sway, kept to the portal's way (the live one is tst_waylandlive's), takes a still of
+// the desktop from the portal, draws the picker inside it and picks the still's pixel under the
+// pointer, in physical pixels at integer and fractional scales, also where the picker first
+// showed, which moves out of the pointer's way; the grab list saved through Alt+S and setting.ini
+// after the close hold what was picked. Where the live way cannot connect, the still is taken,
+// with the reason logged. Always on top says that it cannot where the window system keeps no
+// window on top.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "CoordinatePicture.h"
+#include "PickerExpectations.h"
 #include "TintoraProgram.h"
 #include "WaylandSession.h"
 
@@ -22,10 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// More than two of the picker's 100 ms polls.
-constexpr int kPollsMs = 250;
-constexpr int kWindowTimeoutMs = 15000;
-const QColor kPickerBackground(224, 224, 224);
 const QColor kSolidBackground(0x12, 0x34, 0x56);
 
 QPoint physicalOf(QPointF logical, double scale) {
@@ -35,19 +34,6 @@ QPoint physicalOf(QPointF logical, double scale) {
 QRect physicalOf(QRect logical, double scale) {
   return QRect(physicalOf(logical.topLeft(), scale),
                physicalOf(logical.bottomRight() + QPoint(1, 1), scale) - QPoint(1, 1));
-}
-
-// A grab-list line and the colour fields as the picker writes them: Dec is the colour value
-// red + green * 256 + blue * 65536.
-QString grabEntry(QPoint at, QColor colour) {
-  const int value = colour.red() + colour.green() * 256 + colour.blue() * 65536;
-  return u"X:%1;Y:%2;Dec: %3;Hex:%4;R:%5;G:%6;B:%7"_s.arg(at.x())
-      .arg(at.y())
-      .arg(value)
-      .arg(QString::number(value, 16).toUpper())
-      .arg(colour.red())
-      .arg(colour.green())
-      .arg(colour.blue());
 }
 
 QByteArray settingsHolding(QColor colour) {
@@ -67,27 +53,6 @@ double changedShare(const QImage& before, const QImage& after, QRect area) {
       changed += before.pixel(x, y) != after.pixel(x, y);
   }
   return double(changed) / (qint64(inside.width()) * inside.height());
-}
-
-// Where the picker is drawn, in physical pixels: the bounds of its background colour, which
-// neither background of the desktop holds, when they are mostly that colour and the picker's size
-// at least. Empty when no picker shows.
-QRect pickerArea(const QImage& shot, double scale) {
-  QRect bounds;
-  qint64 matching = 0;
-  for (int y = 0; y < shot.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-    for (int x = 0; x < shot.width(); ++x) {
-      if ((line[x] | 0xff000000) != kPickerBackground.rgb()) continue;
-      bounds |= QRect(x, y, 1, 1);
-      ++matching;
-    }
-  }
-  const QSize least = QSize(300, 120) * scale;
-  if (bounds.width() < least.width() || bounds.height() < least.height() ||
-      matching < 0.3 * qint64(bounds.width()) * bounds.height())
-    return {};
-  return bounds;
 }
 
 // The rows of a test run once through Xwayland and once natively.
@@ -112,6 +77,7 @@ class TestWaylandPicker : public QObject {
   void staysWhenReachedWithCtrl();
   void picksFromTheCommandLine_data();
   void picksFromTheCommandLine();
+  void stillWhereNoCapture();
 
  private:
   // Rows of one output share a session, which takes seconds to start. The desktop's picture is
@@ -233,6 +199,7 @@ void TestWaylandPicker::picksFromTheStill() {
   };
 
   TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
   QVERIFY2(program.start(), qPrintable(session.errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
@@ -328,6 +295,7 @@ void TestWaylandPicker::staysWhenReachedWithCtrl() {
   START_SESSION(1.0, QSize(1280, 720), false);
   WaylandSession& session = *m_session;
   TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
   QVERIFY2(program.start(), qPrintable(session.errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   const QPointF away(640, 600);
@@ -399,6 +367,28 @@ void TestWaylandPicker::picksFromTheCommandLine() {
   QVERIFY(!QFile::exists(program.settingsFile()));
 }
 
+// Through Xwayland the live pick captures through a Wayland connection of its own; where that
+// cannot be had, Ctrl+E takes the portal's still as before, and the log says why.
+void TestWaylandPicker::stillWhereNoCapture() {
+  START_SESSION(1.0, QSize(1280, 720), false);
+  TintoraProgram program(*m_session, false, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+  program.setEnvironment(u"WAYLAND_DISPLAY"_s, u"wayland-none"_s);
+  QVERIFY2(program.start(), qPrintable(m_session->errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+  QTRY_VERIFY2_WITH_TIMEOUT(program.still(), "no still shown", kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!pickerArea(m_session->capture(), 1).isEmpty(), kWindowTimeoutMs);
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle) && !program.still(),
+                           kWindowTimeoutMs);
+  QVERIFY(program.close());
+  const QByteArray errors = program.errors();
+  QVERIFY2(errors.contains("screen capture: no Wayland display to connect to; taking the "
+                           "desktop's still instead"),
+           errors.constData());
+}
+
 void TestWaylandPicker::alwaysOnTopOnlyWhereKept_data() {
   throughXwaylandAndNatively();
 }
@@ -409,6 +399,7 @@ void TestWaylandPicker::alwaysOnTopOnlyWhereKept() {
   QFETCH(bool, native);
   START_SESSION(1.0, QSize(1280, 720), false);
   TintoraProgram program(*m_session, native, QStringLiteral(TINTORA_BINARY));
+  program.setEnvironment(u"TINTORA_SCREEN"_s, u"portal"_s);
   QVERIFY2(program.start(), qPrintable(m_session->errorText()));
   QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
   QVERIFY(program.press(u"t"_s, {u"ctrl"_s}));

@@ -1,0 +1,220 @@
+// The screen picker over the live desktop of headless sway, through Xwayland and natively, at
+// scales 1, 2 and 1.5: the program captures the desktop through wlroots' screencopy under
+// transparent windows of its own rather than taking the portal's still. The first grab is of a
+// picture whose every pixel differs, read exactly as grim reads the output there; the background
+// then changes to a solid colour while the picker runs, which the next grab a few polls later
+// holds. The grab list saved through Alt+S holds both exactly, and Esc ends the captures at once.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "CoordinatePicture.h"
+#include "PickerExpectations.h"
+#include "TintoraProgram.h"
+#include "WaylandSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kSecondBackground(0xa0, 0x3c, 0x0f);
+const QString kLiveTitle = u"Tintora 屏幕取色"_s;
+// A screencopy request on the program's connection, as WAYLAND_DEBUG logs it.
+const QByteArray kCaptureRequest = "zwlr_screencopy_manager_v1@";
+const QByteArray kCaptureRegion = ".capture_output_region(";
+const QByteArray kManagerDestroy = ".destroy()";
+// The program binding the compositor's screencopy, which its connection does at the first pick.
+const QRegularExpression kManagerBound(uR"(\.bind\(\d+, "zwlr_screencopy_manager_v1")"_s);
+
+// The screencopy requests of the log from the index on: captures, or the manager's destroy.
+qsizetype captureRequests(const QByteArray& log, const QByteArray& request = kCaptureRegion,
+                          qsizetype from = 0) {
+  qsizetype count = 0;
+  for (qsizetype at = log.indexOf(kCaptureRequest, from); at >= 0;
+       at = log.indexOf(kCaptureRequest, at + 1)) {
+    const qsizetype end = log.indexOf('\n', at);
+    if (log.mid(at, end < 0 ? -1 : end - at).contains(request)) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+class TestWaylandLive : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void cleanupTestCase() { m_session.reset(); }
+  void followsTheLiveDesktop_data();
+  void followsTheLiveDesktop();
+
+ private:
+  bool startSession(double scale);
+  bool waitForBackground(QColor colour, QPoint physical);
+  // The picture back as the background, once it shows: its colour at the physical pixel.
+  QColor showPicture(QPoint physical);
+
+  std::unique_ptr<WaylandSession> m_session;
+  QTemporaryDir m_pictureDir;
+  double m_scale = 0;
+  QString m_sessionError;
+};
+
+bool TestWaylandLive::startSession(double scale) {
+  if (m_session && m_session->isRunning() && m_scale == scale) return true;
+  m_session = std::make_unique<WaylandSession>();
+  m_scale = scale;
+  WaylandSession::Options options;
+  options.scale = scale;
+  if (scale == 1.5) options.size = QSize(1440, 810);
+  options.picture = m_pictureDir.filePath(u"coordinates.png"_s);
+  if (!coordinatePicture(options.size).save(options.picture)) {
+    m_sessionError = u"cannot write "_s + options.picture;
+    return false;
+  }
+  // The live pick asks nothing of the portals: a pick that fell back to them fails here.
+  options.portals = false;
+  if (!m_session->start(options)) {
+    m_sessionError = u"the session does not start: "_s + m_session->errorText();
+    return false;
+  }
+  return true;
+}
+
+QColor TestWaylandLive::showPicture(QPoint physical) {
+  // The session's copy of it, which its user can read.
+  const QString picture = m_session->folder() + u"/background.png"_s;
+  if (!m_session->swaymsg({u"output"_s, u"*"_s, u"bg"_s, picture, u"fill"_s}).ok()) return {};
+  for (QElapsedTimer timer; !timer.isValid() || timer.elapsed() < kWindowTimeoutMs;) {
+    if (!timer.isValid()) timer.start();
+    const QImage shot = m_session->capture();
+    // At 1.5 the picture is scaled, its pixels near the coordinates rather than equal to them.
+    const QColor shown = shot.rect().contains(physical) ? shot.pixelColor(physical) : QColor();
+    const QColor wanted = coordinateColour(physical);
+    if (shown.isValid() && shown != kSecondBackground &&
+        std::abs(shown.red() - wanted.red()) <= 3 && std::abs(shown.green() - wanted.green()) <= 3)
+      return shown;
+    QTest::qWait(50);
+  }
+  return {};
+}
+
+bool TestWaylandLive::waitForBackground(QColor colour, QPoint physical) {
+  for (QElapsedTimer timer; !timer.isValid() || timer.elapsed() < kWindowTimeoutMs;) {
+    if (!timer.isValid()) timer.start();
+    const QImage shot = m_session->capture();
+    if (shot.rect().contains(physical) && shot.pixelColor(physical) == colour) return true;
+    QTest::qWait(50);
+  }
+  return false;
+}
+
+void TestWaylandLive::followsTheLiveDesktop_data() {
+  QTest::addColumn<bool>("native");
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<QPointF>("point");  // logical, away from the picker's first place
+  QTest::newRow("Xwayland") << false << 1.0 << QPointF(900, 500);
+  QTest::newRow("native") << true << 1.0 << QPointF(1001, 603);
+  QTest::newRow("scale 2, Xwayland") << false << 2.0 << QPointF(451, 251);
+  QTest::newRow("scale 2, native") << true << 2.0 << QPointF(500.5, 300.5);
+  // 960x540 logical, whole as the scale of the windows' pixels assumes.
+  QTest::newRow("scale 1.5, Xwayland") << false << 1.5 << QPointF(701, 401);
+  QTest::newRow("scale 1.5, native") << true << 1.5 << QPointF(700.5, 400.5);
+}
+
+void TestWaylandLive::followsTheLiveDesktop() {
+  QFETCH(bool, native);
+  QFETCH(double, scale);
+  QFETCH(QPointF, point);
+  if (!startSession(scale)) {
+    if (!m_session->whyUnavailable().isEmpty()) QSKIP(qPrintable(m_session->whyUnavailable()));
+    QFAIL(qPrintable(m_sessionError));
+  }
+  WaylandSession& session = *m_session;
+  const QPoint physical(int(std::floor(point.x() * scale)), int(std::floor(point.y() * scale)));
+  const QColor first = showPicture(physical);
+  QVERIFY2(first.isValid(), "the picture does not show");
+
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  // The program's own requests, to tell when it captures.
+  program.setEnvironment(u"WAYLAND_DEBUG"_s, u"client"_s);
+  QVERIFY2(program.start(), qPrintable(session.errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  QTest::qWait(kPollsMs);
+  // Nothing of it runs before the pick.
+  QByteArray log = program.errors();
+  QVERIFY(!kManagerBound.match(QString::fromUtf8(log)).hasMatch());
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+
+  // Over the live desktop: a window of the screen's size, no full-screen still.
+  std::optional<AppWindow> live;
+  QTRY_VERIFY2_WITH_TIMEOUT((live = program.window(kLiveTitle)), "no live window",
+                            kWindowTimeoutMs);
+  QCOMPARE(live->rect, QRect(QPoint(0, 0), session.capture().size() / scale));
+  QVERIFY(!program.still());
+  // The picker is drawn on its own background over the transparent window.
+  QTRY_VERIFY_WITH_TIMEOUT(!pickerArea(session.capture(), scale).isEmpty(), kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  // In two steps, as a mouse moves: the window hears of the pointer from the motion.
+  QVERIFY(session.movePointer(point - QPointF(1, 1)));
+  QVERIFY(session.movePointer(point));
+  // The picker is drawn beside the pointer, the desktop shows through the window under it.
+  QTest::qWait(kPollsMs);
+  QCOMPARE(session.capture().pixelColor(physical), first);
+  QVERIFY(program.press(u"F2"_s));
+  QTest::qWait(kPollsMs);
+
+  QVERIFY(
+      session.swaymsg({u"output"_s, u"*"_s, u"bg"_s, kSecondBackground.name(), u"solid_color"_s})
+          .ok());
+  QVERIFY2(waitForBackground(kSecondBackground, physical), "the second background does not show");
+  QTest::qWait(kPollsMs);
+  QVERIFY(program.press(u"F2"_s));
+  QTest::qWait(kPollsMs);
+
+  // The dialog comes up above the live window; the pointer focuses it.
+  QVERIFY(program.press(u"s"_s, {u"alt"_s}));
+  std::optional<AppWindow> dialog;
+  QTRY_VERIFY_WITH_TIMEOUT((dialog = program.window(u"Save As"_s)), kWindowTimeoutMs);
+  QVERIFY(session.movePointer(QRectF(dialog->rect).center()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(u"Save As"_s).value_or(AppWindow()).focused,
+                           kWindowTimeoutMs);
+  QTest::qWait(kPollsMs);
+  const QString saved = session.folder() + u"/home/live.txt"_s;
+  QFile::remove(saved);
+  QVERIFY(program.type(u"live.txt"_s));
+  QVERIFY(program.press(u"Return"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved) && !program.window(u"Save As"_s), kWindowTimeoutMs);
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(file.readAll()),
+           u"(1) "_s + grabEntry(physical, first) + u"\r\n(2) "_s +
+               grabEntry(physical, kSecondBackground) + u"\r\n"_s);
+
+  // Back over the live window, where the grabs were, in two steps; then Esc ends the pick, and
+  // with it the captures.
+  QVERIFY(session.movePointer(point - QPointF(1, 1)));
+  QVERIFY(session.movePointer(point));
+  QTest::qWait(kPollsMs);
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      program.window(TintoraProgram::kMainTitle) && !program.window(kLiveTitle), kWindowTimeoutMs);
+  QTest::qWait(4 * kPollsMs);
+  log += program.errors();
+  QVERIFY(kManagerBound.match(QString::fromUtf8(log)).hasMatch());
+  QVERIFY2(captureRequests(log) > 0, "no screencopy capture was asked for");
+  // The connection's screencopy ends with the pick, and no capture follows.
+  const qsizetype ended = log.lastIndexOf(kCaptureRequest);
+  QVERIFY(ended >= 0);
+  QCOMPARE(captureRequests(log, kManagerDestroy, ended), 1);
+  QCOMPARE(captureRequests(log, kCaptureRegion, ended), 0);
+  QVERIFY(program.close());
+  QVERIFY2(!log.contains("screen capture:"), log.right(2000).constData());
+}
+
+QTEST_GUILESS_MAIN(TestWaylandLive)
+#include "tst_waylandlive.moc"
