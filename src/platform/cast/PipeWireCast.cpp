@@ -5,6 +5,7 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 #include <spa/utils/result.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <array>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int kBytesPerPixel = 4;
 constexpr std::size_t kParamBufferSize = 1024;
+// One held by the reader, the others the desktop's to fill.
+constexpr int kBuffers = 4;
+constexpr int kFewestBuffers = 3;
 
 constexpr std::uint32_t cursorMetaSize(int width, int height) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) +
@@ -42,10 +46,32 @@ const spa_pod* enumFormat(spa_pod_builder& builder, QSize preferred) {
       SPA_POD_CHOICE_RANGE_Fraction(&capped, &slowest, &capped)));
 }
 
-// Shared memory only: no DMA-BUF, which would need a GPU to read.
+// The pages of the frame's rows read for part, out of this process's page tables again. A square
+// read from a shared frame brings in whole pages, and the kernel maps their neighbours too: over
+// a run the program would count every frame the desktop sent as its own. The frames themselves
+// are the desktop's and stay as they are; the next read maps what it needs anew.
+void forgetRows(const FrameView& frame, QRect part) {
+  if (part.isEmpty() || !frame.bytes) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(frame.bytes) +
+                     std::uintptr_t(part.top()) * std::uintptr_t(frame.stride);
+  const auto end = first + std::uintptr_t(part.height()) * std::uintptr_t(frame.stride);
+  // Whole pages of the frame's own only.
+  const auto frameStart = reinterpret_cast<std::uintptr_t>(frame.bytes);
+  const auto frameEnd =
+      frameStart + std::uintptr_t(frame.size.height()) * std::uintptr_t(frame.stride);
+  const std::uintptr_t from = (std::max(first, frameStart) + page - 1) / page * page;
+  const std::uintptr_t to = std::min(end + page - 1, frameEnd) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+// Shared memory only: no DMA-BUF, which would need a GPU to read. A few buffers, each with its
+// cursor's meta block, which this process makes: the desktop's default of sixteen costs 9 MiB in
+// cursor blocks alone, and a 10 Hz reader keeps one frame.
 std::array<const spa_pod*, 3> bufferParams(spa_pod_builder& builder) {
   const auto buffers = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-      &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+      &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+      SPA_POD_CHOICE_RANGE_Int(kBuffers, kFewestBuffers, kBuffers), SPA_PARAM_BUFFERS_dataType,
       SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
   const auto header = static_cast<const spa_pod*>(spa_pod_builder_add_object(
       &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
@@ -92,6 +118,7 @@ struct PipeWireCast::Stream {
   QSize frameSize;
   pw_buffer* held = nullptr;  // the newest frame with pixels, kept dequeued
   FrameView view;             // held's pixels
+  bool heldShared = false;    // held's pixels are the desktop's shared memory, mapped here
   bool streamed = false;
 
   void onStateChanged(pw_stream_state state, const char* error);
@@ -175,6 +202,7 @@ void PipeWireCast::Stream::onProcess() {
   if (held) pw_stream_queue_buffer(stream, held);
   held = newest;
   view = *newestView;
+  heldShared = newest->buffer->datas[0].type == SPA_DATA_MemFd;
   if (first) owner->streamFramed();
 }
 
@@ -324,7 +352,9 @@ QImage PipeWireCast::grab(QRect area) {
   for (const std::unique_ptr<Stream>& stream : m_streams) {
     if (!stream->held) continue;
     any = true;
-    copyFramePart(stream->view, m_layout.physicalRect(stream->index), area, square);
+    const QRect place = m_layout.physicalRect(stream->index);
+    copyFramePart(stream->view, place, area, square);
+    if (stream->heldShared) forgetRows(stream->view, (area & place).translated(-place.topLeft()));
   }
   return any ? square : QImage();
 }
