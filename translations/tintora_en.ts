@@ -581,6 +581,14 @@ You can pick a colour with the desktop&apos;s own colour picker instead.</transl
         <source>Tintora 屏幕取色</source>
         <translation>Tintora Screen Picker</translation>
     </message>
+    <message>
+        <source>这个桌面有多个屏幕，无法实时取色：这里取的是截图的颜色。</source>
+        <translation>This desktop has several screens, so live picking is not available: these are the colours of a screenshot.</translation>
+    </message>
+    <message>
+        <source>无法实时读取这个桌面的屏幕：这里取的是截图的颜色。</source>
+        <translation>This desktop's screen cannot be read live: these are the colours of a screenshot.</translation>
+    </message>
 </context>
 <context>
     <name>PictureFailure</name>

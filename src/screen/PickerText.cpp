@@ -202,6 +202,14 @@ QString liveFallbackNotice(LiveFailure failure) {
   return {};
 }
 
+QString captureFallbackNotice(bool severalScreens) {
+  return severalScreens
+             ? QCoreApplication::translate(
+                   "PickerText", "这个桌面有多个屏幕，无法实时取色：这里取的是截图的颜色。")
+             : QCoreApplication::translate("PickerText",
+                                           "无法实时读取这个桌面的屏幕：这里取的是截图的颜色。");
+}
+
 QString pickerGrabKeyDescription() {
   return QCoreApplication::translate("PickerText", "Tintora 屏幕取色：抓取指针处的颜色");
 }

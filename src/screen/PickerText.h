@@ -84,6 +84,9 @@ struct DesktopFacts {
 // Under the still's picker, the first time in a run that the live screen could not be had or
 // stopped, and the still was taken instead.
 [[nodiscard]] QString liveFallbackNotice(LiveFailure failure);
+// The same where the desktop's pixels could not be captured live, or its several screens cannot
+// be covered by the windows that hear the pointer.
+[[nodiscard]] QString captureFallbackNotice(bool severalScreens);
 
 // What the picker's keys do, for the desktop's list of the shortcuts bound while it runs.
 [[nodiscard]] QString pickerGrabKeyDescription();

@@ -175,6 +175,8 @@ bool ScreenPick::pickLive() {
       live->close();
       return opening->deleteLater();
     }
+    // A reason from a way tried before this one no longer holds.
+    m_fallbackNotice.clear();
     openPickerOver(*live);
     // The user works in other windows beneath the live picker, and its keys must reach it there.
     if (m_services.globalKeys)
@@ -209,7 +211,7 @@ void ScreenPick::fallBackFromLive(LiveFailure failure, const QString& detail) {
       failure == LiveFailure::Cancelled)
     m_liveGivenUp = true;
   if (m_closed) return;
-  if (!m_fallbackTold) m_fallbackNotice = liveFallbackNotice(failure);
+  noteFallback(liveFallbackNotice(failure));
   if (m_services.globalKeys) m_services.globalKeys->unbind();
   if (m_picker) {
     // The pick goes on over the still, with the main window still away.
@@ -235,12 +237,14 @@ bool ScreenPick::pickFromCapture() {
     qWarning(
         "screen capture: the desktop places the windows over its screens itself, all on one;"
         " taking the desktop's still instead");
+    noteFallback(captureFallbackNotice(true));
     return false;
   }
   if (!capture->open() || capture->capture(QRect(0, 0, 1, 1)).isNull()) {
     qWarning("screen capture: %s; taking the desktop's still instead",
              qPrintable(capture->failure()));
     capture->close();
+    noteFallback(captureFallbackNotice(false));
     return false;
   }
   m_still = new StillScreen(*capture, this);
@@ -257,9 +261,15 @@ bool ScreenPick::pickFromCapture() {
 // The capture failed while the picker ran: the pick ends, and the still takes over.
 void ScreenPick::captureFailed(const QString& why) {
   qWarning("screen capture: %s; taking the desktop's still instead", qPrintable(why));
+  noteFallback(captureFallbackNotice(false));
   // Gone once closed, though deleted later: the still's pick must not wait for it.
   if (m_picker) std::exchange(m_picker, nullptr)->close();
   if (!m_closed && m_services.portal) pickThroughPortal();
+}
+
+// The first reason of the run why the still is taken: said under the next still's picker.
+void ScreenPick::noteFallback(const QString& notice) {
+  if (!m_fallbackTold && m_fallbackNotice.isEmpty()) m_fallbackNotice = notice;
 }
 
 void ScreenPick::pickThroughPortal() {

@@ -65,6 +65,7 @@ class ScreenPick : public QObject {
   bool pickLive();
   void fallBackFromLive(LiveFailure failure, const QString& detail);
   void passKey(Qt::Key key, bool press);
+  void noteFallback(const QString& notice);
   bool pickFromCapture();
   void captureFailed(const QString& why);
   void takeOffer(const PortalOffer& offer);

@@ -430,7 +430,7 @@ void TestScreenPick::captureFails_data() {
 }
 
 // A capture that cannot open, or fails at its first reading or later, is logged and gives way to
-// the portal's still, once.
+// the portal's still, once, whose picker says why.
 void TestScreenPick::captureFails() {
   QFETCH(bool, openFails);
   QFETCH(int, failFrom);
@@ -455,6 +455,10 @@ void TestScreenPick::captureFails() {
   still.fill(qRgb(1, 2, 3));
   portal.answerStill(still);
   QCOMPARE(pickersOverTheStill().size(), 1);
+  const auto* notice = shownWindows<StillWindow>().value(0)->findChild<QLabel*>(u"pickerNotice"_s);
+  QVERIFY(notice);
+  // The reason first, before what the still itself shows.
+  QCOMPARE(notice->text().section(u'\n', 0, 0), captureFallbackNotice(false));
   QTRY_COMPARE(colors.hex(), u"010203"_s);
   QCOMPARE(capture.captures, captures);
   pickersOverTheStill()[0]->close();
