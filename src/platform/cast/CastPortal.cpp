@@ -88,7 +88,8 @@ std::vector<CastSource> sourcesOf(const QVariant& value) {
 
 }  // namespace
 
-CastPortal::CastPortal(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus) {
+CastPortal::CastPortal(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus), m_response(bus, this, kResponseSlot) {
   m_timeout.setSingleShot(true);
   connect(&m_timeout, &QTimer::timeout, this, [this] {
     fail(LiveFailure::NoAnswer, u"no answer within %1 ms"_s.arg(m_timeout.interval()));
@@ -163,7 +164,7 @@ void CastPortal::request(Step step, const QString& method, const QList<QVariant>
   const QString token = freshPortalToken();
   options.insert(u"handle_token"_s, token);
   // Subscribe before calling: the portal may answer before its reply to the call is read.
-  follow(portalRequestPath(m_bus.baseService(), token));
+  m_response.follow(portalRequestPath(m_bus.baseService(), token));
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kCastInterface, method);
   QList<QVariant> all = arguments;
@@ -182,16 +183,15 @@ void CastPortal::onRequestCalled(QDBusPendingCallWatcher* call) {
   if (reply.isError()) return fail(failureOf(reply.error()), describe(reply.error()));
   // Portals before handle_token choose the request's path themselves.
   const QString handle = reply.value().path();
-  if (handle != m_handle) {
-    unfollow();
-    follow(handle);
+  if (handle != m_response.handle()) {
+    m_response.follow(handle);
   }
 }
 
 void CastPortal::onResponse(uint response, const QVariantMap& results,
                             const QDBusMessage& message) {
-  if (m_handle.isEmpty() || message.path() != m_handle) return;
-  unfollow();
+  if (!m_response.answers(message)) return;
+  m_response.unfollow();
   m_timeout.stop();
   if (response == kPortalResponseCancelled) return fail(LiveFailure::Cancelled, u"cancelled"_s);
   if (response != kPortalResponseSuccess)
@@ -260,23 +260,9 @@ void CastPortal::onSessionClosed(const QDBusMessage& message) {
   }
 }
 
-void CastPortal::follow(const QString& handle) {
-  m_handle = handle;
-  // Only the portal's own Response counts, not one that another client sends to the path.
-  m_bus.connect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
-                kResponseSlot);
-}
-
-void CastPortal::unfollow() {
-  if (m_handle.isEmpty()) return;
-  m_bus.disconnect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
-                   kResponseSlot);
-  m_handle.clear();
-}
-
 void CastPortal::close() {
-  if (!m_handle.isEmpty()) {
-    QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_handle,
+  if (!m_response.handle().isEmpty()) {
+    QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_response.handle(),
                                                         kPortalRequestInterface, u"Close"_s);
     close.setAutoStartService(false);
     m_bus.send(close);
@@ -294,7 +280,7 @@ void CastPortal::reset() {
     m_bus.send(close);
     m_session.clear();
   }
-  unfollow();
+  m_response.unfollow();
   m_timeout.stop();
   m_owner.setWatchedServices({});
   if (m_call) m_call->deleteLater();

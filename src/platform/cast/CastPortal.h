@@ -21,6 +21,7 @@
 
 #include "platform/LiveScreen.h"
 #include "platform/cast/PipeWireCast.h"
+#include "platform/portal/PortalResponse.h"
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -76,8 +77,6 @@ class CastPortal : public QObject {
   void onRequestCalled(QDBusPendingCallWatcher* call);
   void onStarted(const QVariantMap& results);
   void onRemote(QDBusPendingCallWatcher* call);
-  void follow(const QString& handle);
-  void unfollow();
   void fail(LiveFailure failure, const QString& detail);
   void reset();
 
@@ -89,8 +88,8 @@ class CastPortal : public QObject {
   unsigned m_version = 0;
   bool m_pointerNeeded = false;
   unsigned m_cursorMode = kCursorHidden;
-  QString m_handle;   // the request whose Response is awaited
-  QString m_session;  // the session's object, once created
+  PortalResponse m_response;  // the request whose Response is awaited
+  QString m_session;          // the session's object, once created
   std::vector<CastSource> m_sources;
   QString m_newToken;
   QDBusPendingCallWatcher* m_call = nullptr;

@@ -23,7 +23,6 @@ namespace {
 const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
 const QString kScreenshotMethod = u"Screenshot"_s;
 const QString kPickColorMethod = u"PickColor"_s;
-const QString kResponseSignal = u"Response"_s;
 // The slot's parameters are the signal's (ua{sv}) and the message, to see which request it is.
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 
@@ -83,7 +82,7 @@ QStringList interfaceMethods(const QString& xml, const QString& interface) {
 }  // namespace
 
 DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
-    : ScreenPortal(parent), m_bus(bus) {
+    : ScreenPortal(parent), m_bus(bus), m_response(bus, this, kResponseSlot) {
   m_timeout.setSingleShot(true);
   connect(&m_timeout, &QTimer::timeout, this, &DesktopPortal::onTimeout);
   m_owner.setConnection(m_bus);
@@ -100,7 +99,7 @@ DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
 DesktopPortal::~DesktopPortal() {
   // A request left open would keep the portal's dialog or capture going for nobody.
   if (busy()) closeRequest();
-  unfollow();
+  m_response.unfollow();
 }
 
 void DesktopPortal::requestOffers() {
@@ -182,7 +181,7 @@ void DesktopPortal::request(Method method) {
   const QString token = freshPortalToken();
   m_owner.setWatchedServices({kPortalService});
   // Subscribe before calling: the portal may answer before its reply to the call is read.
-  follow(portalRequestPath(m_bus.baseService(), token));
+  m_response.follow(portalRequestPath(m_bus.baseService(), token));
 
   QDBusMessage call = QDBusMessage::createMethodCall(
       kPortalService, kPortalPath, kScreenshotInterface,
@@ -204,9 +203,8 @@ void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
   if (reply.isError()) return fail(failureOf(reply.error()), describe(reply.error()));
   // Portals before handle_token choose the request's path themselves.
   const QString handle = reply.value().path();
-  if (handle != m_handle) {
-    unfollow();
-    follow(handle);
+  if (handle != m_response.handle()) {
+    m_response.follow(handle);
   }
 }
 
@@ -218,7 +216,7 @@ void DesktopPortal::onTimeout() {
 
 void DesktopPortal::onResponse(uint response, const QVariantMap& results,
                                const QDBusMessage& message) {
-  if (!busy() || message.path() != m_handle) return;
+  if (!busy() || !m_response.answers(message)) return;
   const Method method = m_method;
   if (response == kPortalResponseCancelled) {
     const bool tooSoon = method == Method::Screenshot &&
@@ -263,25 +261,10 @@ void DesktopPortal::takeColor(const QVariantMap& results) {
   Q_EMIT colorPicked(QColor(rgb[0], rgb[1], rgb[2]));
 }
 
-void DesktopPortal::follow(const QString& handle) {
-  m_handle = handle;
-  // Only the portal's own Response counts: another client could send one to make us remove a
-  // file of its choosing.
-  m_bus.connect(kPortalService, m_handle, kPortalRequestInterface, kResponseSignal, this,
-                kResponseSlot);
-}
-
-void DesktopPortal::unfollow() {
-  if (m_handle.isEmpty()) return;
-  m_bus.disconnect(kPortalService, m_handle, kPortalRequestInterface, kResponseSignal, this,
-                   kResponseSlot);
-  m_handle.clear();
-}
-
 void DesktopPortal::closeRequest() {
-  if (m_handle.isEmpty()) return;
-  QDBusMessage close =
-      QDBusMessage::createMethodCall(kPortalService, m_handle, kPortalRequestInterface, u"Close"_s);
+  if (m_response.handle().isEmpty()) return;
+  QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_response.handle(),
+                                                      kPortalRequestInterface, u"Close"_s);
   close.setAutoStartService(false);
   m_bus.send(close);
 }
@@ -289,7 +272,7 @@ void DesktopPortal::closeRequest() {
 void DesktopPortal::finish() {
   m_timeout.stop();
   m_owner.setWatchedServices({});
-  unfollow();
+  m_response.unfollow();
   for (QDBusPendingCallWatcher** call : {&m_call, &m_introspection, &m_version}) {
     if (*call) (*call)->deleteLater();
     *call = nullptr;

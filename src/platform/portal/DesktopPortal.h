@@ -20,6 +20,7 @@
 #include <chrono>
 
 #include "platform/ScreenPortal.h"
+#include "platform/portal/PortalResponse.h"
 
 class QDBusError;
 class QDBusMessage;
@@ -68,8 +69,6 @@ class DesktopPortal : public ScreenPortal {
   void request(Method method);
   void onCallFinished(QDBusPendingCallWatcher* call);
   void onTimeout();
-  void follow(const QString& handle);
-  void unfollow();
   void closeRequest();
   void finish();
   void fail(PortalFailure failure, const QString& detail);
@@ -81,10 +80,10 @@ class DesktopPortal : public ScreenPortal {
   std::chrono::milliseconds m_colorTimeout = kDefaultColorTimeout;
   std::chrono::milliseconds m_queryTimeout = kDefaultQueryTimeout;
   Method m_method = Method::None;
-  std::chrono::system_clock::time_point m_requested;  // when the request was made
-  QElapsedTimer m_waiting;                            // since the request was made
-  QString m_handle;                           // the request object whose Response is awaited
-  QDBusPendingCallWatcher* m_call = nullptr;  // the call that opens the request
+  std::chrono::system_clock::time_point m_requested;   // when the request was made
+  QElapsedTimer m_waiting;                             // since the request was made
+  PortalResponse m_response;                           // the request whose Response is awaited
+  QDBusPendingCallWatcher* m_call = nullptr;           // the call that opens the request
   QDBusPendingCallWatcher* m_introspection = nullptr;  // the questions of what is offered
   QDBusPendingCallWatcher* m_version = nullptr;
   QTimer m_timeout;

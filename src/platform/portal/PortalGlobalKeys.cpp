@@ -46,7 +46,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcu
 Q_DECLARE_METATYPE(Shortcut)
 
 PortalGlobalKeys::PortalGlobalKeys(const QDBusConnection& bus, QObject* parent)
-    : GlobalKeys(parent), m_bus(bus) {
+    : GlobalKeys(parent), m_bus(bus), m_response(bus, this, kResponseSlot) {
   qDBusRegisterMetaType<Shortcut>();
   qDBusRegisterMetaType<QList<Shortcut>>();
 }
@@ -87,7 +87,7 @@ void PortalGlobalKeys::request(const QString& method, const QList<QVariant>& arg
   const QString token = freshPortalToken();
   options.insert(u"handle_token"_s, token);
   // Subscribed before the call: the answer may come before the call's reply.
-  follow(portalRequestPath(m_bus.baseService(), token));
+  m_response.follow(portalRequestPath(m_bus.baseService(), token));
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kKeysInterface, method);
   QList<QVariant> all = arguments;
@@ -99,17 +99,16 @@ void PortalGlobalKeys::request(const QString& method, const QList<QVariant>& arg
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (reply.isError()) return giveUp(reply.error().name() + u": "_s + reply.error().message());
     // Portals before handle_token choose the request's path themselves.
-    if (const QString handle = reply.value().path(); handle != m_handle) {
-      unfollow();
-      follow(handle);
+    if (const QString handle = reply.value().path(); handle != m_response.handle()) {
+      m_response.follow(handle);
     }
   });
 }
 
 void PortalGlobalKeys::onResponse(uint response, const QVariantMap& results,
                                   const QDBusMessage& message) {
-  if (m_handle.isEmpty() || message.path() != m_handle) return;
-  unfollow();
+  if (!m_response.answers(message)) return;
+  m_response.unfollow();
   if (response != kPortalResponseSuccess) return giveUp(u"response %1"_s.arg(response));
   if (!std::exchange(m_creating, false)) return;  // the keys are bound
   m_session = results.value(u"session_handle"_s).toString();
@@ -133,7 +132,7 @@ void PortalGlobalKeys::bindInSession() {
 }
 
 void PortalGlobalKeys::closeSession() {
-  unfollow();
+  m_response.unfollow();
   if (m_session.isEmpty()) return;
   m_bus.disconnect(kPortalService, kPortalPath, kKeysInterface, u"Activated"_s, this,
                    kActivatedSlot);
@@ -151,20 +150,6 @@ void PortalGlobalKeys::giveUp(const QString& why) {
   m_unavailable = true;
   m_creating = false;
   closeSession();
-}
-
-void PortalGlobalKeys::follow(const QString& handle) {
-  m_handle = handle;
-  // Only the portal's own Response counts, not one that another client sends to the path.
-  m_bus.connect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
-                kResponseSlot);
-}
-
-void PortalGlobalKeys::unfollow() {
-  if (m_handle.isEmpty()) return;
-  m_bus.disconnect(kPortalService, m_handle, kPortalRequestInterface, u"Response"_s, this,
-                   kResponseSlot);
-  m_handle.clear();
 }
 
 // Activated and Deactivated: (o session_handle, s shortcut_id, t timestamp, a{sv} options).

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 
 #include "platform/GlobalKeys.h"
+#include "platform/portal/PortalResponse.h"
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -36,14 +37,12 @@ class PortalGlobalKeys : public GlobalKeys {
   void request(const QString& method, const QList<QVariant>& arguments, QVariantMap options);
   void bindInSession();
   void closeSession();
-  void follow(const QString& handle);
-  void unfollow();
   void giveUp(const QString& why);
   [[nodiscard]] bool fromThisSession(const QDBusMessage& message, Qt::Key& key) const;
 
   QDBusConnection m_bus;
   QList<std::pair<Qt::Key, QString>> m_wanted;  // bound once the session is there
-  QString m_handle;                             // the request answered next
+  PortalResponse m_response;                    // the request whose Response is awaited
   QString m_session;
   bool m_creating = false;
   bool m_unavailable = false;  // the desktop has no such keys, or refused them

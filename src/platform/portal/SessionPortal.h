@@ -1,5 +1,6 @@
 #pragma once
-// The screen portal and the global keys on the session bus, for the loader, which names no D-Bus type.
+// The screen portal and the global keys on the session bus, for the loader, which names no D-Bus
+// type.
 
 #include <chrono>
 #include <memory>
