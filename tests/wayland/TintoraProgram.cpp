@@ -71,6 +71,11 @@ bool TintoraProgram::start(const QStringList& arguments) {
   return m_session.startAsUser(m_process, folder() + u"/tintora"_s, arguments, env);
 }
 
+void TintoraProgram::expectExitCode() {
+  if (const QString asan = qEnvironmentVariable("ASAN_OPTIONS"); m_native && !asan.isEmpty())
+    setEnvironment(u"ASAN_OPTIONS"_s, asan + u":detect_leaks=0"_s);
+}
+
 int TintoraProgram::waitForExit() {
   if (!m_process.waitForFinished(kExitTimeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
     return -1;

@@ -43,7 +43,11 @@ class TintoraProgram {
   // or started.
   bool start(const QStringList& arguments = {});
   // Waits for it to end by itself: its exit code, -1 when it did not end in time or crashed.
+  // Under the sanitizers, a native program's exit code says nothing unless it was started after
+  // expectExitCode(): a native window leaves the leak check a leak of a plugin unloaded before it,
+  // which no suppression can name, so the leak check is left out of that program.
   int waitForExit();
+  void expectExitCode();
   [[nodiscard]] QByteArray output() { return m_process.readAllStandardOutput(); }
   [[nodiscard]] qint64 processId() const { return m_process.processId(); }
 

@@ -51,6 +51,8 @@ class TestWaylandLive : public QObject {
   void cleanupTestCase() { m_session.reset(); }
   void followsTheLiveDesktop_data();
   void followsTheLiveDesktop();
+  void picksFromTheCommandLine_data();
+  void picksFromTheCommandLine();
 
  private:
   bool startSession(double scale);
@@ -214,6 +216,38 @@ void TestWaylandLive::followsTheLiveDesktop() {
   QCOMPARE(captureRequests(log, kCaptureRegion, ended), 0);
   QVERIFY(program.close());
   QVERIFY2(!log.contains("screen capture:"), log.right(2000).constData());
+}
+
+void TestWaylandLive::picksFromTheCommandLine_data() {
+  QTest::addColumn<bool>("native");
+  QTest::newRow("Xwayland") << false;
+  QTest::newRow("native") << true;
+}
+
+// tintora --pick over the live desktop: the colour under the pointer printed, nothing kept.
+void TestWaylandLive::picksFromTheCommandLine() {
+  QFETCH(bool, native);
+  if (!startSession(1.0)) {
+    if (!m_session->whyUnavailable().isEmpty()) QSKIP(qPrintable(m_session->whyUnavailable()));
+    QFAIL(qPrintable(m_sessionError));
+  }
+  WaylandSession& session = *m_session;
+  const QPoint point(903, 507);
+  const QColor shown = showPicture(point);
+  QVERIFY2(shown.isValid(), "the picture does not show");
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  program.expectExitCode();
+  QVERIFY2(program.start({u"--pick"_s}), qPrintable(session.errorText()));
+  QTRY_VERIFY2_WITH_TIMEOUT(program.window(kLiveTitle), "no live window", kWindowTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!pickerArea(session.capture(), 1).isEmpty(), kWindowTimeoutMs);
+  QVERIFY(session.movePointer(point - QPoint(1, 1)));
+  QVERIFY(session.movePointer(point));
+  QTest::qWait(kPollsMs);
+  QVERIFY(program.press(u"F2"_s));
+  const int exitCode = program.waitForExit();
+  QVERIFY2(exitCode == 0, program.errors().constData());
+  QCOMPARE(program.output(), shown.name().toUpper().toLatin1() + '\n');
+  QVERIFY(!QFile::exists(program.settingsFile()));
 }
 
 QTEST_GUILESS_MAIN(TestWaylandLive)

@@ -353,10 +353,7 @@ void TestWaylandPicker::picksFromTheCommandLine() {
   START_SESSION(1.0, QSize(1280, 720), false);
   WaylandSession& session = *m_session;
   TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
-  // Its exit code is the answer here, and a native window leaves the sanitizer's leak check a
-  // leak of a plugin unloaded before it, which no suppression can name.
-  if (const QString asan = qEnvironmentVariable("ASAN_OPTIONS"); native && !asan.isEmpty())
-    program.setEnvironment(u"ASAN_OPTIONS"_s, asan + u":detect_leaks=0"_s);
+  program.expectExitCode();
   QVERIFY(session.movePointer(QPointF(900, 500)));
   QVERIFY2(program.start(args), qPrintable(session.errorText()));
   QTRY_VERIFY2_WITH_TIMEOUT(!pickerArea(session.capture(), 1).isEmpty(), "no picker drawn",
