@@ -161,15 +161,8 @@ void CastPortal::onOffers(QDBusPendingCallWatcher* call) {
 void CastPortal::request(Step step, const QString& method, const QList<QVariant>& arguments,
                          QVariantMap options) {
   m_step = step;
-  const QString token = freshPortalToken();
-  options.insert(u"handle_token"_s, token);
-  // Subscribe before calling: the portal may answer before its reply to the call is read.
-  m_response.follow(portalRequestPath(m_bus.baseService(), token));
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kPortalService, kPortalPath, kCastInterface, method);
-  QList<QVariant> all = arguments;
-  all << options;
-  call.setArguments(all);
+  const QDBusMessage call =
+      m_response.followedCall(kCastInterface, method, arguments, std::move(options));
   const std::chrono::milliseconds timeout = step == Step::Start ? m_chooserTimeout : m_stepTimeout;
   send(call, timeout, &CastPortal::onRequestCalled);
   m_timeout.start(timeout);
@@ -181,11 +174,7 @@ void CastPortal::onRequestCalled(QDBusPendingCallWatcher* call) {
   m_call = nullptr;
   const QDBusPendingReply<QDBusObjectPath> reply = *call;
   if (reply.isError()) return fail(failureOf(reply.error()), describe(reply.error()));
-  // Portals before handle_token choose the request's path themselves.
-  const QString handle = reply.value().path();
-  if (handle != m_response.handle()) {
-    m_response.follow(handle);
-  }
+  m_response.followReplied(reply.value().path());
 }
 
 void CastPortal::onResponse(uint response, const QVariantMap& results,

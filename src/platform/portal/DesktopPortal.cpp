@@ -178,17 +178,13 @@ void DesktopPortal::request(Method method) {
   m_method = method;
   m_requested = std::chrono::system_clock::now();
   m_waiting.start();
-  const QString token = freshPortalToken();
   m_owner.setWatchedServices({kPortalService});
-  // Subscribe before calling: the portal may answer before its reply to the call is read.
-  m_response.follow(portalRequestPath(m_bus.baseService(), token));
-
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      kPortalService, kPortalPath, kScreenshotInterface,
-      method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod);
-  QVariantMap options{{u"handle_token"_s, token}};
+  QVariantMap options;
   if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
-  call << QString() << options;
+  // The parent window: none.
+  const QDBusMessage call = m_response.followedCall(
+      kScreenshotInterface, method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod,
+      {QString()}, std::move(options));
   const std::chrono::milliseconds timeout =
       method == Method::Screenshot ? m_stillTimeout : m_colorTimeout;
   m_call = send(call, timeout, &DesktopPortal::onCallFinished);
@@ -201,11 +197,7 @@ void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
   if (call != m_call) return;
   m_call = nullptr;
   if (reply.isError()) return fail(failureOf(reply.error()), describe(reply.error()));
-  // Portals before handle_token choose the request's path themselves.
-  const QString handle = reply.value().path();
-  if (handle != m_response.handle()) {
-    m_response.follow(handle);
-  }
+  m_response.followReplied(reply.value().path());
 }
 
 void DesktopPortal::onTimeout() {

@@ -55,8 +55,8 @@ PortalGlobalKeys::~PortalGlobalKeys() {
   unbind();
 }
 
-// The shortcuts specification writes triggers with xkbcommon's keysym names, which are Qt's
-// portable names for the function keys but not for Escape or Return.
+// Desktops write a shortcut's trigger with xkbcommon's keysym names, which are Qt's portable
+// names for the function keys but not for Escape or Return.
 QString PortalGlobalKeys::nameOf(Qt::Key key) {
   switch (key) {
     case Qt::Key_Escape:
@@ -84,24 +84,14 @@ void PortalGlobalKeys::unbind() {
 
 void PortalGlobalKeys::request(const QString& method, const QList<QVariant>& arguments,
                                QVariantMap options) {
-  const QString token = freshPortalToken();
-  options.insert(u"handle_token"_s, token);
-  // Subscribed before the call: the answer may come before the call's reply.
-  m_response.follow(portalRequestPath(m_bus.baseService(), token));
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kPortalService, kPortalPath, kKeysInterface, method);
-  QList<QVariant> all = arguments;
-  all << options;
-  call.setArguments(all);
+  const QDBusMessage call =
+      m_response.followedCall(kKeysInterface, method, arguments, std::move(options));
   auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
     watcher->deleteLater();
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (reply.isError()) return giveUp(reply.error().name() + u": "_s + reply.error().message());
-    // Portals before handle_token choose the request's path themselves.
-    if (const QString handle = reply.value().path(); handle != m_response.handle()) {
-      m_response.follow(handle);
-    }
+    m_response.followReplied(reply.value().path());
   });
 }
 

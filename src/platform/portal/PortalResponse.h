@@ -3,7 +3,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include "platform/PortalRequests.h"
 
@@ -16,6 +19,26 @@ class PortalResponse {
   PortalResponse(const PortalResponse&) = delete;
   PortalResponse& operator=(const PortalResponse&) = delete;
   ~PortalResponse() { unfollow(); }
+
+  // A call of the portal's that answers through a request: its options (the last argument) gain
+  // a fresh handle_token, and that request is followed from now on, before the call is sent,
+  // since the portal may answer before its reply to the call is read.
+  [[nodiscard]] QDBusMessage followedCall(const QString& interface, const QString& method,
+                                          QList<QVariant> arguments, QVariantMap options) {
+    const QString token = freshPortalToken();
+    options.insert(QStringLiteral("handle_token"), token);
+    follow(portalRequestPath(m_bus.baseService(), token));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, interface, method);
+    arguments << options;
+    call.setArguments(arguments);
+    return call;
+  }
+  // The request's path as the portal's reply to the call names it: portals before handle_token
+  // choose it themselves.
+  void followReplied(const QString& handle) {
+    if (handle != m_handle) follow(handle);
+  }
 
   // In place of the one followed before.
   void follow(const QString& handle) {
