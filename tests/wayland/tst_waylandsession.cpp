@@ -285,6 +285,9 @@ void TestWaylandSession::xClientsGetPointerAndKeys() {
     });
   };
 
+  // Drawn, and so selecting the pointer's events, before the click: once, under the whole
+  // suite's load, a click right after the window showed in sway's tree brought no ButtonPress.
+  QVERIFY2(seen("Expose"), events.right(500).constData());
   QVERIFY(session.click(QPointF(123, 234)));
   QVERIFY2(seen("root:(123,234)"), events.right(500).constData());
   QVERIFY(seen("ButtonPress"));

@@ -1,13 +1,11 @@
 #include "platform/kwin/KwinLiveScreen.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
@@ -31,16 +29,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcKwin, "tintora.kwin", QtWarningMsg)
 
 const QString kService = u"org.kde.KWin"_s;
-const QString kShotPath = u"/org/kde/KWin/ScreenShot2"_s;
-const QString kShotInterface = u"org.kde.KWin.ScreenShot2"_s;
 const QString kScriptingPath = u"/Scripting"_s;
 const QString kScripting = u"org.kde.kwin.Scripting"_s;
 const QString kScript = u"org.kde.kwin.Script"_s;
 const QString kPointerPath = u"/io/github/tintora/tintora/KwinPointer"_s;
 const QString kPointerInterface = u"io.github.tintora.tintora.KwinPointer"_s;
 const QString kPointerMethod = u"pointer"_s;
-// A magnifier's square is a few tens of kilobytes; the pipe holds it whole.
-constexpr int kPipeBytes = 1 << 20;
 
 // KWin's position at once, and at every change; KWin 5 has it as a QPoint, later ones as a
 // QPointF, which come over D-Bus as integers or doubles.
@@ -52,16 +46,6 @@ QString scriptText(const QString& answerService) {
 workspace.cursorPosChanged.connect(tell);
 tell();
 )"_s.arg(answerService, kPointerPath, kPointerInterface, kPointerMethod);
-}
-
-QVariantMap captureOptions() {
-  return {
-      {u"include-cursor"_s, false},
-      // The picker counts physical pixels.
-      {u"native-resolution"_s, true},
-      // What is under the pointer, the picker's own window too, as on X11.
-      {u"hide-caller-windows"_s, false},
-  };
 }
 
 // A number of any of D-Bus's kinds, as the script's values come.
@@ -111,22 +95,10 @@ class PointerReceiver : public QDBusVirtualObject {
   KwinLiveScreen& m_screen;
 };
 
-// The call for the logical area's pixels, and the pipe's read end (non-blocking) in *readEnd; no
-// call where no pipe could be made.
-std::optional<QDBusMessage> captureCall(QRect logical, int* readEnd) {
-  int ends[2] = {-1, -1};
-  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  *readEnd = ends[0];
-  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-  ::fcntl(ends[0], F_SETPIPE_SZ, kPipeBytes);
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kShotPath, kShotInterface, u"CaptureArea"_s);
-  call.setAutoStartService(false);
-  call << logical.x() << logical.y() << uint(logical.width()) << uint(logical.height())
-       << captureOptions() << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
-  // The message holds a copy of the write end.
-  ::close(ends[1]);
-  return call;
+// The call for the logical area's pixels.
+std::optional<ScreenShotCall> areaCall(QRect logical) {
+  return screenShotCall(u"CaptureArea"_s,
+                        {logical.x(), logical.y(), uint(logical.width()), uint(logical.height())});
 }
 
 // The picture that KWin describes in the reply and writes into the pipe, within the bound.
@@ -329,22 +301,21 @@ void KwinLiveScreen::runScript(int id, bool scriptingPath) {
 
 void KwinLiveScreen::startFirstCapture() {
   // One logical pixel, whose picture tells KWin's scale there.
-  int readEnd = -1;
-  const std::optional<QDBusMessage> call =
-      captureCall(QRect(m_desktop.logical.topLeft(), QSize(1, 1)), &readEnd);
+  const std::optional<ScreenShotCall> call =
+      areaCall(QRect(m_desktop.logical.topLeft(), QSize(1, 1)));
   if (!call) {
     QTimer::singleShot(0, this, [this, generation = m_generation] {
       if (generation == m_generation) fail(LiveFailure::NoCast, u"no pipe for KWin's pixels"_s);
     });
     return;
   }
-  auto pipe = std::make_shared<int>(readEnd);
+  auto pipe = std::make_shared<int>(call->readEnd);
   const auto closePipe = [](int* fd) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   };
   QDBusPendingCall pending =
-      m_bus.asyncCall(*call, int(m_openTimeout.intervalAsDuration().count()));
+      m_bus.asyncCall(call->message, int(m_openTimeout.intervalAsDuration().count()));
   auto* watcher = new QDBusPendingCallWatcher(pending, this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, generation = m_generation, pipe, closePipe](QDBusPendingCallWatcher* done) {
@@ -415,8 +386,7 @@ KwinLiveScreen::CaptureError KwinLiveScreen::errorKind(const QDBusMessage& reply
 
 std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* error, QString* why) {
   const KwinCapture area = captureFor(m_desktop, physical);
-  int readEnd = -1;
-  const std::optional<QDBusMessage> call = captureCall(area.logicalArea, &readEnd);
+  const std::optional<ScreenShotCall> call = areaCall(area.logicalArea);
   if (!call) {
     *error = CaptureError::Other;
     *why = u"no pipe for KWin's pixels"_s;
@@ -424,16 +394,16 @@ std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* erro
   }
   QElapsedTimer took;
   took.start();
-  const QDBusMessage reply = m_bus.call(*call, QDBus::Block, int(kCaptureTimeout.count()));
+  const QDBusMessage reply = m_bus.call(call->message, QDBus::Block, int(kCaptureTimeout.count()));
   std::optional<QImage> picture;
   if (reply.type() == QDBusMessage::ReplyMessage) {
-    picture = capturedPicture(reply, readEnd, why);
+    picture = capturedPicture(reply, call->readEnd, why);
     *error = picture ? CaptureError::None : CaptureError::Other;
   } else {
     *error = reply.type() == QDBusMessage::ErrorMessage ? errorKind(reply) : CaptureError::Other;
     *why = reply.errorName() + u": "_s + reply.errorMessage();
   }
-  ::close(readEnd);
+  ::close(call->readEnd);
   if (!picture) return std::nullopt;
   ++m_captures;
   qCDebug(lcKwin, "capture %d of %dx%d took %lld ms", m_captures, area.logicalArea.width(),

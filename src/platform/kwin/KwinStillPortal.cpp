@@ -1,11 +1,9 @@
 #include "platform/kwin/KwinStillPortal.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusUnixFileDescriptor>
 #include <QPointer>
 #include <QVariantMap>
 #include <cerrno>
@@ -19,25 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The interface lives on KWin's own connection, whatever other names that connection owns.
-const QString kService = u"org.kde.KWin"_s;
-const QString kPath = u"/org/kde/KWin/ScreenShot2"_s;
-const QString kInterface = u"org.kde.KWin.ScreenShot2"_s;
 // Since the interface's version 3, which has native-resolution as every version does.
 const QString kMethod = u"CaptureWorkspace"_s;
-// Fewer wake-ups for a large still; an unprivileged process may ask for up to 1 MiB.
-constexpr int kPipeBytes = 1 << 20;
-
-QVariantMap captureOptions() {
-  return {
-      {u"include-cursor"_s, false},
-      // The picker counts the still's pixels as the screens' physical ones.
-      {u"native-resolution"_s, true},
-      // The portal's still shows the program's own windows; so does this one (since version 5
-      // KWin would leave them out).
-      {u"hide-caller-windows"_s, false},
-  };
-}
 
 }  // namespace
 
@@ -77,26 +58,17 @@ void KwinStillPortal::requestScreenshot() {
   m_capturing = true;
   m_fallbackReason.clear();
   m_timeout.start();
-  int ends[2] = {-1, -1};
+  std::optional<ScreenShotCall> call;
   if (!m_bus.isConnected() ||
       !(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing) ||
-      ::pipe2(ends, O_CLOEXEC) != 0) {
+      !(call = screenShotCall(kMethod))) {
     // Told once the call has returned, as every answer is.
     QTimer::singleShot(0, this, [this] { fallBack(u"no bus that passes a pipe"_s); });
     return;
   }
-  m_readEnd = ends[0];
-  ::fcntl(m_readEnd, F_SETFL, ::fcntl(m_readEnd, F_GETFL) | O_NONBLOCK);
-  ::fcntl(m_readEnd, F_SETPIPE_SZ, kPipeBytes);
-
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, kMethod);
-  // A KWin that is not running is not started: it is not this desktop's.
-  call.setAutoStartService(false);
-  call << captureOptions() << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
-  // The message holds a copy of the write end; only KWin's copies may keep the pipe open.
-  ::close(ends[1]);
+  m_readEnd = call->readEnd;
   const QDBusPendingCall pending =
-      m_bus.asyncCall(call, static_cast<int>(m_timeout.intervalAsDuration().count()));
+      m_bus.asyncCall(call->message, static_cast<int>(m_timeout.intervalAsDuration().count()));
   m_call = new QDBusPendingCallWatcher(pending, this);
   connect(m_call, &QDBusPendingCallWatcher::finished, this, &KwinStillPortal::onCaptured);
   // A call that could not be sent has failed already, and its watcher never says so.

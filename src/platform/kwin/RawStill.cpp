@@ -1,13 +1,54 @@
 #include "platform/kwin/RawStill.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+
+namespace {
+
+// Fewer wake-ups for a large still, a magnifier's square whole; an unprivileged process may ask
+// for up to 1 MiB.
+constexpr int kPipeBytes = 1 << 20;
+
+QVariantMap captureOptions() {
+  return {
+      {QStringLiteral("include-cursor"), false},
+      // The picker counts the pixels as the screens' physical ones.
+      {QStringLiteral("native-resolution"), true},
+      // The program's own windows are shown, as the portal's still and X11 show them (since
+      // version 5 KWin would leave them out).
+      {QStringLiteral("hide-caller-windows"), false},
+  };
+}
+
+}  // namespace
+
+std::optional<ScreenShotCall> screenShotCall(const QString& method,
+                                             const QList<QVariant>& arguments) {
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  ::fcntl(ends[0], F_SETPIPE_SZ, kPipeBytes);
+  // The interface lives on KWin's own connection, whatever other names that connection owns.
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+      QStringLiteral("org.kde.KWin.ScreenShot2"), method);
+  // A KWin that is not running is not started: it is not this desktop's.
+  call.setAutoStartService(false);
+  QList<QVariant> all = arguments;
+  all << captureOptions() << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
+  call.setArguments(all);
+  // The message holds a copy of the write end; only KWin's copies may keep the pipe open.
+  ::close(ends[1]);
+  return ScreenShotCall{call, ends[0]};
+}
 
 using namespace Qt::StringLiterals;
 

@@ -6,10 +6,13 @@
 // within a bound for a small area (readRawPicture).
 
 #include <QByteArray>
+#include <QDBusMessage>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <chrono>
 #include <optional>
@@ -22,6 +25,16 @@ struct RawLayout {
   qint64 stride = 0;    // bytes per row in the pipe
   qint64 rowBytes = 0;  // of them, the pixels'
 };
+
+// A call of KWin's ScreenShot2 interface: method with its arguments, then the options every
+// capture of the program's takes and the pipe's write end (the message's copy, the only one). The
+// read end, non-blocking, is the caller's to close. Nothing where no pipe could be made.
+struct ScreenShotCall {
+  QDBusMessage message;
+  int readEnd = -1;
+};
+[[nodiscard]] std::optional<ScreenShotCall> screenShotCall(const QString& method,
+                                                           const QList<QVariant>& arguments = {});
 
 // The layout that KWin's results describe, or nothing, with why in *why. byteLimit: the most
 // bytes that the still's picture may take.
