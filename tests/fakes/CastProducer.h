@@ -87,10 +87,10 @@ class CastProducer {
   [[nodiscard]] bool streaming() const { return m_state == PW_STREAM_STATE_STREAMING; }
 
   // Sends one frame of pixels (x, y, tag), or, without tag, a buffer of cursor metadata alone.
-  // False while no buffer is free.
+  // False while the stream is not streaming or no buffer is free.
   bool send(std::optional<unsigned char> tag, std::optional<Cursor> cursor = std::nullopt) {
     const PipeWireClient::Lock lock(m_client);
-    pw_buffer* buffer = m_stream ? pw_stream_dequeue_buffer(m_stream) : nullptr;
+    pw_buffer* buffer = m_stream && streaming() ? pw_stream_dequeue_buffer(m_stream) : nullptr;
     if (buffer) {
       spa_buffer* spa = buffer->buffer;
       spa_data& data = spa->datas[0];

@@ -79,17 +79,14 @@ bool TestCastStream::openOn(CastScreen& screen,
   QSignalSpy opened(&screen, &LiveScreen::opened);
   QSignalSpy failed(&screen, &LiveScreen::failed);
   screen.openStreams(-1, sources);
-  // Each producer has buffers once linked to the screen's stream.
-  for (std::size_t i = 0; i < streams.size(); ++i) {
-    int waited = 0;
-    while (!streams[i].first->send(static_cast<unsigned char>(i + 1)) && waited < kLinkTimeoutMs) {
-      QTest::qWait(10);
-      waited += 10;
-    }
-  }
+  // As a desktop does, each producer sends until the screen has its frame: one sent while the
+  // link is still being set up may never arrive.
   for (int waited = 0; opened.isEmpty() && failed.isEmpty() && waited < kLinkTimeoutMs;
-       waited += 10)
-    QTest::qWait(10);
+       waited += 20) {
+    for (std::size_t i = 0; i < streams.size(); ++i)
+      streams[i].first->send(static_cast<unsigned char>(i + 1));
+    QTest::qWait(20);
+  }
   if (!failed.isEmpty())
     qWarning("the screen failed: %s", qPrintable(failed[0].value(1).toString()));
   return !opened.isEmpty();
