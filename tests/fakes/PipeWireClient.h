@@ -30,7 +30,9 @@ class PipeWireClient {
 
   bool connect(const char* name) {
     m_loop = pw_thread_loop_new(name, nullptr);
-    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
+    // Locking no memory of its own, so that what a test sees locked is the program's.
+    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop),
+                               pw_properties_new("mem.allow-mlock", "false", nullptr), 0);
     if (!m_context || pw_thread_loop_start(m_loop) < 0) return false;
     const Lock lock(*this);
     m_core = pw_context_connect(m_context, nullptr, 0);

@@ -2,6 +2,7 @@
 // the test's own, read through CastScreen as the picker reads them, bypassing the portal.
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,15 @@ QRgb expectedAt(QPoint desktop, QRect place, int tag) {
   if (!place.contains(desktop)) return qRgb(0, 0, 0);
   const QPoint inFrame = desktop - place.topLeft();
   return qRgb(inFrame.x(), inFrame.y(), tag);
+}
+
+// This process's memory locked in RAM (VmLck), or -1 if unknown.
+int lockedKiB() {
+  QFile status(u"/proc/self/status"_s);
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmLck:")) return line.mid(6).trimmed().split(' ').value(0).toInt();
+  return -1;
 }
 
 }  // namespace
@@ -115,6 +125,8 @@ void TestCastStream::readsTwoStreamsOnOneDesktop() {
     }
   QCOMPARE(screen.pixel(QPoint(45, 12)), QColor(5, 2, 2));
   QVERIFY(!screen.pixel(QPoint(60, 0)).isValid());
+  // Locked pages are resident pages: a reader of small squares locks none of the frames.
+  QCOMPARE(lockedKiB(), 0);
 
   // A newer frame replaces the one kept.
   QVERIFY(first->send(3));

@@ -231,7 +231,11 @@ bool PipeWireCast::open(int remoteFd, const std::vector<CastSource>& sources, Ev
     error = u"no PipeWire loop"_s;
     return false;
   }
-  m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
+  // PipeWire locks each buffer it maps into memory by default, for real-time readers: here that
+  // made the whole first frame and every cursor block resident, some 6 MiB, for a reader that
+  // looks at a small square ten times a second.
+  m_context = pw_context_new(pw_thread_loop_get_loop(m_loop),
+                             pw_properties_new("mem.allow-mlock", "false", nullptr), 0);
   if (!m_context || pw_thread_loop_start(m_loop) < 0) {
     if (remoteFd >= 0) ::close(remoteFd);
     error = u"no PipeWire context"_s;
