@@ -262,9 +262,19 @@ bool ScreenPick::pickFromCapture() {
 void ScreenPick::captureFailed(const QString& why) {
   qWarning("screen capture: %s; taking the desktop's still instead", qPrintable(why));
   noteFallback(captureFallbackNotice(false));
-  // Gone once closed, though deleted later: the still's pick must not wait for it.
-  if (m_picker) std::exchange(m_picker, nullptr)->close();
-  if (!m_closed && m_services.portal) pickThroughPortal();
+  m_services.screenCapture->close();
+  if (m_picker) {
+    // The pick goes on over the still, with the main window still away. Gone once closed,
+    // though deleted later: the still's pick must not wait for it.
+    disconnect(m_picker, &ScreenPicker::closed, this, nullptr);
+    std::exchange(m_picker, nullptr)->close();
+  }
+  if (m_still) std::exchange(m_still, nullptr)->deleteLater();
+  if (m_closed) return;
+  if (m_services.portal)
+    pickThroughPortal();
+  else
+    end();
 }
 
 // The first reason of the run why the still is taken: said under the next still's picker.

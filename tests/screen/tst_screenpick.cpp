@@ -455,6 +455,9 @@ void TestScreenPick::captureFails() {
   still.fill(qRgb(1, 2, 3));
   portal.answerStill(still);
   QCOMPARE(pickersOverTheStill().size(), 1);
+  // One pick from Ctrl+E on: the main window does not come back in between.
+  QVERIFY(!log.contains(u"ended"_s));
+  QVERIFY(!main.isVisible());
   const auto* notice = shownWindows<StillWindow>().value(0)->findChild<QLabel*>(u"pickerNotice"_s);
   QVERIFY(notice);
   // The reason first, before what the still itself shows.
