@@ -21,9 +21,13 @@ bool isPlainLocale(QStringView locale) {
 
 TextLanguage textLanguage(const QStringList& languages, QStringView messagesLocale) {
   if (isPlainLocale(messagesLocale) || languages.isEmpty()) return TextLanguage::Chinese;
-  const QString& first = languages.front();
-  if (first.startsWith(u"zh"_s, Qt::CaseInsensitive) || isPlainLocale(first))
-    return TextLanguage::Chinese;
+  // As gettext does: the first language asked for that the program has; one it lacks (French,
+  // say) passes the choice on to the next.
+  for (const QString& language : languages) {
+    if (language.startsWith(u"zh"_s, Qt::CaseInsensitive) || isPlainLocale(language))
+      return TextLanguage::Chinese;
+    if (language.startsWith(u"en"_s, Qt::CaseInsensitive)) return TextLanguage::English;
+  }
   return TextLanguage::English;
 }
 

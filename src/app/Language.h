@@ -14,7 +14,8 @@ enum class TextLanguage { Chinese, English };
 
 // languages: most wanted first, as "zh-CN", "en", "C"; messagesLocale: the locale that LC_ALL,
 // else LC_MESSAGES, else LANG names ("zh_CN.UTF-8", "C", or empty where none is set). The C
-// and POSIX locales keep the texts as written, and, as gettext has it, disregard LANGUAGE.
+// and POSIX locales keep the texts as written, and, as gettext has it, disregard LANGUAGE; else
+// the first language that is Chinese or English decides.
 [[nodiscard]] TextLanguage textLanguage(const QStringList& languages, QStringView messagesLocale);
 
 // The same for this process's environment.

@@ -42,6 +42,13 @@ void TestLanguage::chosenFromLanguages_data() {
   QTest::newRow("LANGUAGE=zh:en LANG=en_US.UTF-8")
       << QStringList{u"zh"_s, u"zh-Hans-CN"_s, u"zh-CN"_s, u"en"_s, u"en-Latn-US"_s, u"en-US"_s}
       << u"en_US.UTF-8"_s << chinese;
+  // A language without texts of its own passes the choice on, as in gettext.
+  QTest::newRow("LANGUAGE=fr:zh LANG=de_DE.UTF-8")
+      << QStringList{u"fr"_s, u"fr-Latn-FR"_s, u"zh"_s, u"zh-Hans-CN"_s, u"de-DE"_s}
+      << u"de_DE.UTF-8"_s << chinese;
+  QTest::newRow("LANGUAGE=fr:en LANG=zh_CN.UTF-8")
+      << QStringList{u"fr"_s, u"fr-Latn-FR"_s, u"en"_s, u"en-US"_s, u"zh-CN"_s} << u"zh_CN.UTF-8"_s
+      << english;
   // Qt lists LANGUAGE even under C; gettext, and so the program, disregards it there.
   QTest::newRow("LANGUAGE=en LC_ALL=C.UTF-8")
       << QStringList{u"en"_s, u"en-Latn-US"_s, u"en-US"_s} << u"C.UTF-8"_s << chinese;
@@ -70,6 +77,8 @@ void TestLanguage::programAnswersInIt_data() {
   QTest::newRow("LANGUAGE=en:zh") << QStringList{u"LANGUAGE=en:zh"_s, u"LANG=zh_CN.UTF-8"_s}
                                   << true;
   QTest::newRow("LANGUAGE=zh:en") << QStringList{u"LANGUAGE=zh:en"_s, u"LANG=en_US.UTF-8"_s}
+                                  << false;
+  QTest::newRow("LANGUAGE=fr:zh") << QStringList{u"LANGUAGE=fr:zh"_s, u"LANG=de_DE.UTF-8"_s}
                                   << false;
   QTest::newRow("LANGUAGE under C") << QStringList{u"LANGUAGE=en"_s, u"LC_ALL=C.UTF-8"_s} << false;
 }
