@@ -47,6 +47,7 @@ void TestCastToken::read_data() {
   QTest::newRow("empty") << QByteArray("") << QString();
   QTest::newRow("two lines") << QByteArray("abc\ndef\n") << QString();
   QTest::newRow("a space") << QByteArray("abc def") << QString();
+  QTest::newRow("a letter beyond ASCII") << QByteArray("abc\xc3\xa9") << QString();
   QTest::newRow("binary") << QByteArray("ab\0\xff", 4) << QString();
   QTest::newRow("too long") << QByteArray(257, 'a') << QString();
   QTest::newRow("longest") << QByteArray(256, 'a') << QString(256, u'a');

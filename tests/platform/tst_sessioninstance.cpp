@@ -72,7 +72,7 @@ void TestSessionInstance::displayName_data() {
                                  << ":0"_ba << u"wayland-1"_s;
   QTest::newRow("Wayland as a path")
       << "/run/user/1000/wayland-0"_ba << QByteArray() << u"wayland-0"_s;
-  QTest::newRow("unfit characters") << QByteArray() << ":1 ;$(x)"_ba << u"_1____x_"_s;
+  QTest::newRow("unfit characters") << QByteArray() << ":1 ;$(x)\xc3\xa9"_ba << u"_1____x__"_s;
 }
 
 void TestSessionInstance::displayName() {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,8 +18,11 @@ namespace {
 constexpr qint64 kLongestToken = 256;
 
 bool isToken(const QString& text) {
-  static const QRegularExpression token(u"^[A-Za-z0-9._:+/=-]+$"_s);
-  return text.size() <= kLongestToken && token.match(text).hasMatch();
+  const auto fits = [](QChar c) {
+    return (c.isLetterOrNumber() && c.unicode() < 0x80) || u"._:+/=-"_s.contains(c);
+  };
+  return !text.isEmpty() && text.size() <= kLongestToken &&
+         std::all_of(text.begin(), text.end(), fits);
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {

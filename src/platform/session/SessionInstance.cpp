@@ -7,7 +7,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -137,8 +136,10 @@ QString displayName() {
   if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
   // WAYLAND_DISPLAY may be a path; only its last part names the display.
   display = display.section(u'/', -1);
-  static const QRegularExpression unfit(u"[^A-Za-z0-9._-]"_s);
-  return display.replace(unfit, u"_"_s);
+  for (QChar& c : display)
+    if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'.' && c != u'_' && c != u'-')
+      c = u'_';
+  return display;
 }
 
 }  // namespace session
