@@ -8,12 +8,14 @@
 #include "platform/LiveScreenChain.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenPortal.h"
+#include "platform/WindowPlacement.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/kwin/KwinSession.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/session/SessionInstance.h"
+#include "platform/sway/SwayPlacement.h"
 #include "platform/wlr/WlrCapture.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
@@ -80,8 +82,11 @@ DesktopServices::DesktopServices()
       m_liveScreen = sessionBusCastScreen();
     }
     if (screen != u"cast" && !onKde() && !onGnome() &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
       m_screenCapture = std::make_unique<WlrCapture>();
+      if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
+        m_windowPlacement = std::make_unique<SwayPlacement>(sway);
+    }
   }
   if (!m_screen) m_globalKeys = sessionBusGlobalKeys();
 }

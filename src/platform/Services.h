@@ -5,7 +5,8 @@
 // the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches. Where the screen cannot be read, a
 // live screen is offered before the portal's stills: KWin's on Plasma (kwin/), and the portal's
 // cast where KWin refuses; the portal's cast on GNOME (cast/); wlroots' screencopy elsewhere on
-// Wayland (wlr/), with the cast behind it. TINTORA_SCREEN=portal keeps to the portal's stills,
+// Wayland (wlr/), with the cast behind it, and on sway its IPC to put the windows over each
+// screen (sway/). TINTORA_SCREEN=portal keeps to the portal's stills,
 // TINTORA_SCREEN=cast takes the cast alone.
 
 #include <QString>
@@ -23,6 +24,7 @@ class ScreenPortal;
 class Shell;
 class TrayIcon;
 class WindowLayer;
+class WindowPlacement;
 
 struct Services {
   TrayIcon& tray;
@@ -40,6 +42,9 @@ struct Services {
   // The desktop's pixels on demand (wlroots' screencopy): a live pick over transparent windows,
   // tried before the still.
   ScreenCapture* screenCapture = nullptr;
+  // Where the desktop places the windows over the live desktop itself, all on one screen (sway):
+  // puts each over its own.
+  WindowPlacement* windowPlacement = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -61,7 +66,8 @@ class DesktopServices {
             m_portal.get(),
             m_liveScreen.get(),
             m_globalKeys.get(),
-            m_screenCapture.get()};
+            m_screenCapture.get(),
+            m_windowPlacement.get()};
   }
 
  private:
@@ -76,6 +82,7 @@ class DesktopServices {
   std::unique_ptr<LiveScreen> m_liveScreen;
   std::unique_ptr<GlobalKeys> m_globalKeys;
   std::unique_ptr<ScreenCapture> m_screenCapture;
+  std::unique_ptr<WindowPlacement> m_windowPlacement;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

@@ -232,8 +232,9 @@ bool ScreenPick::pickFromCapture() {
   if (!capture) return false;
   if (m_picker) return true;
   // The windows over the live desktop float, and sway puts every new one on the focused screen
-  // (an X window as well as a native one): with several screens they would not cover them.
-  if (QGuiApplication::screens().size() > 1) {
+  // (an X window as well as a native one): with several screens they cover them only where
+  // they can be put in place.
+  if (QGuiApplication::screens().size() > 1 && !m_services.windowPlacement) {
     qWarning(
         "screen capture: the desktop places the windows over its screens itself, all on one;"
         " taking the desktop's still instead");
@@ -247,7 +248,7 @@ bool ScreenPick::pickFromCapture() {
     noteFallback(captureFallbackNotice(false));
     return false;
   }
-  m_still = new StillScreen(*capture, this);
+  m_still = new StillScreen(*capture, m_services.windowPlacement, this);
   // Queued: it is told inside a poll of the picker, which must end before the picker closes.
   connect(m_still, &StillScreen::captureFailed, this, &ScreenPick::captureFailed,
           Qt::QueuedConnection);

@@ -62,8 +62,10 @@ QPoint cornerAwayFrom(QPointF pointer, QSize frame, QSize area) {
 StillScreen::StillScreen(const QImage& still, QObject* parent)
     : StillScreen(std::make_unique<StillCapture>(still), nullptr, parent) {}
 
-StillScreen::StillScreen(ScreenCapture& live, QObject* parent)
-    : StillScreen(nullptr, &live, parent) {}
+StillScreen::StillScreen(ScreenCapture& live, WindowPlacement* placement, QObject* parent)
+    : StillScreen(nullptr, &live, parent) {
+  m_placement = placement;
+}
 
 StillScreen::StillScreen(std::unique_ptr<StillCapture> still, ScreenCapture* live, QObject* parent)
     : QObject(parent),
@@ -101,10 +103,12 @@ void StillScreen::show() {
     else
       window->setWindowTitle(number ? tr("Tintora 截图 %1").arg(number) : tr("Tintora 截图"));
     m_windows.emplace_back(window);
-    if (m_still.isNull())
-      window->show();
-    else
+    if (!m_still.isNull()) {
       window->showFullScreen();
+      continue;
+    }
+    window->show();
+    if (m_placement && count > 1) m_placement->place(*window->windowHandle(), logical.topLeft());
   }
 }
 

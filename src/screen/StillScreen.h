@@ -31,6 +31,7 @@
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/WindowLayer.h"
+#include "platform/WindowPlacement.h"
 
 class QWidget;
 class StillCapture;
@@ -40,8 +41,10 @@ class StillScreen : public QObject, public Screen {
   Q_OBJECT
  public:
   explicit StillScreen(const QImage& still, QObject* parent = nullptr);
-  // Over the live desktop: live is open, and outlives this screen.
-  explicit StillScreen(ScreenCapture& live, QObject* parent = nullptr);
+  // Over the live desktop: live is open, and outlives this screen, as does placement, which puts
+  // the windows over their screens where there are several (none: all are one screen's).
+  explicit StillScreen(ScreenCapture& live, WindowPlacement* placement = nullptr,
+                       QObject* parent = nullptr);
   ~StillScreen() override;
 
   // Shows the still full screen (or the transparent windows over the live desktop), one window
@@ -93,6 +96,7 @@ class StillScreen : public QObject, public Screen {
 
   std::unique_ptr<StillCapture> m_ownPixels;  // the still's
   ScreenCapture* m_pixels;
+  WindowPlacement* m_placement = nullptr;
   QImage m_still;  // shown in the windows; none over the live desktop
   bool m_captureFailed = false;
   QString m_notice;

@@ -321,6 +321,7 @@ bool WaylandSession::startSway() {
   env.insert(u"WLR_BACKENDS"_s, u"headless"_s);
   env.insert(u"WLR_RENDERER"_s, u"pixman"_s);
   env.insert(u"WLR_LIBINPUT_NO_DEVICES"_s, u"1"_s);
+  env.insert(u"WLR_HEADLESS_OUTPUTS"_s, QString::number(m_options.outputs));
   QProcess* sway =
       startDaemon(u"sway"_s, u"sway"_s, {u"-c"_s, m_dir->path() + u"/sway.config"_s}, env);
   if (!sway) return unavailable(m_error);

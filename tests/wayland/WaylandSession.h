@@ -31,6 +31,8 @@ class WaylandSession {
     double scale = 1.0;
     // The output's size in physical pixels.
     QSize size = QSize(1280, 720);
+    // Outputs of that size and scale, side by side from the left.
+    int outputs = 1;
     // The cursor is a single pixel at its hot spot, transparent unless given a colour here, so
     // captures show the screen alone.
     QColor cursor;

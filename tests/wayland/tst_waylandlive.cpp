@@ -4,6 +4,7 @@
 // picture whose every pixel differs, read exactly as grim reads the output there; the background
 // then changes to a solid colour while the picker runs, which the next grab a few polls later
 // holds. The grab list saved through Alt+S holds both exactly, and Esc ends the captures at once.
+// With two screens, the second screen's window lies over it and picks there exactly.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,25 +54,33 @@ class TestWaylandLive : public QObject {
   void followsTheLiveDesktop();
   void picksFromTheCommandLine_data();
   void picksFromTheCommandLine();
+  void picksOnTheSecondScreen_data();
+  void picksOnTheSecondScreen();
 
  private:
-  bool startSession(double scale);
+  bool startSession(double scale, int outputs = 1);
   bool waitForBackground(QColor colour, QPoint physical);
+  // The pointer to the point in two steps, as a mouse moves, and F2: tintora --pick prints the
+  // colour shown there and exits.
+  void picksWithF2(TintoraProgram& program, QPoint point, const QColor& shown);
   // The picture back as the background, once it shows: its colour at the physical pixel.
   QColor showPicture(QPoint physical);
 
   std::unique_ptr<WaylandSession> m_session;
   QTemporaryDir m_pictureDir;
   double m_scale = 0;
+  int m_outputs = 0;
   QString m_sessionError;
 };
 
-bool TestWaylandLive::startSession(double scale) {
-  if (m_session && m_session->isRunning() && m_scale == scale) return true;
+bool TestWaylandLive::startSession(double scale, int outputs) {
+  if (m_session && m_session->isRunning() && m_scale == scale && m_outputs == outputs) return true;
   m_session = std::make_unique<WaylandSession>();
   m_scale = scale;
+  m_outputs = outputs;
   WaylandSession::Options options;
   options.scale = scale;
+  options.outputs = outputs;
   if (scale == 1.5) options.size = QSize(1440, 810);
   options.picture = m_pictureDir.filePath(u"coordinates.png"_s);
   if (!coordinatePicture(options.size).save(options.picture)) {
@@ -113,6 +122,16 @@ bool TestWaylandLive::waitForBackground(QColor colour, QPoint physical) {
     QTest::qWait(50);
   }
   return false;
+}
+
+void TestWaylandLive::picksWithF2(TintoraProgram& program, QPoint point, const QColor& shown) {
+  QVERIFY(m_session->movePointer(point - QPoint(1, 1)));
+  QVERIFY(m_session->movePointer(point));
+  QTest::qWait(kPollsMs);
+  QVERIFY(program.press(u"F2"_s));
+  const int exitCode = program.waitForExit();
+  QVERIFY2(exitCode == 0, program.errors().constData());
+  QCOMPARE(program.output(), shown.name().toUpper().toLatin1() + '\n');
 }
 
 void TestWaylandLive::followsTheLiveDesktop_data() {
@@ -240,14 +259,55 @@ void TestWaylandLive::picksFromTheCommandLine() {
   QVERIFY2(program.start({u"--pick"_s}), qPrintable(session.errorText()));
   QTRY_VERIFY2_WITH_TIMEOUT(program.window(kLiveTitle), "no live window", kWindowTimeoutMs);
   QTRY_VERIFY_WITH_TIMEOUT(!pickerArea(session.capture(), 1).isEmpty(), kWindowTimeoutMs);
-  QVERIFY(session.movePointer(point - QPoint(1, 1)));
-  QVERIFY(session.movePointer(point));
-  QTest::qWait(kPollsMs);
-  QVERIFY(program.press(u"F2"_s));
-  const int exitCode = program.waitForExit();
-  QVERIFY2(exitCode == 0, program.errors().constData());
-  QCOMPARE(program.output(), shown.name().toUpper().toLatin1() + '\n');
+  picksWithF2(program, point, shown);
+  if (QTest::currentTestFailed()) return;
   QVERIFY(!QFile::exists(program.settingsFile()));
+}
+
+void TestWaylandLive::picksOnTheSecondScreen_data() {
+  QTest::addColumn<bool>("native");
+  QTest::addColumn<double>("scale");
+  QTest::newRow("Xwayland") << false << 1.0;
+  QTest::newRow("native") << true << 1.0;
+  QTest::newRow("scale 2, native") << true << 2.0;
+}
+
+// Two screens side by side: sway puts every new window on the focused one, and the program puts
+// its second live window over the second screen, where the pointer then picks exactly.
+void TestWaylandLive::picksOnTheSecondScreen() {
+  QFETCH(bool, native);
+  QFETCH(double, scale);
+  if (!startSession(scale, 2)) {
+    if (!m_session->whyUnavailable().isEmpty()) QSKIP(qPrintable(m_session->whyUnavailable()));
+    QFAIL(qPrintable(m_sessionError));
+  }
+  WaylandSession& session = *m_session;
+  const QSize physicalOutput(1280, 720);
+  QCOMPARE(session.capture().size(), QSize(2 * physicalOutput.width(), physicalOutput.height()));
+  const QSize output = physicalOutput / scale;
+  const QPoint point(output.width() + 451, 251);
+  const QColor shown = showPicture(point * scale);
+  QVERIFY2(shown.isValid(), "the picture does not show");
+  // The pick starts with the pointer on the second screen, where sway then puts every new window.
+  QVERIFY(session.movePointer(point));
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  program.expectExitCode();
+  QVERIFY2(program.start({u"--pick"_s}), qPrintable(session.errorText()));
+  QTRY_VERIFY2_WITH_TIMEOUT(program.window(kLiveTitle + u" 2"_s).value_or(AppWindow()).rect ==
+                                QRect(QPoint(output.width(), 0), output),
+                            "the second live window is not over the second screen",
+                            kWindowTimeoutMs);
+  QCOMPARE(program.window(kLiveTitle + u" 1"_s).value_or(AppWindow()).rect,
+           QRect(QPoint(0, 0), output));
+  // sway's tree has the places at once, its input a frame or two later.
+  QTest::qWait(kPollsMs);
+  // From the first screen's window onto the second's, as a mouse goes, then to the point.
+  QVERIFY(session.movePointer(QPoint(451, 251)));
+  QVERIFY(session.movePointer(point - QPoint(8, 8)));
+  QTest::qWait(kPollsMs);
+  picksWithF2(program, point, shown);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY2(!program.errors().contains("screen capture:"), program.errors().constData());
 }
 
 QTEST_GUILESS_MAIN(TestWaylandLive)

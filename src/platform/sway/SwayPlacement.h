@@ -1,0 +1,56 @@
+#pragma once
+// Windows put in place through sway's IPC socket (SWAYSOCK): a window of this process is found in
+// sway's tree by its title once mapped, then moved to its place with sway's own command. Each
+// exchange is bounded in time; a window that does not appear within a couple of seconds is left
+// where sway put it.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "platform/WindowPlacement.h"
+
+namespace sway {
+
+// Message types of sway's IPC.
+constexpr quint32 kRunCommand = 0;
+constexpr quint32 kGetTree = 4;
+
+// A message as sway's IPC frames it: "i3-ipc", the payload's length and the type, in the host's
+// byte order, then the payload.
+[[nodiscard]] QByteArray ipcMessage(quint32 type, const QByteArray& payload);
+// One exchange on the socket: the reply's payload, or none when sway does not answer in time or
+// answers another type.
+[[nodiscard]] std::optional<QByteArray> ipcRequest(const QString& socket, quint32 type,
+                                                   const QByteArray& payload,
+                                                   std::chrono::milliseconds timeout);
+// The id of the process's window with that title in a tree from GET_TREE, tiled or floating.
+[[nodiscard]] std::optional<qint64> windowId(const QJsonObject& tree, qint64 pid,
+                                             const QString& title);
+
+}  // namespace sway
+
+class SwayPlacement : public QObject, public WindowPlacement {
+ public:
+  explicit SwayPlacement(QString socket);
+  bool place(QWindow& window, QPoint at) override;
+
+ private:
+  struct Pending {
+    QPointer<QWindow> window;
+    QPoint at;
+  };
+  void placeMapped();
+
+  QString m_socket;
+  std::vector<Pending> m_pending;
+  QTimer m_retry;
+  QElapsedTimer m_since;
+};
