@@ -113,6 +113,12 @@ std::optional<QByteArray> ipcRequest(const QString& socket, quint32 type, const 
   if (connection.fd() < 0 ||
       ::connect(connection.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0)
     return std::nullopt;
+  // The desktop's socket is the user's own: a listener of another user's is not asked.
+  ucred peer{};
+  socklen_t peerSize = sizeof peer;
+  if (::getsockopt(connection.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) < 0 ||
+      peer.uid != ::getuid())
+    return std::nullopt;
   const Clock::time_point deadline = Clock::now() + timeout;
   if (!sendAll(connection.fd(), ipcMessage(type, payload), deadline)) return std::nullopt;
   QByteArray header(kHeaderSize, Qt::Uninitialized);
