@@ -60,6 +60,7 @@ struct FakeOptions {
   bool refuseScripts = false;  // loadScript answers -1
   QString scriptError;         // loadScript is answered with this error
   bool silentScripts = false;  // a run script never calls back
+  int scriptDelayMs = 0;       // loadScript is answered this much later
   QSet<qint64> clients;        // the pids of the minimised windows it manages
   // The live screen's.
   int scale = 1;           // physical pixels per logical one
@@ -262,7 +263,12 @@ class FakeScripting : public QDBusVirtualObject {
           if (m_options.scriptsAtRoot)
             QDBusConnection(connection).registerVirtualObject(u"/%1"_s.arg(id), this);
         }
-        connection.send(message.createReply(id));
+        const QDBusMessage reply = message.createReply(id);
+        if (m_options.scriptDelayMs > 0)
+          QTimer::singleShot(m_options.scriptDelayMs,
+                             [connection, reply] { QDBusConnection(connection).send(reply); });
+        else
+          connection.send(reply);
         return true;
       }
       if (message.member() == u"unloadScript"_s && message.signature() == u"s"_s) {
@@ -365,6 +371,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   const QCommandLineOption scriptError(u"script-error"_s, u"loadScript answers this error."_s,
                                        u"NAME"_s);
   const QCommandLineOption silentScripts(u"silent-scripts"_s, u"Scripts never call back."_s);
+  const QCommandLineOption scriptDelay(u"script-delay"_s, u"loadScript answers after MS."_s,
+                                       u"MS"_s);
   const QCommandLineOption client(u"client"_s, u"A minimised window of this pid."_s, u"PID"_s);
   const QCommandLineOption scriptingOff(u"no-scripting"_s, u"Offer no scripting."_s);
   const QCommandLineOption scale(u"scale"_s, u"Physical pixels per logical one."_s, u"N"_s, u"1"_s);
@@ -373,10 +381,11 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   const QCommandLineOption pointerEvery(u"pointer-every"_s, u"Milliseconds between positions."_s,
                                         u"MS"_s, u"100"_s);
   const QCommandLineOption capturesBefore(u"fail-after"_s, u"CaptureArea fails after N."_s, u"N"_s);
-  parser.addOptions({size,       format,        padding,      written,       extra,  hold,
-                     noReply,    badReply,      error,        claim,         none,   log,
-                     scriptPath, refuseScripts, scriptError,  silentScripts, client, scriptingOff,
-                     scale,      pointer,       pointerEvery, capturesBefore});
+  parser.addOptions(
+      {size,       format,        padding,      written,        extra,      hold,
+       noReply,    badReply,      error,        claim,          none,       log,
+       scriptPath, refuseScripts, scriptError,  silentScripts,  client,     scriptingOff,
+       scale,      pointer,       pointerEvery, capturesBefore, scriptDelay});
   parser.addHelpOption();
   parser.process(app);
 
@@ -411,6 +420,7 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   options.refuseScripts = parser.isSet(refuseScripts);
   options.scriptError = parser.value(scriptError);
   options.silentScripts = parser.isSet(silentScripts);
+  options.scriptDelayMs = parser.value(scriptDelay).toInt();
   for (const QString& pid : parser.values(client)) options.clients.insert(pid.toLongLong());
   noScripting = parser.isSet(scriptingOff);
   options.scale = parser.value(scale).toInt();

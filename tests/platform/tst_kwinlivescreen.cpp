@@ -51,6 +51,7 @@ class TestKwinLiveScreen : public QObject {
   void followsThePointer();
   void unloadsTheScript_data();
   void unloadsTheScript();
+  void unloadsAScriptLoadedAfterItsEnd();
   void failures_data();
   void failures();
   void restingPointerSparesCaptures();
@@ -220,6 +221,22 @@ void TestKwinLiveScreen::unloadsTheScript() {
   syncWithKwin();
   QCOMPARE(logLinesStarting(u"unloadScript"_s), QStringList{u"unloadScript "_s + load[2]});
   QCOMPARE(QDir(m_runtime).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+}
+
+// A screen that goes while KWin is still loading its script, at the program's exit say, waits for
+// the load and undoes it: a script loaded unheard would stay in KWin, never run.
+void TestKwinLiveScreen::unloadsAScriptLoadedAfterItsEnd() {
+  QVERIFY(m_bus.startKwin(withPointer(
+      {u"--script-path"_s, u"scripting"_s, u"--script-delay"_s, u"300"_s}, {u"5,5"_s})));
+  auto screen = std::make_unique<KwinLiveScreen>(m_bus.connection());
+  screen->setScreens({{QRect(QPoint(0, 0), kDesktop), 1.0}}, false);
+  screen->setOpenTimeout(kOpenTimeout);
+  screen->open();
+  QTRY_COMPARE(logLinesStarting(u"loadScript "_s).size(), 1);
+  const QString name = logLinesStarting(u"loadScript "_s).first().section(u' ', 2);
+  screen.reset();
+  syncWithKwin();
+  QCOMPARE(logLinesStarting(u"unloadScript"_s), QStringList{u"unloadScript "_s + name});
 }
 
 void TestKwinLiveScreen::failures_data() {

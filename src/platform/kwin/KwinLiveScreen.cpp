@@ -136,7 +136,14 @@ KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
 }
 
 KwinLiveScreen::~KwinLiveScreen() {
-  // The process may be about to end: the unload must have gone out.
+  // The process may be about to end: the unload must have gone out. A load still on its way
+  // would leave the script in KWin, so it is waited for (within its own timeout) and undone.
+  if (m_loading && !m_loading->isFinished()) {
+    m_loading->waitForFinished();
+    const QDBusMessage reply = m_loading->reply();
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() >= 0)
+      m_loaded = true;
+  }
   unload(true);
   close();
 }
@@ -254,6 +261,7 @@ void KwinLiveScreen::loadScript() {
   call << path << m_scriptName;
   const QDBusPendingCall pending =
       m_bus.asyncCall(call, int(m_openTimeout.intervalAsDuration().count()));
+  m_loading = pending;
   // A load that comes after its opening closed is undone at once.
   auto* late = new QDBusPendingCallWatcher(pending, this);
   connect(late, &QDBusPendingCallWatcher::finished, this,

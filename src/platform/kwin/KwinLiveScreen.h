@@ -23,6 +23,7 @@
 // Keys come from the application's own windows, which have the focus while the picker runs.
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
@@ -111,6 +112,8 @@ class KwinLiveScreen : public LiveScreen {
   QString m_scriptName;  // one of its own for each opening
   std::unique_ptr<QTemporaryDir> m_scriptDir;
   bool m_loaded = false;
+  // The load asked last, while unanswered: one answered after this screen has gone is undone.
+  std::optional<QDBusPendingCall> m_loading;
   QString m_kwin;  // the unique name of KWin's connection, which answered the load
   std::unique_ptr<QDBusVirtualObject> m_receiver;  // on the bus while open, for the script
   QDBusServiceWatcher* m_kwinWatcher = nullptr;
