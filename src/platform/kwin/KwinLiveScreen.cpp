@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/StillLimit.h"
+#include "platform/kwin/KwinScripting.h"
 #include "platform/kwin/KwinSession.h"
 #include "platform/kwin/RawStill.h"
 
@@ -28,10 +29,6 @@ namespace {
 // and with .debug how long each capture takes, for the recorded run's figures.
 Q_LOGGING_CATEGORY(lcKwin, "tintora.kwin", QtWarningMsg)
 
-const QString kService = u"org.kde.KWin"_s;
-const QString kScriptingPath = u"/Scripting"_s;
-const QString kScripting = u"org.kde.kwin.Scripting"_s;
-const QString kScript = u"org.kde.kwin.Script"_s;
 const QString kPointerPath = u"/io/github/tintora/tintora/KwinPointer"_s;
 const QString kPointerInterface = u"io.github.tintora.tintora.KwinPointer"_s;
 const QString kPointerMethod = u"pointer"_s;
@@ -140,9 +137,7 @@ KwinLiveScreen::~KwinLiveScreen() {
   // would leave the script in KWin, so it is waited for (within its own timeout) and undone.
   if (m_loading && !m_loading->isFinished()) {
     m_loading->waitForFinished();
-    const QDBusMessage reply = m_loading->reply();
-    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() >= 0)
-      m_loaded = true;
+    if (kwin::loadedScriptId(m_loading->reply()) >= 0) m_loaded = true;
   }
   unload(true);
   close();
@@ -184,8 +179,8 @@ void KwinLiveScreen::open() {
   if (m_desktop.logical.isEmpty()) return failLater(LiveFailure::NoCast, u"no screen"_s);
   if (!m_bus.registerVirtualObject(kPointerPath, m_receiver.get()))
     return failLater(LiveFailure::NoCast, u"the script's calls cannot reach this process"_s);
-  m_kwinWatcher =
-      new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+  m_kwinWatcher = new QDBusServiceWatcher(kwin::service(), m_bus,
+                                          QDBusServiceWatcher::WatchForUnregistration, this);
   connect(m_kwinWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
     fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast,
          u"KWin left the bus"_s);
@@ -217,10 +212,7 @@ void KwinLiveScreen::fail(LiveFailure failure, const QString& detail) {
 
 void KwinLiveScreen::unload(bool wait) {
   if (std::exchange(m_loaded, false)) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kScriptingPath, kScripting, u"unloadScript"_s);
-    call.setAutoStartService(false);
-    call << m_scriptName;
+    const QDBusMessage call = kwin::unloadScriptCall(m_scriptName);
     if (wait)
       m_bus.call(call, QDBus::Block, int(kCaptureTimeout.count()));
     else
@@ -255,26 +247,16 @@ void KwinLiveScreen::loadScript() {
     return;
   }
   file.close();
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kScriptingPath, kScripting, u"loadScript"_s);
-  call.setAutoStartService(false);
-  call << path << m_scriptName;
-  const QDBusPendingCall pending =
-      m_bus.asyncCall(call, int(m_openTimeout.intervalAsDuration().count()));
+  const QDBusPendingCall pending = m_bus.asyncCall(kwin::loadScriptCall(path, m_scriptName),
+                                                   int(m_openTimeout.intervalAsDuration().count()));
   m_loading = pending;
   // A load that comes after its opening closed is undone at once.
   auto* late = new QDBusPendingCallWatcher(pending, this);
   connect(late, &QDBusPendingCallWatcher::finished, this,
           [this, generation = m_generation, name = m_scriptName](QDBusPendingCallWatcher* done) {
             done->deleteLater();
-            const QDBusMessage reply = done->reply();
-            if (generation == m_generation || reply.type() == QDBusMessage::ErrorMessage ||
-                reply.arguments().value(0).toInt() < 0)
-              return;
-            QDBusMessage unloadCall = QDBusMessage::createMethodCall(kService, kScriptingPath,
-                                                                     kScripting, u"unloadScript"_s);
-            unloadCall << name;
-            m_bus.send(unloadCall);
+            if (generation != m_generation && kwin::loadedScriptId(done->reply()) >= 0)
+              m_bus.send(kwin::unloadScriptCall(name));
           });
   whenAnswered(pending, [this](const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -283,9 +265,8 @@ void KwinLiveScreen::loadScript() {
           errorKind(reply) == CaptureError::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast,
           why);
     }
-    bool number = false;
-    const int id = reply.arguments().isEmpty() ? -1 : reply.arguments().first().toInt(&number);
-    if (!number || id < 0) return fail(LiveFailure::NoCast, u"KWin refused the script"_s);
+    const int id = kwin::loadedScriptId(reply);
+    if (id < 0) return fail(LiveFailure::NoCast, u"KWin refused the script"_s);
     m_loaded = true;
     m_kwin = reply.service();
     runScript(id, true);
@@ -294,15 +275,10 @@ void KwinLiveScreen::loadScript() {
 
 // KWin 5 put a script at /<id> before 5.22, later ones at /Scripting/Script<id>.
 void KwinLiveScreen::runScript(int id, bool scriptingPath) {
-  const QString path = scriptingPath ? u"/Scripting/Script%1"_s.arg(id) : u"/%1"_s.arg(id);
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kScript, u"run"_s);
-  call.setAutoStartService(false);
-  whenAnswered(m_bus.asyncCall(call), [this, id, scriptingPath](const QDBusMessage& reply) {
+  const QDBusPendingCall pending = m_bus.asyncCall(kwin::runScriptCall(id, scriptingPath));
+  whenAnswered(pending, [this, id, scriptingPath](const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ErrorMessage) return;  // its first position follows
-    const QString error = reply.errorName();
-    if (scriptingPath && (error == u"org.freedesktop.DBus.Error.UnknownObject"_s ||
-                          error == u"org.freedesktop.DBus.Error.UnknownMethod"_s))
-      return runScript(id, false);
+    if (kwin::runAtRootInstead(reply, scriptingPath)) return runScript(id, false);
     fail(LiveFailure::NoCast, u"KWin did not run the script: "_s + reply.errorMessage());
   });
 }

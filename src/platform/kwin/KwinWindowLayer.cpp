@@ -10,16 +10,13 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include "platform/kwin/KwinScripting.h"
 #include "platform/kwin/KwinSession.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kService = u"org.kde.KWin"_s;
-const QString kScriptingPath = u"/Scripting"_s;
-const QString kScripting = u"org.kde.kwin.Scripting"_s;
-const QString kScript = u"org.kde.kwin.Script"_s;
 const QString kAnswerPath = u"/io/github/tintora/tintora/KwinReturn"_s;
 const QString kAnswerInterface = u"io.github.tintora.tintora.KwinReturn"_s;
 
@@ -123,16 +120,12 @@ void KwinWindowLayer::start(const QPointer<QWidget>& window) {
 }
 
 void KwinWindowLayer::load() {
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kScriptingPath, kScripting, u"loadScript"_s);
-  call << m_return->file->fileName() << m_return->name;
+  const QDBusMessage call = kwin::loadScriptCall(m_return->file->fileName(), m_return->name);
   whenAnswered(m_bus.asyncCall(call), m_return->name, [this](const QDBusMessage& reply) {
     if (reply.type() == QDBusMessage::ErrorMessage)
       return fallBack(u"KWin did not load the script: "_s + reply.errorMessage());
-    const QList<QVariant> values = reply.arguments();
-    bool number = false;
-    const int id = values.isEmpty() ? -1 : values.first().toInt(&number);
-    if (!number || id < 0) return fallBack(u"KWin refused the script"_s);
+    const int id = kwin::loadedScriptId(reply);
+    if (id < 0) return fallBack(u"KWin refused the script"_s);
     m_return->loaded = true;
     m_return->kwin = reply.service();
     if (!m_return->window || !m_return->window->isVisible()) {
@@ -146,15 +139,10 @@ void KwinWindowLayer::load() {
 
 // KWin 5 put a script at /<id>, later ones at /Scripting/Script<id>.
 void KwinWindowLayer::run(int id, bool scriptingPath) {
-  const QString path = scriptingPath ? u"/Scripting/Script%1"_s.arg(id) : u"/%1"_s.arg(id);
-  const QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kScript, u"run"_s);
-  whenAnswered(m_bus.asyncCall(call), m_return->name,
+  whenAnswered(m_bus.asyncCall(kwin::runScriptCall(id, scriptingPath)), m_return->name,
                [this, id, scriptingPath](const QDBusMessage& reply) {
                  if (reply.type() != QDBusMessage::ErrorMessage) return;  // its answer follows
-                 const QString error = reply.errorName();
-                 if (scriptingPath && (error == u"org.freedesktop.DBus.Error.UnknownObject"_s ||
-                                       error == u"org.freedesktop.DBus.Error.UnknownMethod"_s))
-                   return run(id, false);
+                 if (kwin::runAtRootInstead(reply, scriptingPath)) return run(id, false);
                  fallBack(u"KWin did not run the script: "_s + reply.errorMessage());
                });
 }
@@ -189,16 +177,13 @@ void KwinWindowLayer::finish() {
   m_timeout.stop();
   const std::unique_ptr<Return> done = std::move(m_return);
   if (!done || !done->loaded) return;
-  QDBusMessage unload =
-      QDBusMessage::createMethodCall(kService, kScriptingPath, kScripting, u"unloadScript"_s);
-  unload << done->name;
-  m_bus.send(unload);  // no answer awaited: nothing follows from it
+  m_bus.send(kwin::unloadScriptCall(done->name));  // no answer awaited: nothing follows from it
 }
 
 std::unique_ptr<WindowLayer> sessionBusKwinWindowLayer() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   QDBusConnectionInterface* names = bus.interface();
-  if (!names || !names->isServiceRegistered(kService)) return nullptr;
+  if (!names || !names->isServiceRegistered(kwin::service())) return nullptr;
   return std::make_unique<KwinWindowLayer>(bus);
 }
 
