@@ -28,8 +28,10 @@ Q_DECLARE_METATYPE(LiveFailure)
 namespace {
 
 constexpr int kAnswerWaitMs = 10000;
-// What a KWin that never answers is given, in these tests.
-constexpr auto kOpenTimeout = 800ms;
+// What a KWin that never answers is given, in these tests; one that answers gets far longer,
+// so that a loaded machine's slow answer is not taken for none.
+constexpr auto kNoAnswerTimeout = 800ms;
+constexpr auto kAnswerTimeout = 8000ms;
 // The fake KWin's desktop, in logical pixels.
 const QSize kDesktop(40, 30);
 const QString kPointerPath = u"/io/github/tintora/tintora/KwinPointer"_s;
@@ -98,7 +100,7 @@ bool TestKwinLiveScreen::openScreen(KwinLiveScreen& screen, int scale, bool xway
     screen.setScreens({{QRect(QPoint(0, 0), kDesktop / 2), 2.0}}, true);
   else
     screen.setScreens({{QRect(QPoint(0, 0), kDesktop), double(scale)}}, false);
-  screen.setOpenTimeout(kOpenTimeout);
+  screen.setOpenTimeout(kAnswerTimeout);
   QSignalSpy opened(&screen, &LiveScreen::opened);
   QSignalSpy failed(&screen, &LiveScreen::failed);
   screen.open();
@@ -230,7 +232,7 @@ void TestKwinLiveScreen::unloadsAScriptLoadedAfterItsEnd() {
       {u"--script-path"_s, u"scripting"_s, u"--script-delay"_s, u"300"_s}, {u"5,5"_s})));
   auto screen = std::make_unique<KwinLiveScreen>(m_bus.connection());
   screen->setScreens({{QRect(QPoint(0, 0), kDesktop), 1.0}}, false);
-  screen->setOpenTimeout(kOpenTimeout);
+  screen->setOpenTimeout(kAnswerTimeout);
   screen->open();
   QTRY_COMPARE(logLinesStarting(u"loadScript "_s).size(), 1);
   const QString name = logLinesStarting(u"loadScript "_s).first().section(u' ', 2);
@@ -271,7 +273,7 @@ void TestKwinLiveScreen::failures() {
   if (kwin) QVERIFY(m_bus.startKwin(args));
   KwinLiveScreen screen{m_bus.connection()};
   screen.setScreens({{QRect(QPoint(0, 0), kDesktop), 1.0}}, false);
-  screen.setOpenTimeout(kOpenTimeout);
+  screen.setOpenTimeout(kNoAnswerTimeout);
   QSignalSpy opened(&screen, &LiveScreen::opened);
   QSignalSpy failed(&screen, &LiveScreen::failed);
   screen.open();
