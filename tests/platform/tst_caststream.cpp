@@ -117,6 +117,8 @@ void TestCastStream::readsTwoStreamsOnOneDesktop() {
   const QRect area(36, 6, 8, 8);
   const QImage square = screen.grab(area);
   QCOMPARE(square.size(), area.size());
+  // The same square again, no frame between: the one already read, not read anew.
+  QCOMPARE(screen.grab(area).cacheKey(), square.cacheKey());
   for (int y = 0; y < area.height(); ++y)
     for (int x = 0; x < area.width(); ++x) {
       const QPoint at = area.topLeft() + QPoint(x, y);
@@ -128,7 +130,8 @@ void TestCastStream::readsTwoStreamsOnOneDesktop() {
   // Locked pages are resident pages: a reader of small squares locks none of the frames.
   QCOMPARE(lockedKiB(), 0);
 
-  // A newer frame replaces the one kept.
+  // A newer frame replaces the one kept, also for a square read before.
+  QCOMPARE(screen.pixel(QPoint(7, 9)), QColor(7, 9, 1));
   QVERIFY(first->send(3));
   QTRY_COMPARE(screen.pixel(QPoint(7, 9)), QColor(7, 9, 3));
 

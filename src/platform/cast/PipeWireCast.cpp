@@ -146,6 +146,7 @@ void PipeWireCast::Stream::onParamChanged(std::uint32_t id, const spa_pod* param
   if (spa_format_video_raw_parse(param, &format) < 0) return;
   frameSize = QSize(int(format.size.width), int(format.size.height));
   owner->m_layout.setFrameSize(index, frameSize);
+  ++owner->m_frameSerial;
   std::array<std::uint8_t, kParamBufferSize> bytes{};
   spa_pod_builder builder{};
   spa_pod_builder_init(&builder, bytes.data(), bytes.size());
@@ -203,6 +204,7 @@ void PipeWireCast::Stream::onProcess() {
   held = newest;
   view = *newestView;
   heldShared = newest->buffer->datas[0].type == SPA_DATA_MemFd;
+  ++owner->m_frameSerial;
   if (first) owner->streamFramed();
 }
 
@@ -222,6 +224,7 @@ bool PipeWireCast::open(int remoteFd, const std::vector<CastSource>& sources, Ev
   std::vector<QRect> places;
   for (const CastSource& source : sources) places.push_back(source.place);
   m_layout = CastLayout(places);
+  m_lastGrab = {};
   m_pointer.reset();
   m_framed = m_ended = false;
 
@@ -283,7 +286,9 @@ bool PipeWireCast::open(int remoteFd, const std::vector<CastSource>& sources, Ev
     // Buffers go when the format changes or the producer leaves, their memory with them.
     stream->events.remove_buffer = [](void* data, pw_buffer* buffer) {
       auto* self = static_cast<Stream*>(data);
-      if (self->held == buffer) self->held = nullptr;
+      if (self->held != buffer) return;
+      self->held = nullptr;
+      ++self->owner->m_frameSerial;
     };
     pw_stream_add_listener(stream->stream, &stream->listener, &stream->events, stream.get());
 
@@ -326,6 +331,7 @@ void PipeWireCast::close() {
   pw_thread_loop_destroy(m_loop);
   m_loop = nullptr;
   m_listeners.reset();
+  m_lastGrab = {};
 }
 
 void PipeWireCast::streamFramed() {
@@ -349,9 +355,12 @@ std::optional<QPoint> PipeWireCast::pointer() {
 
 QImage PipeWireCast::grab(QRect area) {
   if (area.isEmpty()) return {};
+  Lock lock(m_loop);
+  if (area == m_lastGrab.area && m_frameSerial == m_lastGrab.frameSerial &&
+      !m_lastGrab.square.isNull())
+    return m_lastGrab.square;
   QImage square(area.size(), QImage::Format_RGB32);
   square.fill(Qt::black);
-  Lock lock(m_loop);
   bool any = false;
   for (const std::unique_ptr<Stream>& stream : m_streams) {
     if (!stream->held) continue;
@@ -360,7 +369,9 @@ QImage PipeWireCast::grab(QRect area) {
     copyFramePart(stream->view, place, area, square);
     if (stream->heldShared) forgetRows(stream->view, (area & place).translated(-place.topLeft()));
   }
-  return any ? square : QImage();
+  if (!any) return {};
+  m_lastGrab = {area, m_frameSerial, square};
+  return square;
 }
 
 QSize PipeWireCast::size() {

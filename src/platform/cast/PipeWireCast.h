@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,8 +78,16 @@ class PipeWireCast {
   std::vector<std::unique_ptr<Stream>> m_streams;
   Events m_events;
   bool m_initialised = false;  // pw_init() was called
+  // The last square grabbed, the caller's: a still pointer over a still screen asks for it
+  // again at every poll, and it is the same until a frame comes.
+  struct LastGrab {
+    QRect area;
+    std::uint64_t frameSerial = 0;
+    QImage square;
+  } m_lastGrab;
   // The rest is the loop's: read and written under its lock.
   CastLayout m_layout;
+  std::uint64_t m_frameSerial = 0;  // counts every change of a held frame or of the layout
   std::optional<QPoint> m_pointer;
   bool m_framed = false;
   bool m_ended = false;
