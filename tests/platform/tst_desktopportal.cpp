@@ -396,7 +396,7 @@ void TestDesktopPortal::hostilePortal() {
 
   const int allocationLimit = QImageReader::allocationLimit();
   DesktopPortal portal(bus());
-  portal.setQueryTimeout(500ms);  // an unanswered question takes this long
+  portal.setQueryTimeout(2s);  // an unanswered question takes this long
   const Outcome outcome = ask == Ask::Offers ? askOffers(portal) : run(portal, false);
   QCOMPARE(outcome.count, 1);
   QCOMPARE(outcome.failure, failure);

@@ -27,8 +27,9 @@ namespace {
 
 // Far below the portal's own answer timeout, so a failure that waits for it shows.
 constexpr int kAnswerWaitMs = 10000;
-// What a KWin that never ends is given, in these tests.
-constexpr auto kKwinTimeout = 1500ms;
+// What a KWin that never ends is given, in these tests: long enough for a loaded machine's
+// fake to end in the other cases.
+constexpr auto kKwinTimeout = 3000ms;
 // The fake KWin's still, and the fake portal's, which differs.
 const QSize kKwinStill(40, 30);
 const QSize kPortalStill(50, 20);

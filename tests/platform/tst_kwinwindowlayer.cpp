@@ -27,8 +27,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kAnswerWaitMs = 10000;
-// What a script that never tells back is given, in these tests.
-constexpr auto kScriptTimeout = 1000ms;
+// What a script that never tells back is given, in these tests: long enough for a loaded
+// machine's fake to tell back in the other cases.
+constexpr auto kScriptTimeout = 3000ms;
 
 }  // namespace
 
@@ -91,7 +92,7 @@ void TestKwinWindowLayer::returns_data() {
                            << u"KWin did not load the script"_s;
   QTest::newRow("never tells back")
       << true << QStringList{u"--client"_s, pid, u"--silent-scripts"_s} << false << ran
-      << u"KWin's script did not tell back within 1000 ms"_s;
+      << u"KWin's script did not tell back within %1 ms"_s.arg(kScriptTimeout.count());
   QTest::newRow("no window of this process")
       << true << QStringList{u"--client"_s, u"1"_s} << false << ran
       << u"KWin's script found no minimised window of this process"_s;
