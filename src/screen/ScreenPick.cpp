@@ -129,6 +129,7 @@ void ScreenPick::openPickerOver(Screen& screen) {
   m_picker->setAttribute(Qt::WA_DeleteOnClose);
   m_picker->setSampleSize(m_sampleSize);
   m_picker->setPickOnce(m_pickOnce);
+  if (&screen != m_services.screen) m_picker->holdCaretSteady();
   connect(m_picker, &ScreenPicker::picked, this, &ScreenPick::picked);
   m_picker->setWindowIcon(m_mainWindow.windowIcon());
   connect(m_picker, &ScreenPicker::closed, this, [this] {

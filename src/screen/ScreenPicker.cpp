@@ -1,5 +1,6 @@
 #include "screen/ScreenPicker.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -299,8 +300,24 @@ void ScreenPicker::setPickOnce(bool once) {
   });
 }
 
+void ScreenPicker::holdCaretSteady() {
+  if (m_flashTimeBefore) return;
+  m_flashTimeBefore = QApplication::cursorFlashTime();
+  // Fields that have the focus follow at once, and blink again when it comes back.
+  QApplication::setCursorFlashTime(0);
+}
+
+void ScreenPicker::releaseCaret() {
+  if (m_flashTimeBefore) QApplication::setCursorFlashTime(*std::exchange(m_flashTimeBefore, {}));
+}
+
+ScreenPicker::~ScreenPicker() {
+  releaseCaret();
+}
+
 void ScreenPicker::closeEvent(QCloseEvent* event) {
   m_pollTimer->stop();
+  releaseCaret();
   m_layer.setTopmost(*this, false);
   event->accept();
   Q_EMIT closed();

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 #include "color/PaletteFiles.h"
 #include "platform/controls/Controls.h"
@@ -40,6 +41,7 @@ class ScreenPicker : public QWidget {
 
   ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer, DialogRunner& dialogs,
                MessageBox& messageBox);
+  ~ScreenPicker() override;
 
   // Polls ten times a second from now on, until the window closes.
   void startPolling();
@@ -51,6 +53,11 @@ class ScreenPicker : public QWidget {
   // One pick and no list: F2 (or Return in the picker) picks the colour under the pointer and
   // closes the picker, for a pick from the command line.
   void setPickOnce(bool once);
+  // The caret in the picker's fields stays lit, not blinking, until the picker closes. Over a
+  // desktop that is not X11's own, each blink costs the desktop a repaint of the picker's window
+  // (over a still or a capture, a window of the screen's size) and a stream a new frame, twice a
+  // second while nothing else moves.
+  void holdCaretSteady();
 
  Q_SIGNALS:
   // The colour that one pick took, just before the picker closes.
@@ -65,6 +72,7 @@ class ScreenPicker : public QWidget {
   void buildControls();
   void decTextChanged();
   void showComponents(std::int32_t colorValue);
+  void releaseCaret();
   // Whether the key counts at this poll: not while a dialog of the picker's is open, whose keys
   // they are (Esc cancels it), nor afterwards until the key has been seen up once.
   bool keyCounts(Qt::Key key);
@@ -93,6 +101,7 @@ class ScreenPicker : public QWidget {
   MessageBox& m_messageBox;
   int m_sampleSize = 1;
   bool m_pickOnce = false;
+  std::optional<int> m_flashTimeBefore;         // the application's, while the caret is held steady
   ColorValue m_lastColor = ColorValue::none();  // under the pointer at the last poll
   QList<PaletteEntry> m_grabColors;             // beside grabList's entries, for the palettes
   QImage m_lastClip;                            // what the magnifier's picture was outlined from

@@ -31,6 +31,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The desktop's caret blink, one of the user's own rather than Qt's default.
+constexpr int kFlashTime = 1200;
+
 // Records the order of what the user sees: the main window shown again, a message, a question
 // with its two buttons (answered as queued, else declined).
 class LoggingMessageBox : public MessageBox {
@@ -115,6 +118,7 @@ class TestScreenPick : public QObject {
 };
 
 void TestScreenPick::init() {
+  QApplication::setCursorFlashTime(kFlashTime);
   log.clear();
   messageBox.answers.clear();
   qunsetenv("XDG_CURRENT_DESKTOP");
@@ -148,6 +152,7 @@ void TestScreenPick::liveScreen() {
   const QTimer* poll = ScreenPickerControls(*pickers[0]).pollTimer;
   QVERIFY(poll->isActive());
   QCOMPARE(poll->interval(), 100);
+  QCOMPARE(QApplication::cursorFlashTime(), kFlashTime);  // the caret blinks as anywhere
   // The picker polls by itself and hands each colour to the main window's fields.
   QTRY_COMPARE(colors.hex(), u"123456"_s);
   QVERIFY(portal.requests.isEmpty());
@@ -179,9 +184,12 @@ void TestScreenPick::stillFromThePortal() {
   QVERIFY(!pickers[0]->internalWinId());
   QVERIFY(layer.requests.isEmpty());
   QTRY_COMPARE(colors.hex(), u"123456"_s);  // polled from the still, not the screen
+  // Each blink would repaint the still's window of the screen's size.
+  QCOMPARE(QApplication::cursorFlashTime(), 0);
 
   pickers[0]->close();
   QCOMPARE(log, QStringList{u"ended"_s});
+  QCOMPARE(QApplication::cursorFlashTime(), kFlashTime);
   QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
 
   // A still window closed by the desktop takes the picker in it along and ends the pick, once.
@@ -191,11 +199,13 @@ void TestScreenPick::stillFromThePortal() {
   QTRY_COMPARE(portal.requests.size(), 2);
   portal.answerStill(still);
   QCOMPARE(pickersOverTheStill().size(), 1);
+  QCOMPARE(QApplication::cursorFlashTime(), 0);
   shownWindows<StillWindow>()[0]->close();
   QCOMPARE(log, QStringList{u"ended"_s});
   QVERIFY(main.isVisible());
   QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
   QCOMPARE(log, QStringList{u"ended"_s});
+  QTRY_COMPARE(QApplication::cursorFlashTime(), kFlashTime);
 }
 
 // A desktop whose stills have the pointer drawn in: the first picker of the run says so under it,
