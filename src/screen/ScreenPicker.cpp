@@ -300,15 +300,27 @@ void ScreenPicker::setPickOnce(bool once) {
   });
 }
 
+namespace {
+
+// The application's flash time while pickers hold the caret steady: one picker may go only
+// after the next has come, as when the still's window closes under it.
+struct SteadyCaret {
+  int holders = 0;
+  int flashTime = 0;
+} steadyCaret;
+
+}  // namespace
+
 void ScreenPicker::holdCaretSteady() {
-  if (m_flashTimeBefore) return;
-  m_flashTimeBefore = QApplication::cursorFlashTime();
+  if (std::exchange(m_holdsCaret, true) || steadyCaret.holders++ > 0) return;
+  steadyCaret.flashTime = QApplication::cursorFlashTime();
   // Fields that have the focus follow at once, and blink again when it comes back.
   QApplication::setCursorFlashTime(0);
 }
 
 void ScreenPicker::releaseCaret() {
-  if (m_flashTimeBefore) QApplication::setCursorFlashTime(*std::exchange(m_flashTimeBefore, {}));
+  if (std::exchange(m_holdsCaret, false) && --steadyCaret.holders == 0)
+    QApplication::setCursorFlashTime(steadyCaret.flashTime);
 }
 
 ScreenPicker::~ScreenPicker() {

@@ -14,7 +14,6 @@
 
 #include <QList>
 #include <QWidget>
-#include <optional>
 
 #include "color/PaletteFiles.h"
 #include "platform/controls/Controls.h"
@@ -101,7 +100,7 @@ class ScreenPicker : public QWidget {
   MessageBox& m_messageBox;
   int m_sampleSize = 1;
   bool m_pickOnce = false;
-  std::optional<int> m_flashTimeBefore;         // the application's, while the caret is held steady
+  bool m_holdsCaret = false;                    // holdCaretSteady() until released
   ColorValue m_lastColor = ColorValue::none();  // under the pointer at the last poll
   QList<PaletteEntry> m_grabColors;             // beside grabList's entries, for the palettes
   QImage m_lastClip;                            // what the magnifier's picture was outlined from

@@ -76,6 +76,7 @@ class TestScreenPicker : public QObject {
   void savePalettes();
   void keysOfTheSaveDialogAreIts();
   void reopeningStartsAfresh();
+  void caretHeldAcrossPickers();
   void overTheStill_data();
   void overTheStill();
   void saveOverTheStill_data();
@@ -549,6 +550,30 @@ void TestScreenPicker::keysOfTheSaveDialogAreIts() {
 }
 
 // Each pick opens a picker of its own: an empty list, zoom 1, "抓取信息".
+// A picker that goes only after the next one came leaves the caret steady for that one, and the
+// last to go gives the application back its own blink.
+void TestScreenPicker::caretHeldAcrossPickers() {
+  const int flashTime = QApplication::cursorFlashTime();
+  QVERIFY(flashTime > 0);
+  ScreenPicker* first = open();
+  first->holdCaretSteady();
+  first->holdCaretSteady();  // once is all
+  QCOMPARE(QApplication::cursorFlashTime(), 0);
+  auto second = std::make_unique<ScreenPicker>(f->screen, *f->main.fields, f->layer, f->dialogs,
+                                               f->messageBox);
+  second->holdCaretSteady();
+  opened.reset();
+  QCOMPARE(QApplication::cursorFlashTime(), 0);
+  second->show();
+  second->close();
+  QCOMPARE(QApplication::cursorFlashTime(), flashTime);
+  // Closed already, it gives nothing back twice, over what the desktop set meanwhile.
+  QApplication::setCursorFlashTime(flashTime + 100);
+  second.reset();
+  QCOMPARE(QApplication::cursorFlashTime(), flashTime + 100);
+  QApplication::setCursorFlashTime(flashTime);
+}
+
 void TestScreenPicker::reopeningStartsAfresh() {
   FakeTrayIcon tray;
   FakeClipboard clipboard;
