@@ -55,6 +55,7 @@
 #include "TintoraProgram.h"
 #include "WaylandSession.h"
 #include "platform/Services.h"
+#include "platform/sway/SwayPlacement.h"
 
 using namespace Qt::StringLiterals;
 using namespace table;
@@ -99,10 +100,7 @@ class SwayEvents {
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     if (connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
     const QByteArray events = R"(["window"])";
-    QByteArray message = kMagic;
-    appendUint32(message, quint32(events.size()));
-    appendUint32(message, kSubscribe);
-    message += events;
+    const QByteArray message = sway::ipcMessage(sway::kSubscribe, events);
     const Clock::time_point deadline = Clock::now() + kEventTimeout;
     m_ok = write(m_fd, message.constData(), size_t(message.size())) == message.size() &&
            readMessage(deadline).has_value();
@@ -124,14 +122,6 @@ class SwayEvents {
   }
 
  private:
-  static constexpr quint32 kSubscribe = 2;
-  static constexpr qsizetype kHeaderSize = 14;
-  inline static const QByteArray kMagic = "i3-ipc";
-
-  static void appendUint32(QByteArray& data, quint32 value) {
-    data.append(reinterpret_cast<const char*>(&value), sizeof value);  // the host's order
-  }
-
   bool readExactly(char* data, qsizetype size, Clock::time_point deadline) {
     for (qsizetype done = 0; done < size;) {
       pollfd ready{m_fd, POLLIN, 0};
@@ -146,13 +136,14 @@ class SwayEvents {
   }
 
   std::optional<std::pair<Clock::time_point, QByteArray>> readMessage(Clock::time_point deadline) {
-    char header[kHeaderSize];
-    if (!readExactly(header, 1, deadline)) return std::nullopt;
+    char bytes[sway::kIpcHeaderSize];
+    if (!readExactly(bytes, 1, deadline)) return std::nullopt;
     const Clock::time_point at = Clock::now();
-    if (!readExactly(header + 1, kHeaderSize - 1, deadline)) return std::nullopt;
-    quint32 length = 0;
-    std::memcpy(&length, header + kMagic.size(), sizeof length);
-    QByteArray payload(qsizetype(length), Qt::Uninitialized);
+    if (!readExactly(bytes + 1, sizeof bytes - 1, deadline)) return std::nullopt;
+    const std::optional<sway::IpcHeader> header =
+        sway::ipcHeader(QByteArrayView(bytes, sizeof bytes));
+    if (!header) return std::nullopt;
+    QByteArray payload(qsizetype(header->length), Qt::Uninitialized);
     if (!readExactly(payload.data(), payload.size(), deadline)) return std::nullopt;
     return std::make_pair(at, payload);
   }

@@ -84,12 +84,13 @@ class FakeSway {
       if (::poll(&one, 1, 20) <= 0) continue;
       const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      char header[14];
-      if (::recv(client, header, sizeof header, MSG_WAITALL) == sizeof header) {
-        quint32 length = 0;
-        quint32 type = 0;
-        std::memcpy(&length, header + 6, 4);
-        std::memcpy(&type, header + 10, 4);
+      char head[sway::kIpcHeaderSize];
+      const std::optional<sway::IpcHeader> header =
+          ::recv(client, head, sizeof head, MSG_WAITALL) == sizeof head
+              ? sway::ipcHeader(QByteArrayView(head, sizeof head))
+              : std::nullopt;
+      if (header) {
+        const auto [length, type] = *header;
         QByteArray payload(qsizetype(length), '\0');
         if (length == 0 || ::recv(client, payload.data(), length, MSG_WAITALL) == ssize_t(length)) {
           {

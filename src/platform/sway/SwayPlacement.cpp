@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QByteArrayView kMagic = "i3-ipc";
-constexpr qsizetype kHeaderSize = kMagic.size() + 2 * qsizetype(sizeof(quint32));
+static_assert(sway::kIpcHeaderSize == kMagic.size() + 2 * qsizetype(sizeof(quint32)));
 // A tree of many windows is a few hundred KiB; a reply beyond this is no reply of sway's.
 constexpr quint32 kLargestReply = 64U << 20;
 constexpr std::chrono::milliseconds kExchangeTimeout{300};
@@ -102,6 +102,15 @@ QByteArray ipcMessage(quint32 type, const QByteArray& payload) {
   return message + payload;
 }
 
+std::optional<IpcHeader> ipcHeader(QByteArrayView bytes) {
+  if (bytes.size() != kIpcHeaderSize || !bytes.startsWith(kMagic)) return std::nullopt;
+  IpcHeader header;
+  std::memcpy(&header.length, bytes.data() + kMagic.size(), sizeof header.length);
+  std::memcpy(&header.type, bytes.data() + kMagic.size() + sizeof header.length,
+              sizeof header.type);
+  return header;
+}
+
 std::optional<QByteArray> ipcRequest(const QString& socket, quint32 type, const QByteArray& payload,
                                      std::chrono::milliseconds timeout) {
   const QByteArray path = socket.toLocal8Bit();
@@ -121,16 +130,11 @@ std::optional<QByteArray> ipcRequest(const QString& socket, quint32 type, const 
     return std::nullopt;
   const Clock::time_point deadline = Clock::now() + timeout;
   if (!sendAll(connection.fd(), ipcMessage(type, payload), deadline)) return std::nullopt;
-  QByteArray header(kHeaderSize, Qt::Uninitialized);
-  if (!receiveAll(connection.fd(), header.data(), header.size(), deadline) ||
-      !header.startsWith(kMagic))
-    return std::nullopt;
-  quint32 length = 0;
-  quint32 replyType = 0;
-  std::memcpy(&length, header.constData() + kMagic.size(), sizeof length);
-  std::memcpy(&replyType, header.constData() + kMagic.size() + sizeof length, sizeof replyType);
-  if (replyType != type || length > kLargestReply) return std::nullopt;
-  QByteArray reply(qsizetype(length), Qt::Uninitialized);
+  QByteArray bytes(kIpcHeaderSize, Qt::Uninitialized);
+  if (!receiveAll(connection.fd(), bytes.data(), bytes.size(), deadline)) return std::nullopt;
+  const std::optional<IpcHeader> header = ipcHeader(bytes);
+  if (!header || header->type != type || header->length > kLargestReply) return std::nullopt;
+  QByteArray reply(qsizetype(header->length), Qt::Uninitialized);
   if (!receiveAll(connection.fd(), reply.data(), reply.size(), deadline)) return std::nullopt;
   return reply;
 }

@@ -21,11 +21,20 @@ namespace sway {
 
 // Message types of sway's IPC.
 constexpr quint32 kRunCommand = 0;
+constexpr quint32 kSubscribe = 2;
 constexpr quint32 kGetTree = 4;
 
 // A message as sway's IPC frames it: "i3-ipc", the payload's length and the type, in the host's
 // byte order, then the payload.
 [[nodiscard]] QByteArray ipcMessage(quint32 type, const QByteArray& payload);
+// The frame's header, the bytes before the payload.
+constexpr qsizetype kIpcHeaderSize = 14;
+struct IpcHeader {
+  quint32 length = 0;  // of the payload that follows
+  quint32 type = 0;
+};
+// A header read from the socket (kIpcHeaderSize bytes); none when it is no header of sway's IPC.
+[[nodiscard]] std::optional<IpcHeader> ipcHeader(QByteArrayView bytes);
 // One exchange on the socket: the reply's payload, or none when sway does not answer in time or
 // answers another type.
 [[nodiscard]] std::optional<QByteArray> ipcRequest(const QString& socket, quint32 type,
