@@ -11,7 +11,7 @@ CMAKE_FLAGS += -DTINTORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test package fuzz deps test-deps clean format
+.PHONY: all build run test test-debian13 package fuzz deps test-deps clean format
 FUZZ_SECONDS ?= 300
 
 all: build
@@ -27,6 +27,11 @@ run: deps
 test: test-deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The same tests on Debian 13, in a chroot that scripts/debian13 makes in build-debian13/ (root or
+# sudo); its build folder is build-debian13/build.
+test-debian13:
+	./scripts/debian13 make test BUILD_DIR=build-debian13/build JOBS=$(JOBS)
 
 # A Debian package of an optimised build for /usr, in build-package/.
 package:

@@ -33,7 +33,7 @@ ColorTools::ColorTools(ColorFields& fields, const Controls& controls, WindowDial
   connect(m_c.webSafeColors, &QComboBox::activated, this, &ColorTools::applyWebSafeColor);
   // The inversion follows what it is computed from, so an idle window does no work at all.
   connect(&m_fields, &ColorFields::componentTextChanged, this, &ColorTools::refreshInversion);
-  connect(m_c.invertCheck, &QCheckBox::stateChanged, this, &ColorTools::refreshInversion);
+  connect(m_c.invertCheck, &QCheckBox::toggled, this, &ColorTools::refreshInversion);
 }
 
 void ColorTools::applyWebSafeColor() {

@@ -200,7 +200,7 @@ void TestStillScreen::pickerOutOfTheWay() {
   QCOMPARE(window->size(), QSize(800, 800));
   QWidget stand;  // the picker: a widget of its own size
   stand.setFixedSize(picker);
-  stand.setWindowTitle(u"picker"_qs);
+  stand.setWindowTitle(QStringLiteral("picker"));
   still.host(stand);
   stand.show();
   QCoreApplication::processEvents();
@@ -219,7 +219,8 @@ void TestStillScreen::pickerOutOfTheWay() {
       QCOMPARE(after, before);
       continue;
     }
-    QVERIFY2(after != before, qPrintable(u"stays at %1,%2"_qs.arg(step.at.x()).arg(step.at.y())));
+    QVERIFY2(after != before,
+             qPrintable(QStringLiteral("stays at %1,%2").arg(step.at.x()).arg(step.at.y())));
     QVERIFY(!after.contains(step.at));
     // Clear of the pointer with its surroundings, where some place is.
     if (picker.width() + m < window->width() / 2)

@@ -297,8 +297,9 @@ void TestWaylandLive::picksOnTheSecondScreen() {
                                 QRect(QPoint(output.width(), 0), output),
                             "the second live window is not over the second screen",
                             kWindowTimeoutMs);
-  QCOMPARE(program.window(kLiveTitle + u" 1"_s).value_or(AppWindow()).rect,
-           QRect(QPoint(0, 0), output));
+  // Each window is moved once sway shows it, so the first may come to its place a little later.
+  QTRY_COMPARE_WITH_TIMEOUT(program.window(kLiveTitle + u" 1"_s).value_or(AppWindow()).rect,
+                            QRect(QPoint(0, 0), output), kWindowTimeoutMs);
   // sway's tree has the places at once, its input a frame or two later.
   QTest::qWait(kPollsMs);
   // From the first screen's window onto the second's, as a mouse goes, then to the point.
