@@ -19,6 +19,31 @@ int print(std::FILE* stream, const QString& text, int status) {
   return status;
 }
 
+// Under a C or POSIX locale Qt switches the character type to UTF-8, as the program wants, and
+// newer Qt says so in four lines on standard error while the application is made. Standard error
+// is the program's own (`tintora --bad 2>&1` shows the usage alone), so that notice is dropped
+// until end(); every other message passes on, a failed switch's included.
+class QuietLocaleSwitch {
+ public:
+  QuietLocaleSwitch() { s_previous = qInstallMessageHandler(&QuietLocaleSwitch::handle); }
+  ~QuietLocaleSwitch() { end(); }
+  QuietLocaleSwitch(const QuietLocaleSwitch&) = delete;
+  QuietLocaleSwitch& operator=(const QuietLocaleSwitch&) = delete;
+  void end() {
+    if (m_ended) return;
+    m_ended = true;
+    qInstallMessageHandler(s_previous);
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Detected locale \""))) return;
+    if (s_previous) s_previous(type, context, text);
+  }
+  static inline QtMessageHandler s_previous = nullptr;
+  bool m_ended = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -29,7 +54,9 @@ int main(int argc, char* argv[]) {
   if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::Pick) {
     // The answer needs no display, but its texts need an application to be translated; the
     // line is read again for an error in the user's language.
+    QuietLocaleSwitch quiet;
     QCoreApplication core(argc, argv);
+    quiet.end();
     const std::unique_ptr<QTranslator> texts = installTexts(language);
     line = readCommandLine(arguments);
     switch (line.action) {
@@ -58,7 +85,9 @@ int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_XCB_NO_MITSHM", "1");
+  QuietLocaleSwitch quiet;
   QApplication app(argc, argv);
+  quiet.end();
   QApplication::setApplicationName(QStringLiteral("Tintora"));
   // The desktop entry's name, which native Wayland windows carry as their app id, so that the
   // desktop shows them with the entry's icon and name.

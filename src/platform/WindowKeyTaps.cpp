@@ -8,11 +8,13 @@ WindowKeyTaps::WindowKeyTaps(QObject* parent) : QObject(parent) {
 }
 
 void WindowKeyTaps::start() {
-  if (qApp) qApp->installEventFilter(this);
+  // The application may be a plain QCoreApplication, and qApp is a QGuiApplication cast wherever
+  // <QKeyEvent> brings in its header.
+  if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 void WindowKeyTaps::stop() {
-  if (qApp) qApp->removeEventFilter(this);
+  if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
   m_held.clear();
   m_latch = KeyTapLatch();
 }

@@ -77,7 +77,9 @@ class TestInstall : public QObject {
   void namesTheVersion();
 
  private:
-  QTemporaryDir m_prefix;
+  // A prefix chosen only at install time, as `cmake --install build --prefix ~/.local` chooses
+  // it, with characters that Exec= must quote and escape.
+  QTemporaryDir m_prefix{QDir::tempPath() + u"/tintora prefix $HOME-XXXXXX"_s};
 };
 
 void TestInstall::initTestCase() {
@@ -118,7 +120,7 @@ void TestInstall::desktopEntry_data() {
   QTest::addColumn<QString>("group");
   QTest::addColumn<QString>("key");
   QTest::addColumn<QStringList>("values");  // Exec=: the arguments; else some of the list's
-  const QString program = QStringLiteral(INSTALL_FULL_BINDIR "/tintora");
+  const QString program = m_prefix.filePath(u"bin/tintora"_s);
   const QString main = u"Desktop Entry"_s;
   QTest::newRow("program by its absolute path") << main << u"Exec"_s << QStringList{program};
   QTest::newRow("KWin's screenshot interface allowed")
