@@ -61,25 +61,26 @@ class PictureReading {
   int m_limit;
 };
 
-// Whether the decoder makes the picture smaller by the format's own means, exactly and at once: a
-// JPEG's blocks decode directly at a half, a quarter or an eighth of their size. Any other picture
-// is decoded whole, on every Qt, and stretched when shown: a PNG reader that offers scaled reads
-// (Qt 6.4's) still inflates every row at full size and smooths the rows down, and one that offers
-// none (Qt 6.8's) makes the whole image, so the same PNG would open on one and be too large on the
-// other, with other colours.
+// Whether the decoder makes the picture smaller by the format's own means, cheaply: a JPEG's blocks
+// decode directly at a half, a quarter or an eighth of their size. Any other picture is decoded
+// whole, on every Qt, and stretched when shown: a PNG reader that offers scaled reads (Qt 6.4's)
+// still inflates every row at full size and smooths the rows down, and one that offers none (Qt
+// 6.8's) makes the whole image, so the same PNG would open on one and be too large on the other,
+// with other colours.
 bool scalesWhileDecoding(QImageReader& reader) {
   return reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize);
 }
 
 struct Decoding {
-  QSize asked;  // what the decoder is asked for; the full size, or a smaller one it makes exactly
+  QSize asked;  // what the decoder is asked for: the full size, or a fraction of it
   QSize made;   // the largest image the decoder makes on the way
 };
 
 // The full size divided by the largest power of two, up to 8, that keeps it at least as large as
-// shown, rounded down. A JPEG decoder picks the fraction M/8 that meets the size asked for and
-// makes the size rounded up; asked for that, it would decode at twice the fraction and smooth the
-// result down, in four times the memory.
+// shown, rounded down. A JPEG decoder works at the least fraction M/8 of the full size that is no
+// smaller than the size asked for, rounding up (a quarter of 2001 × 1601 is 501 × 401), and then
+// resizes its result to the size asked for. Asked for the size rounded up, it would work at a
+// larger fraction, on up to four times the pixels, and smooth the result down.
 Decoding decodingFor(QSize full, QSize shown, bool scales) {
   if (scales) {
     for (int factor : {8, 4, 2}) {
