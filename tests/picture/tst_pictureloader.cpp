@@ -156,8 +156,9 @@ void TestPictureLoader::outcomes_data() {
   // A PNG is decoded whole however small it is shown: 549 MiB.
   row("PNG declaring 12000 × 12000, shown small", Fixture::File,
       pngDeclaring(QSize(12000, 12000), QImage::Format_RGB32), tooLarge);
-  row("16-bit PNG declaring 5000 × 5000, decoded whole", Fixture::File,
-      pngDeclaring(QSize(5000, 5000), QImage::Format_RGBA64), tooLarge, {}, true);
+  // 191 MiB at its 8 bytes a pixel; at 4 it would fit.
+  row("16-bit PNG declaring 5000 × 5000, shown small", Fixture::File,
+      pngDeclaring(QSize(5000, 5000), QImage::Format_RGBA64), tooLarge);
   row("GIF bomb declaring 65535 × 65535", Fixture::File,
       test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0}), tooLarge);
   row("JPEG shown small, decoded at a quarter", Fixture::File,
