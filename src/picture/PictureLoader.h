@@ -1,11 +1,12 @@
 #pragma once
 // Reading a picture file for the picture picker. A large picture is shown far smaller than its
-// pixels, so it is decoded at about the size it is shown wherever the format can do that cheaply;
-// the result is then stretched without smoothing. Only a regular file (or a link to one) is read:
-// a named pipe or a device is never opened. A picture whose decoded image would pass Qt's
-// allocation limit (128 MiB unless QT_IMAGEIO_MAXALLOC says otherwise, and 128 MiB where that is
-// switched off) is refused before any decoding; an 8K photo (7680 × 4320) fits even decoded whole.
-// Damaged, truncated and empty files and files that are no picture are unsupported.
+// pixels, so a JPEG, whose decoder can make a half, a quarter or an eighth of it cheaply, is
+// decoded at about the size it is shown; any other picture is decoded whole. The result is then
+// stretched without smoothing. Only a regular file (or a link to one) is read: a named pipe or a
+// device is never opened. A picture whose decoded image would take more than 128 MiB is refused
+// from its declared size, before any decoding, on every Qt whatever its reader's own limit; an 8K
+// photo (7680 × 4320) fits even decoded whole. Damaged, truncated and empty files and files that
+// are no picture are unsupported.
 
 #include <QImage>
 #include <QString>

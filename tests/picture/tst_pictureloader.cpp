@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,17 +126,19 @@ void TestPictureLoader::outcomes_data() {
   QTest::addColumn<bool>("fullDecode");  // decoded whole, not at the size the picker shows
   QTest::addColumn<QString>("outcome");
   QTest::addColumn<QString>("message");  // what the picker says of a failure
-  QTest::addColumn<QSize>("size");       // of a picture that loads, decoded whole
+  QTest::addColumn<QSize>("size");       // of a picture that loads
+  QTest::addColumn<QSize>("decoded");    // the image it gives
 
   const QByteArray smallGif = test_pictures::gif(3, 2, {Qt::red, Qt::blue}, {0, 1, 0, 1, 0, 1});
   const QByteArray damaged = saved(gradient(QSize(64, 64)), "JPG");
   const auto row = [](const char* name, Fixture fixture, const QByteArray& bytes,
-                      const QString& outcome, QSize size = {}, bool fullDecode = false) {
+                      const QString& outcome, QSize size = {}, bool fullDecode = false,
+                      QSize decoded = {}) {
     static const QHash<QString, QString> messages{{u"unreadable"_s, u"无法读取图片文件！"_s},
                                                   {u"too large"_s, u"图片太大，无法打开！"_s},
                                                   {u"unsupported"_s, u"不是支持的格式！"_s}};
     QTest::newRow(name) << fixture << bytes << fullDecode << outcome << messages.value(outcome)
-                        << size;
+                        << size << (decoded.isValid() ? decoded : size);
   };
   const QString unreadable = u"unreadable"_s, tooLarge = u"too large"_s,
                 unsupported = u"unsupported"_s, loads = u"loads"_s;
@@ -146,13 +149,22 @@ void TestPictureLoader::outcomes_data() {
   row("unreadable file", Fixture::Unreadable, smallGif, unreadable);
   row("damaged JPEG", Fixture::File, damaged.left(damaged.size() / 2), unsupported);
   row("JPEG declaring 65500 × 65500", Fixture::File, jpegDeclaring(QSize(65500, 65500)), tooLarge);
-  // Decoded at the size shown, which fits: only its missing data fails it.
+  // Decoded at an eighth, 3750 × 3750, which fits: only its missing data fails it. Asked for
+  // 3751 × 3751, the decoder would work at a quarter, 7501 × 7501, past the bound.
+  row("JPEG declaring 30001 × 30001, shown small", Fixture::File,
+      jpegDeclaring(QSize(30001, 30001)), unsupported);
+  // A PNG is decoded whole however small it is shown: 549 MiB.
   row("PNG declaring 12000 × 12000, shown small", Fixture::File,
-      pngDeclaring(QSize(12000, 12000), QImage::Format_RGB32), unsupported);
-  row("16-bit PNG declaring 5000 × 5000, decoded whole", Fixture::File,
-      pngDeclaring(QSize(5000, 5000), QImage::Format_RGBA64), tooLarge, {}, true);
+      pngDeclaring(QSize(12000, 12000), QImage::Format_RGB32), tooLarge);
+  // 191 MiB at its 8 bytes a pixel; at 4 it would fit.
+  row("16-bit PNG declaring 5000 × 5000, shown small", Fixture::File,
+      pngDeclaring(QSize(5000, 5000), QImage::Format_RGBA64), tooLarge);
   row("GIF bomb declaring 65535 × 65535", Fixture::File,
       test_pictures::gif(65535, 65535, {Qt::red}, {0, 0, 0, 0}), tooLarge);
+  row("JPEG shown small, decoded at a quarter", Fixture::File,
+      saved(gradient(QSize(2001, 1601)), "JPG"), loads, QSize(2001, 1601), false, QSize(500, 400));
+  row("PNG shown small, decoded whole", Fixture::File, saved(gradient(QSize(1200, 900)), "PNG"),
+      loads, QSize(1200, 900));
   row("small JPEG", Fixture::File, saved(gradient(QSize(40, 30)), "JPG"), loads, QSize(40, 30));
   row("small GIF", Fixture::File, smallGif, loads, QSize(3, 2));
   row("link to a small GIF", Fixture::LinkToFile, smallGif, loads, QSize(3, 2));
@@ -167,6 +179,7 @@ void TestPictureLoader::outcomes() {
   QFETCH(QString, outcome);
   QFETCH(QString, message);
   QFETCH(QSize, size);
+  QFETCH(QSize, decoded);
 
   const QString path = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()) + u".jpg"_s);
   const QString target = path + u".target"_s;
@@ -206,7 +219,9 @@ void TestPictureLoader::outcomes() {
   const auto shown = [&](QSize full) {
     return fullDecode ? full : layOutPicture(0, 0, himetricOf(full)).clientPixels;
   };
+  const int qtLimit = QImageReader::allocationLimit();
   const PictureResult result = loadPicture(path, shown);
+  QCOMPARE(QImageReader::allocationLimit(), qtLimit);  // the process's own, given back as it was
   QCOMPARE(outcomeOf(result), outcome);
   if (const auto* failure = std::get_if<PictureFailure>(&result)) {
     QCOMPARE(pictureFailureMessage(*failure), message);
@@ -214,7 +229,7 @@ void TestPictureLoader::outcomes() {
   }
   const auto& picture = std::get<LoadedPicture>(result);
   QCOMPARE(picture.fullSize, size);
-  QCOMPARE(picture.image.size(), size);
+  QCOMPARE(picture.image.size(), decoded);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)
