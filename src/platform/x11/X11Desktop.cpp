@@ -4,9 +4,21 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Xwayland 22 names every RandR output XWAYLAND0, XWAYLAND1, ...
+bool hasXwaylandOutputNames(const QStringList& outputs) {
+  return std::any_of(outputs.begin(), outputs.end(), [](const QString& name) {
+    return name.startsWith(QLatin1String("XWAYLAND"));
+  });
+}
+
+}  // namespace
 
 xcb_connection_t* qtX11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -23,18 +35,11 @@ bool hasXwaylandExtension(xcb_connection_t* connection) {
   return present;
 }
 
-bool hasXwaylandOutputNames(const QStringList& outputs) {
-  return std::any_of(outputs.begin(), outputs.end(), [](const QString& name) {
-    return name.startsWith(QLatin1String("XWAYLAND"));
-  });
-}
-
 bool isXwayland() {
   xcb_connection_t* connection = qtX11Connection();
   if (!connection) return false;
-  // Xwayland 23.1 and later carry their own extension, and name their RandR outputs after the
-  // compositor's (HEADLESS-1, Meta-0); the ones before have no extension, and name every output
-  // XWAYLAND0, XWAYLAND1, ...
+  // Xwayland 24 carries an extension of its own, and names its RandR outputs after the
+  // compositor's (HEADLESS-1, Meta-0); Xwayland 22 has no such extension, and names of its own.
   if (hasXwaylandExtension(connection)) return true;
   QStringList outputs;
   for (const QScreen* screen : QGuiApplication::screens()) outputs << screen->name();
