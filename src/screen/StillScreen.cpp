@@ -32,6 +32,19 @@ constexpr int kFrameLine = 1;
 constexpr int kTitleFontPx = 11;
 const QColor kTitleBack(60, 90, 140);
 
+// Where the pointer is by an enter at the point, the last place known before it (desktop logical
+// points). Qt makes enters of its own at whole logical points (once a dialog closes, from
+// QCursor::pos()), which lose the physical pixels of a fractional point: one within a logical
+// pixel of the place known already tells nothing finer, and the pointer has not left that pixel.
+QPointF enteredAt(QPointF entered, std::optional<QPointF> known) {
+  const bool whole =
+      entered.x() == std::floor(entered.x()) && entered.y() == std::floor(entered.y());
+  if (whole && known && std::abs(entered.x() - known->x()) < 1 &&
+      std::abs(entered.y() - known->y()) < 1)
+    return *known;
+  return entered;
+}
+
 QRectF nearZone(QRect place) {
   const double m = StillScreen::kNearMargin;
   return QRectF(place).adjusted(-m, -m, m, m);
@@ -236,19 +249,24 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
         // The widget's position is rounded to whole logical pixels, which loses physical ones at
         // scale 2 and rounds the last half pixel off the screen; the window's keeps the fraction.
         const auto* pointer = static_cast<QSinglePointEvent*>(event);
-        const QPointF at = pointer->scenePosition();
         // A live window is placed by the desktop, which an X client learns; a full-screen still
         // lies on its screen.
         const QPoint origin = m_still.isNull() ? window->geometry().topLeft()
                                                : window->screen()->geometry().topLeft();
-        m_pointer = physicalOf(origin + at);
+        const bool enter = event->type() == QEvent::Enter;
+        QPointF logical = origin + pointer->scenePosition();
+        if (enter)
+          logical =
+              enteredAt(logical, m_pointerKnown ? std::optional(m_logicalPointer) : std::nullopt);
+        const QPointF at = logical - origin;
+        m_logicalPointer = logical;
+        m_pointer = physicalOf(logical);
         m_pointerKnown = true;
         // An enter carries no keys or buttons of its own, and the application's may be stale: a
         // Ctrl+E released after its window hid. Only a move says the picker is reached on purpose.
         // An enter of a widget in the window comes just before the move that crosses onto it; the
         // window's own (the pointer come from outside, or resting where the still shows) counts
         // by itself.
-        const bool enter = event->type() == QEvent::Enter;
         const bool onPurpose = !enter && (pointer->modifiers().testFlag(Qt::ControlModifier) ||
                                           pointer->buttons() != Qt::NoButton);
         if (!enter || watched == window) pointerAt(*window, at, onPurpose);

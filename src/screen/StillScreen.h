@@ -104,6 +104,7 @@ class StillScreen : public QObject, public Screen {
   double m_scale = 1.0;
   std::vector<QPointer<StillWindow>> m_windows;
   QPoint m_pointer;
+  QPointF m_logicalPointer;  // where m_pointer was read, in the desktop's logical points
   bool m_pointerKnown = false;
   QMap<Qt::Key, bool> m_held;
   KeyTapLatch m_latch;

@@ -19,6 +19,8 @@ class TestStillScreen : public QObject {
  private Q_SLOTS:
   void pointerAtTheStillsScale_data();
   void pointerAtTheStillsScale();
+  void enterAtAWholePoint_data();
+  void enterAtAWholePoint();
   void capturesAndPixels();
   void keysFromTheWindows();
   void pickerOutOfTheWay_data();
@@ -111,6 +113,43 @@ void TestStillScreen::pointerAtTheStillsScale() {
   QApplication::sendEvent(window, &move);
   QCOMPARE(still.cursorPos(), still.physicalOf(next));
   QCOMPARE(still.pixel(physical), QColor(physical.x() % 256, physical.y() % 256, 7));
+}
+
+void TestStillScreen::enterAtAWholePoint_data() {
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<QPointF>("moved");
+  QTest::addColumn<QPointF>("entered");
+  QTest::addColumn<QPointF>("pointer");  // where the pointer is then, logical
+  // Qt's own enter once a dialog closes tells the pointer's place cut or rounded to a point.
+  QTest::newRow("scale 2, the point cut")
+      << 2.0 << QPointF(639.5, 359.5) << QPointF(639, 359) << QPointF(639.5, 359.5);
+  QTest::newRow("scale 2, the point rounded")
+      << 2.0 << QPointF(10.5, 20.5) << QPointF(11, 21) << QPointF(10.5, 20.5);
+  QTest::newRow("scale 1.5, the point cut")
+      << 1.5 << QPointF(11.5, 21.5) << QPointF(11, 21) << QPointF(11.5, 21.5);
+  // Farther away, or with a fraction of its own, the enter says where the pointer went.
+  QTest::newRow("scale 2, a point away")
+      << 2.0 << QPointF(10.5, 20.5) << QPointF(12, 20) << QPointF(12, 20);
+  QTest::newRow("scale 2, a fraction")
+      << 2.0 << QPointF(10.5, 20.5) << QPointF(10, 20.5) << QPointF(10, 20.5);
+}
+
+void TestStillScreen::enterAtAWholePoint() {
+  QFETCH(double, scale);
+  QFETCH(QPointF, moved);
+  QFETCH(QPointF, entered);
+  QFETCH(QPointF, pointer);
+  StillScreen still(coordinateStill(scale));
+  still.show();
+  QWidget* window = still.anchor();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QMouseEvent move(QEvent::MouseMove, moved, window->mapToGlobal(moved), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  QCOMPARE(still.cursorPos(), still.physicalOf(moved));
+  QEnterEvent enter(entered, entered, window->mapToGlobal(entered));
+  QApplication::sendEvent(window, &enter);
+  QCOMPARE(still.cursorPos(), still.physicalOf(pointer));
 }
 
 void TestStillScreen::capturesAndPixels() {

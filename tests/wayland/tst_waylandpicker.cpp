@@ -239,6 +239,11 @@ void TestWaylandPicker::picksFromTheStill() {
   }
 
   if (saveGrabs) {
+    // Rows of one session share its home: the list an earlier row saved must not pass for this
+    // one's.
+    const QString saved = session.folder() + u"/home/grabs.txt"_s;
+    QFile::remove(saved);
+    QVERIFY(!QFile::exists(saved));
     // The dialog comes up unfocused above the full-screen still and the picker in it; the pointer
     // focuses it.
     const QImage before = session.capture();
@@ -252,7 +257,6 @@ void TestWaylandPicker::picksFromTheStill() {
     QTRY_VERIFY_WITH_TIMEOUT(program.window(u"Save As"_s).value_or(AppWindow()).focused,
                              kWindowTimeoutMs);
     QTest::qWait(kPollsMs);
-    const QString saved = session.folder() + u"/home/grabs.txt"_s;
     QVERIFY(program.type(u"grabs.txt"_s));
     QVERIFY(program.press(u"Return"_s));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved) && !program.window(u"Save As"_s),
