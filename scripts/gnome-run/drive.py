@@ -35,7 +35,7 @@ stream = call(sc, cast, sc + ".Session", "RecordMonitor",
 call(rd, session, rd + ".Session", "Start")
 
 KEYSYMS = {"ctrl": 0xffe3, "alt": 0xffe9, "shift": 0xffe1, "super": 0xffeb, "escape": 0xff1b,
-           "return": 0xff0d, "tab": 0xff09, "f2": 0xffbf, "f4": 0xffc1}
+           "return": 0xff0d, "tab": 0xff09, "down": 0xff54, "f2": 0xffbf, "f4": 0xffc1}
 BTN_LEFT = 0x110
 def keysym(name):
     name = name.lower()
@@ -262,6 +262,15 @@ def run(words):
         title = " ".join(words[1:])
         return "ok yes" if any(w["shown"] and w["title"] == title for w in state()["windows"]) \
             else "ok no"
+    elif words[0] == "clickfocus":
+        # A click on what has the shell's key focus (a menu item reached with the keys).
+        at = state()["focusAt"]
+        if not at:
+            return "error nothing has the key focus"
+        call(rd, session, rd + ".Session", "NotifyPointerMotionAbsolute",
+             GLib.Variant("(sdd)", (stream, float(at["x"]), float(at["y"]))))
+        pump(0.3)
+        return run(["click"]) + " at %d,%d" % (at["x"], at["y"])
     elif words[0] == "token":
         return "ok " + call("org.tintora.RunProbe", "/org/tintora/RunProbe", "org.tintora.RunProbe",
                             "LaunchToken", None, "(s)", 5000)[0]

@@ -25,15 +25,19 @@ function shownLabels(actor, out) {
     return out;
 }
 
+// An actor's centre on the stage, where a click lands.
+function centreOf(actor) {
+    const [x, y] = actor.get_transformed_position();
+    const [w, h] = actor.get_transformed_size();
+    return { x: Math.round(x + w / 2), y: Math.round(y + h / 2) };
+}
+
 // The shown buttons under an actor, with their centres on the stage, where a click lands.
 function shownButtons(actor, out) {
     if (!actor.visible)
         return out;
     if (actor instanceof St.Button) {
-        const [x, y] = actor.get_transformed_position();
-        const [w, h] = actor.get_transformed_size();
-        out.push({ label: shownLabels(actor, []).join(' '), x: Math.round(x + w / 2),
-                   y: Math.round(y + h / 2) });
+        out.push({ label: shownLabels(actor, []).join(' '), ...centreOf(actor) });
         return out;
     }
     for (const child of actor.get_children())
@@ -64,12 +68,9 @@ class Probe {
         return JSON.stringify({
             windows, dialogs, picking, modal: Main.modalCount, overview: Main.overview.visible,
             focusLabel: focus ? shownLabels(focus, []).join(' ') : '',
+            focusAt: focus && focus !== global.stage ? centreOf(focus) : null,
             status: Object.entries(Main.panel.statusArea).filter(([, item]) => item.visible)
-                .map(([name, item]) => {
-                    const [x, y] = item.get_transformed_position();
-                    const [w, h] = item.get_transformed_size();
-                    return { name, x: Math.round(x + w / 2), y: Math.round(y + h / 2) };
-                }),
+                .map(([name, item]) => ({ name, ...centreOf(item) })),
         });
     }
 
