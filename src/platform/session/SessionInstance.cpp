@@ -28,7 +28,7 @@ const char kTokenVariable[] = "XDG_ACTIVATION_TOKEN";
 // activation only and no program started later inherits it.
 void tell(Instance& instance, const QString& request, const QString& activationToken) {
   if (request.size() > kLongestRequest) return;
-  if (activationToken.isEmpty() || !isFitActivationToken(activationToken)) {
+  if (!isFitActivationToken(activationToken)) {
     Q_EMIT instance.asked(request);
     return;
   }
