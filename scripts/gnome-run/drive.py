@@ -1,7 +1,8 @@
-# The input driver of scripts/gnome-recorded-run: a client of org.gnome.Mutter.RemoteDesktop for
-# the keyboard and the pointer, of org.gnome.Shell.Screenshot for pictures of the screen and of the
-# run's shell extension (org.tintora.RunProbe) for what the shell shows. It takes one command a
-# line and answers one line, "ok ..." or "error ...".
+# The input driver of the GNOME recorded runs (scripts/gnome-recorded-run, scripts/gnome-cast-check):
+# a client of org.gnome.Mutter.RemoteDesktop for the keyboard and the pointer, of
+# org.gnome.Shell.Screenshot for pictures of the screen and of the run's shell extension
+# (org.tintora.RunProbe) for what the shell shows. It takes one command a line and answers one
+# line, "ok ..." or "error ...".
 import json, sys, time, gi
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import Gio, GLib, GdkPixbuf
@@ -33,8 +34,8 @@ stream = call(sc, cast, sc + ".Session", "RecordMonitor",
               GLib.Variant("(sa{sv})", ("", {})), "(o)")[0]
 call(rd, session, rd + ".Session", "Start")
 
-KEYSYMS = {"ctrl": 0xffe3, "alt": 0xffe9, "shift": 0xffe1, "escape": 0xff1b, "return": 0xff0d,
-           "tab": 0xff09, "f2": 0xffbf, "f4": 0xffc1}
+KEYSYMS = {"ctrl": 0xffe3, "alt": 0xffe9, "shift": 0xffe1, "super": 0xffeb, "escape": 0xff1b,
+           "return": 0xff0d, "tab": 0xff09, "down": 0xff54, "f2": 0xffbf, "f4": 0xffc1}
 BTN_LEFT = 0x110
 def keysym(name):
     name = name.lower()
@@ -88,8 +89,11 @@ def started_by(pid, ancestor):
             return False
     return False
 
+def all_windows(s):
+    return [w for w in s["windows"] if started_by(w["pid"], program["pid"])]
+
 def windows(s):
-    return [w for w in s["windows"] if w["shown"] and started_by(w["pid"], program["pid"])]
+    return [w for w in all_windows(s) if w["shown"]]
 
 def access_dialogs(s):
     return [d for d in s["dialogs"] if any("creenshot" in text for text in d["texts"])]
@@ -100,6 +104,9 @@ def still(s):
 def main_window(s):
     return [w for w in windows(s) if w["title"] == program["main"] and not w["transient"]
             and not w["fullscreen"]]
+
+def minimized_main(s):
+    return [w for w in all_windows(s) if w["title"] == program["main"] and w["minimized"]]
 
 def boxes(s):
     # A message box is a window of the program's own, made for the main window, while no still
@@ -117,16 +124,25 @@ CONDITIONS = {
     "loupe": lambda s: s["picking"],
     "noloupe": lambda s: not s["picking"],
     "gone": lambda s: not windows(s),
+    "minimized": lambda s: bool(minimized_main(s)),
+    "hidden": lambda s: not all_windows(s),
+    "tray": lambda s: any(item["name"].startswith("appindicator") for item in s["status"]),
+    "attention": lambda s: any(w["attention"] for w in all_windows(s)),
 }
 
 def summary(s):
-    shown = ["%s%s%s%s %dx%d+%d+%d" % (w["title"] or "?", " fullscreen" if w["fullscreen"] else "",
-                                      " transient" if w["transient"] else "",
-                                      " focused" if w["focus"] else "", w["w"], w["h"], w["x"], w["y"])
-             for w in windows(s)]
+    shown = ["%s%s%s%s%s%s %dx%d+%d+%d" % (
+                 w["title"] or "?", " fullscreen" if w["fullscreen"] else "",
+                 " transient" if w["transient"] else "", " focused" if w["focus"] else "",
+                 " minimized" if w["minimized"] else "",
+                 " demanding attention" if w.get("attention") else "", w["w"], w["h"], w["x"], w["y"])
+             for w in all_windows(s)]
     dialogs = [" / ".join(d["texts"]) for d in s["dialogs"]]
-    return "windows [%s] dialogs [%s] focus '%s'%s" % (
-        "; ".join(shown), "; ".join(dialogs), s["focusLabel"], " loupe" if s["picking"] else "")
+    tray = ["%s at %d,%d" % (item["name"], item["x"], item["y"]) for item in s["status"]
+            if item["name"].startswith("appindicator")]
+    return "windows [%s] dialogs [%s] focus '%s'%s%s" % (
+        "; ".join(shown), "; ".join(dialogs), s["focusLabel"], " loupe" if s["picking"] else "",
+        " tray [%s]" % "; ".join(tray) if tray else "")
 
 atspi = None
 def box_texts():
@@ -138,14 +154,17 @@ def box_texts():
         from gi.repository import Atspi
         Atspi.init()
         atspi = Atspi
+        global TEXT_ROLES
+        TEXT_ROLES = (Atspi.Role.LABEL, Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.STATIC)
     def walk(node, out, depth):
         if depth > 12 or len(out) > 40:
             return
-        role = node.get_role_name()
+        # By the role's number: its name changed ("push button" before at-spi 2.56, "button" since).
+        role = node.get_role()
         # One answer is one line: a break in a text is told as \\n.
         name = (node.get_name() or "").replace("\\", "\\\\").replace("\n", "\\n")
-        if role in ("label", "push button", "text", "static") and name:
-            out.append("%s '%s'" % ("button" if role == "push button" else "label", name))
+        if role in TEXT_ROLES and name:
+            out.append("%s '%s'" % ("button" if role == atspi.Role.PUSH_BUTTON else "label", name))
         for i in range(node.get_child_count()):
             child = node.get_child_at_index(i)
             if child is not None:
@@ -164,7 +183,7 @@ def box_texts():
             if window is None:
                 continue
             seen.append("%s '%s'" % (window.get_role_name(), window.get_name()))
-            if window.get_role_name() in ("dialog", "alert"):
+            if window.get_role() in (atspi.Role.DIALOG, atspi.Role.ALERT):
                 texts = []
                 walk(window, texts, 0)
                 found.append("%s '%s' [%s]" % (window.get_role_name(), window.get_name(),
@@ -214,6 +233,47 @@ def run(words):
             pump(0.03)
         for sym in reversed(syms):
             key(sym, False); pump(0.03)
+    elif words[0] == "clickin":
+        # clickin DX DY TITLE: a click at DX, DY from the window's top left (from its right or
+        # bottom edge when negative), for windows whose buttons the shell cannot see.
+        title = " ".join(words[3:])
+        found = [w for w in state()["windows"] if w["shown"] and w["title"] == title]
+        if not found:
+            return "error no window '%s'" % title
+        w = found[0]
+        dx, dy = int(words[1]), int(words[2])
+        x = w["x"] + (dx if dx >= 0 else w["w"] + dx)
+        y = w["y"] + (dy if dy >= 0 else w["h"] + dy)
+        call(rd, session, rd + ".Session", "NotifyPointerMotionAbsolute",
+             GLib.Variant("(sdd)", (stream, float(x), float(y))))
+        pump(0.2)
+        return run(["click"]) + " at %d,%d" % (x, y)
+    elif words[0] == "clicktray":
+        # A click on the first tray icon in the top bar.
+        items = [item for item in state()["status"] if item["name"].startswith("appindicator")]
+        if not items:
+            return "error no tray icon in the top bar"
+        call(rd, session, rd + ".Session", "NotifyPointerMotionAbsolute",
+             GLib.Variant("(sdd)", (stream, float(items[0]["x"]), float(items[0]["y"]))))
+        pump(0.3)
+        return run(["click"]) + " at %d,%d" % (items[0]["x"], items[0]["y"])
+    elif words[0] == "haswindow":
+        # haswindow TITLE: whether a window of any program with this title is shown.
+        title = " ".join(words[1:])
+        return "ok yes" if any(w["shown"] and w["title"] == title for w in state()["windows"]) \
+            else "ok no"
+    elif words[0] == "clickfocus":
+        # A click on what has the shell's key focus (a menu item reached with the keys).
+        at = state()["focusAt"]
+        if not at:
+            return "error nothing has the key focus"
+        call(rd, session, rd + ".Session", "NotifyPointerMotionAbsolute",
+             GLib.Variant("(sdd)", (stream, float(at["x"]), float(at["y"]))))
+        pump(0.3)
+        return run(["click"]) + " at %d,%d" % (at["x"], at["y"])
+    elif words[0] == "token":
+        return "ok " + call("org.tintora.RunProbe", "/org/tintora/RunProbe", "org.tintora.RunProbe",
+                            "LaunchToken", None, "(s)", 5000)[0]
     elif words[0] == "shot":
         numbers = [int(word) for word in words[2:]]
         return shot(words[1], list(zip(numbers[0::2], numbers[1::2])))

@@ -1,0 +1,10 @@
+
+export default class RunProbe extends Extension {
+    enable() {
+        enableProbe();
+    }
+
+    disable() {
+        disableProbe();
+    }
+}
