@@ -63,12 +63,11 @@ struct KwinWindowLayer::Return {
   QPointer<QWidget> window;
   QString name;  // the script's, one of its own for each return
   std::unique_ptr<QTemporaryFile> file;
-  QString kwin;  // the unique name of KWin's connection, which answered the load
   bool loaded = false;
 };
 
 KwinWindowLayer::KwinWindowLayer(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus), m_answers(std::make_unique<ScriptAnswers>(*this)) {
+    : QObject(parent), m_bus(bus), m_kwin(bus), m_answers(std::make_unique<ScriptAnswers>(*this)) {
   m_timeout.setSingleShot(true);
   m_timeout.setInterval(kDefaultTimeout);
   connect(&m_timeout, &QTimer::timeout, this, [this] {
@@ -127,7 +126,6 @@ void KwinWindowLayer::load() {
     const int id = kwin::loadedScriptId(reply);
     if (id < 0) return fallBack(u"KWin refused the script"_s);
     m_return->loaded = true;
-    m_return->kwin = reply.service();
     if (!m_return->window || !m_return->window->isVisible()) {
       // Closed meanwhile: nothing to bring back.
       finish();
@@ -159,7 +157,7 @@ void KwinWindowLayer::whenAnswered(const QDBusPendingCall& call, const QString& 
 }
 
 void KwinWindowLayer::takeAnswer(const QString& sender, const QString& name, bool found) {
-  if (!m_return || !m_return->loaded || m_return->name != name || sender != m_return->kwin) return;
+  if (!m_return || !m_return->loaded || m_return->name != name || !m_kwin.isKwin(sender)) return;
   if (!found) return fallBack(u"KWin's script found no minimised window of this process"_s);
   finish();
   Q_EMIT returned(true);
