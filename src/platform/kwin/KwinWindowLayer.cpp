@@ -22,18 +22,25 @@ const QString kAnswerInterface = u"io.github.tintora.tintora.KwinReturn"_s;
 
 // This process's minimised windows come back, the last one active unless a dialog of the
 // process's has the focus (a message the pick's end shows, which would lose its keys); the script
-// then tells which script it was and whether it found one. KWin knows each window's pid.
+// then tells which script it was and whether it found one. KWin knows each window's pid. KWin 6
+// calls them windows (windowList(), activeWindow), KWin 5 clients (clientList(), activeClient):
+// what the workspace has decides, once.
 QString scriptText(qint64 pid, const QString& answerService, const QString& name) {
   return uR"(var pid = %1;
-var active = workspace.activeClient;
+var windows = typeof workspace.windowList === "function";
+function activate(w) {
+  if (windows) workspace.activeWindow = w;
+  else workspace.activeClient = w;
+}
+var active = windows ? workspace.activeWindow : workspace.activeClient;
 var dialog = active && active.pid == pid && active.transient;
 var found = false;
-var clients = workspace.clientList();
-for (var i = 0; i < clients.length; ++i) {
-  var c = clients[i];
-  if (c.pid == pid && c.minimized) {
-    c.minimized = false;
-    if (!dialog) workspace.activeClient = c;
+var all = windows ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < all.length; ++i) {
+  var w = all[i];
+  if (w.pid == pid && w.minimized) {
+    w.minimized = false;
+    if (!dialog) activate(w);
     found = true;
   }
 }
