@@ -195,8 +195,12 @@ void KwinLiveScreen::close() {
   m_openTimeout.stop();
   m_keys.stop();
   m_bus.unregisterObject(kPointerPath);
-  delete m_kwin;
-  m_kwin = nullptr;
+  // Later: the close may come from its own signal, KWin leaving.
+  if (m_kwin) {
+    m_kwin->disconnect(this);
+    m_kwin->deleteLater();
+    m_kwin = nullptr;
+  }
   unload(false);
   m_pointer.reset();
   m_last = {};
