@@ -4,7 +4,7 @@
 // and its file is gone. A KWin that refuses the script, fails it, offers no scripting, is not
 // there, never tells back or finds no window leaves the window shown normally, the script
 // unloaded where it was loaded. A window that closed is not brought back; another peer's answer
-// counts for nothing.
+// counts for nothing, a restarted KWin's does.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -44,6 +44,7 @@ class TestKwinWindowLayer : public QObject {
   void returns();
   void closedWindowStaysAway();
   void otherSendersIgnored();
+  void heardAfterKwinRestarts();
 
  private:
   [[nodiscard]] QStringList logLines() const { return m_bus.logLines(u"kwin.log"_s); }
@@ -190,6 +191,25 @@ void TestKwinWindowLayer::otherSendersIgnored() {
   QVERIFY2(layer.fallbackReason().startsWith(u"KWin's script did not tell back"_s),
            qPrintable(layer.fallbackReason()));
   QDBusConnection::disconnectFromBus(u"intruder"_s);
+}
+
+// A layer made before KWin restarted (it crashed, or was replaced on X11) hears the new KWin,
+// whose connection has another name.
+void TestKwinWindowLayer::heardAfterKwinRestarts() {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
+  KwinWindowLayer layer{m_bus.connection()};
+  layer.setTimeout(kScriptTimeout);
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  syncWithKwin();  // the bus has told the layer who KWin is
+  m_bus.stopKwin();
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
+  layer.leaveForPick(window);
+  layer.returnFromPick(window);
+  QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
+  QVERIFY2(returned.first().first().toBool(), qPrintable(layer.fallbackReason()));
 }
 
 QTEST_MAIN(TestKwinWindowLayer)
