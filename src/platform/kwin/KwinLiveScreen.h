@@ -15,11 +15,10 @@
 // Once open, grab() asks KWin for the area and waits for it, at most kCaptureTimeout for the call
 // and as long again for the pixels, so that the picker's poll never hangs on KWin; the area's
 // picture serves pixel() too until the next poll, and the next polls while the pointer rests (for
-// kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail,
-// or KWin leaving the bus (or its name passing to another), fail the screen as Stopped. The
-// script's calls count only from the connection that owns KWin's name (KwinOwner): another peer
-// cannot move the pointer. close(),
-// a failure and the destructor unload the script and remove its file.
+// kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail, or KWin leaving the bus
+// (or its name passing to another), fail the screen as Stopped. The script's calls count only
+// from the connection that owns KWin's name (KwinOwner): another peer cannot move the pointer.
+// close(), a failure and the destructor unload the script and remove its file.
 //
 // Keys come from the application's own windows, which have the focus while the picker runs.
 
