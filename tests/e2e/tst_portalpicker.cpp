@@ -92,9 +92,10 @@ bool boxShows(const QString& box, const QString& text, bool offer) {
   // program's at the next look, while the window manager is slow to take it away.
   ours->setAttribute(Qt::WA_DontShowOnScreen);
   ours->show();
-  QCoreApplication::processEvents();
+  // Qt 6.8 may lay a box out only after its show has returned: compared once it has its size.
+  const bool laidOut = QTest::qWaitFor([&] { return ours->size() == shown.size(); }, 2000);
   const auto* label = ours->findChild<QLabel*>(u"qt_msgbox_label"_s);
-  if (!label || ours->size() != shown.size()) return false;
+  if (!label || !laidOut) return false;
   const QRect part = label->geometry();
   return ours->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(part) ==
          screen.copy(part);
@@ -208,6 +209,10 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   QVERIFY(log.open(QIODevice::ReadOnly));
   QVERIFY(log.readAll().contains("Response 0 file://" + QFile::encodeName(portalTemp()) + '/'));
   QCOMPARE(portalLeftovers(), QStringList{});
+  // The still was asked for the main window, by its X11 name: a dialog of the desktop's belongs
+  // to it.
+  const QString parent = u"parent_window=x11:"_s + QString::number(id.toULongLong(), 16);
+  QVERIFY2(logText().contains(parent), qPrintable(logText() + u"\nwithout "_s + parent));
 
   const QList<QPoint> points = {resting,
                                 QPoint(0, 0),
