@@ -7,6 +7,7 @@
 #include "platform/cast/CastPortal.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/cast/CastToken.h"
+#include "platform/portal/PortalRegistry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -159,5 +160,5 @@ QSize CastScreen::size() {
 }
 
 std::unique_ptr<LiveScreen> sessionBusCastScreen() {
-  return std::make_unique<CastScreen>(QDBusConnection::sessionBus(), castTokenPath());
+  return std::make_unique<CastScreen>(PortalRegistry::sessionBus(), castTokenPath());
 }

@@ -358,7 +358,7 @@ void DesktopPortal::fail(PortalFailure failure, const QString& detail) {
 
 std::unique_ptr<ScreenPortal> sessionBusPortal(
     std::optional<std::chrono::milliseconds> answerTimeout) {
-  auto portal = std::make_unique<DesktopPortal>(QDBusConnection::sessionBus());
+  auto portal = std::make_unique<DesktopPortal>(PortalRegistry::sessionBus());
   if (answerTimeout) portal->setAnswerTimeout(*answerTimeout);
   return portal;
 }

@@ -172,5 +172,5 @@ void PortalGlobalKeys::onDeactivated(const QDBusMessage& message) {
 }
 
 std::unique_ptr<GlobalKeys> sessionBusGlobalKeys() {
-  return std::make_unique<PortalGlobalKeys>(QDBusConnection::sessionBus());
+  return std::make_unique<PortalGlobalKeys>(PortalRegistry::sessionBus());
 }

@@ -31,6 +31,14 @@ class PortalRegistry {
   // Bounds the wait for the registry's answer; the call may start a portal that is not running.
   static constexpr std::chrono::milliseconds kTimeout{5000};
 
+  // The session bus connection that the program's portal conversations share. One of their own:
+  // Qt may have asked the portal on its default connection already (GNOME's colour scheme, from
+  // the portal's Settings), which would leave that one without the app id for good.
+  [[nodiscard]] static QDBusConnection sessionBus() {
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                         QStringLiteral("tintora_portal"));
+  }
+
   // Runs then once the connection's registration has been answered, at once where it has been
   // already; never, where context is gone by then. The first call on a connection registers.
   static void whenRegistered(const QDBusConnection& bus, QObject* context,
