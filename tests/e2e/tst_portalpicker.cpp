@@ -92,7 +92,8 @@ bool boxShows(const QString& box, const QString& text, bool offer) {
   // program's at the next look, while the window manager is slow to take it away.
   ours->setAttribute(Qt::WA_DontShowOnScreen);
   ours->show();
-  // Qt 6.8 may lay a box out only after its show has returned: compared once it has its size.
+  // Compared once it has its laid-out size, which it may take only after show() has returned:
+  // under Qt 6.8 a box looked at straight after show() was at times still at the default 640 × 480.
   const bool laidOut = QTest::qWaitFor([&] { return ours->size() == shown.size(); }, 2000);
   const auto* label = ours->findChild<QLabel*>(u"qt_msgbox_label"_s);
   if (!label || !laidOut) return false;
