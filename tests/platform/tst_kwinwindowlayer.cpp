@@ -3,11 +3,13 @@
 // that names this process's pid is loaded from a private file, run, tells back and is unloaded,
 // and its file is gone. A KWin that refuses the script, fails it, offers no scripting, is not
 // there, never tells back or finds no window leaves the window shown normally, the script
-// unloaded where it was loaded. A window that closed is not brought back.
+// unloaded where it was loaded. A window that closed is not brought back; another peer's answer
+// counts for nothing, a restarted KWin's does.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,8 @@ class TestKwinWindowLayer : public QObject {
   void returns_data();
   void returns();
   void closedWindowStaysAway();
+  void otherSendersIgnored();
+  void heardAfterKwinRestarts();
 
  private:
   [[nodiscard]] QStringList logLines() const { return m_bus.logLines(u"kwin.log"_s); }
@@ -156,6 +160,56 @@ void TestKwinWindowLayer::closedWindowStaysAway() {
   QCOMPARE(logLines(), QStringList{});
   QCOMPARE(returned.size(), 0);
   QVERIFY(!window.isVisible());
+}
+
+// Only KWin runs the script: another peer's answer, in the script's own words while it runs,
+// brings nothing back, and the return waits for KWin's.
+void TestKwinWindowLayer::otherSendersIgnored() {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid, u"--silent-scripts"_s}));
+  KwinWindowLayer layer{m_bus.connection()};
+  layer.setTimeout(kScriptTimeout);
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  layer.leaveForPick(window);
+  layer.returnFromPick(window);
+  QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kAnswerWaitMs);  // loaded and run
+  QDBusConnection intruder =
+      QDBusConnection::connectToBus(m_bus.session().address(), u"intruder"_s);
+  QVERIFY(intruder.isConnected());
+  QDBusMessage answer = QDBusMessage::createMethodCall(
+      m_bus.connection().baseService(), u"/io/github/tintora/tintora/KwinReturn"_s,
+      u"io.github.tintora.tintora.KwinReturn"_s, u"done"_s);
+  answer << u"tintora-return-%1-1"_s.arg(pid) << true;
+  // Answered, so it was heard.
+  const QDBusPendingCall call = intruder.asyncCall(answer);
+  QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), kAnswerWaitMs);
+  QVERIFY2(!call.isError(), qPrintable(call.error().message()));
+  QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
+  QCOMPARE(returned.first().first().toBool(), false);
+  QVERIFY2(layer.fallbackReason().startsWith(u"KWin's script did not tell back"_s),
+           qPrintable(layer.fallbackReason()));
+  QDBusConnection::disconnectFromBus(u"intruder"_s);
+}
+
+// A layer made before KWin restarted (it crashed, or was replaced on X11) hears the new KWin,
+// whose connection has another name.
+void TestKwinWindowLayer::heardAfterKwinRestarts() {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
+  KwinWindowLayer layer{m_bus.connection()};
+  layer.setTimeout(kScriptTimeout);
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  syncWithKwin();  // the bus has told the layer who KWin is
+  m_bus.stopKwin();
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
+  layer.leaveForPick(window);
+  layer.returnFromPick(window);
+  QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
+  QVERIFY2(returned.first().first().toBool(), qPrintable(layer.fallbackReason()));
 }
 
 QTEST_MAIN(TestKwinWindowLayer)

@@ -5,7 +5,6 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
@@ -17,6 +16,7 @@
 #include <cmath>
 
 #include "platform/StillLimit.h"
+#include "platform/kwin/KwinOwner.h"
 #include "platform/kwin/KwinScripting.h"
 #include "platform/kwin/KwinSession.h"
 #include "platform/kwin/RawStill.h"
@@ -158,7 +158,6 @@ void KwinLiveScreen::open() {
   m_firstCaptured = false;
   m_failedCaptures = 0;
   m_last = {};
-  m_kwin.clear();
   if (!m_screensGiven) {
     m_screens.clear();
     for (const QScreen* screen : QGuiApplication::screens())
@@ -179,9 +178,9 @@ void KwinLiveScreen::open() {
   if (m_desktop.logical.isEmpty()) return failLater(LiveFailure::NoCast, u"no screen"_s);
   if (!m_bus.registerVirtualObject(kPointerPath, m_receiver.get()))
     return failLater(LiveFailure::NoCast, u"the script's calls cannot reach this process"_s);
-  m_kwinWatcher = new QDBusServiceWatcher(kwin::service(), m_bus,
-                                          QDBusServiceWatcher::WatchForUnregistration, this);
-  connect(m_kwinWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+  // Before the load: KWin is known by the time its script calls.
+  m_kwin = new KwinOwner(m_bus, this);
+  connect(m_kwin, &KwinOwner::lost, this, [this] {
     fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast,
          u"KWin left the bus"_s);
   });
@@ -196,8 +195,12 @@ void KwinLiveScreen::close() {
   m_openTimeout.stop();
   m_keys.stop();
   m_bus.unregisterObject(kPointerPath);
-  delete m_kwinWatcher;
-  m_kwinWatcher = nullptr;
+  // Later: the close may come from its own signal, KWin leaving.
+  if (m_kwin) {
+    m_kwin->disconnect(this);
+    m_kwin->deleteLater();
+    m_kwin = nullptr;
+  }
   unload(false);
   m_pointer.reset();
   m_last = {};
@@ -268,7 +271,6 @@ void KwinLiveScreen::loadScript() {
     const int id = kwin::loadedScriptId(reply);
     if (id < 0) return fail(LiveFailure::NoCast, u"KWin refused the script"_s);
     m_loaded = true;
-    m_kwin = reply.service();
     runScript(id, true);
   });
 }
@@ -333,7 +335,7 @@ void KwinLiveScreen::startFirstCapture() {
 
 void KwinLiveScreen::takePointer(const QString& sender, QPointF logical) {
   // Only KWin's own connection runs the script.
-  if (m_state == State::Closed || m_kwin.isEmpty() || sender != m_kwin) {
+  if (m_state == State::Closed || !m_kwin || !m_kwin->isKwin(sender)) {
     qCInfo(lcKwin, "a pointer call from %s ignored", qPrintable(sender));
     return;
   }

@@ -16,8 +16,9 @@
 // and as long again for the pixels, so that the picker's poll never hangs on KWin; the area's
 // picture serves pixel() too until the next poll, and the next polls while the pointer rests (for
 // kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail,
-// or KWin leaving the bus, fail the screen as Stopped. The script's calls count only from KWin's
-// own connection, the one that answered the load: another peer cannot move the pointer. close(),
+// or KWin leaving the bus (or its name passing to another), fail the screen as Stopped. The
+// script's calls count only from the connection that owns KWin's name (KwinOwner): another peer
+// cannot move the pointer. close(),
 // a failure and the destructor unload the script and remove its file.
 //
 // Keys come from the application's own windows, which have the focus while the picker runs.
@@ -39,9 +40,9 @@
 
 class QDBusMessage;
 class QDBusPendingCall;
-class QDBusServiceWatcher;
 class QDBusVirtualObject;
 class QTemporaryDir;
+class KwinOwner;
 
 class KwinLiveScreen : public LiveScreen {
   Q_OBJECT
@@ -114,10 +115,9 @@ class KwinLiveScreen : public LiveScreen {
   bool m_loaded = false;
   // The load asked last, while unanswered: one answered after this screen has gone is undone.
   std::optional<QDBusPendingCall> m_loading;
-  QString m_kwin;  // the unique name of KWin's connection, which answered the load
   std::unique_ptr<QDBusVirtualObject> m_receiver;  // on the bus while open, for the script
-  QDBusServiceWatcher* m_kwinWatcher = nullptr;
-  std::optional<QPointF> m_pointer;  // logical, the script's last
+  KwinOwner* m_kwin = nullptr;                     // followed while open
+  std::optional<QPointF> m_pointer;                // logical, the script's last
   bool m_firstCaptured = false;
   Picture m_last;
   int m_failedCaptures = 0;

@@ -22,18 +22,25 @@ const QString kAnswerInterface = u"io.github.tintora.tintora.KwinReturn"_s;
 
 // This process's minimised windows come back, the last one active unless a dialog of the
 // process's has the focus (a message the pick's end shows, which would lose its keys); the script
-// then tells which script it was and whether it found one. KWin knows each window's pid.
+// then tells which script it was and whether it found one. KWin knows each window's pid. KWin 6
+// calls them windows (windowList(), activeWindow), KWin 5 clients (clientList(), activeClient):
+// what the workspace has decides, once.
 QString scriptText(qint64 pid, const QString& answerService, const QString& name) {
   return uR"(var pid = %1;
-var active = workspace.activeClient;
+var windows = typeof workspace.windowList === "function";
+function activate(w) {
+  if (windows) workspace.activeWindow = w;
+  else workspace.activeClient = w;
+}
+var active = windows ? workspace.activeWindow : workspace.activeClient;
 var dialog = active && active.pid == pid && active.transient;
 var found = false;
-var clients = workspace.clientList();
-for (var i = 0; i < clients.length; ++i) {
-  var c = clients[i];
-  if (c.pid == pid && c.minimized) {
-    c.minimized = false;
-    if (!dialog) workspace.activeClient = c;
+var all = windows ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < all.length; ++i) {
+  var w = all[i];
+  if (w.pid == pid && w.minimized) {
+    w.minimized = false;
+    if (!dialog) activate(w);
     found = true;
   }
 }
@@ -63,12 +70,11 @@ struct KwinWindowLayer::Return {
   QPointer<QWidget> window;
   QString name;  // the script's, one of its own for each return
   std::unique_ptr<QTemporaryFile> file;
-  QString kwin;  // the unique name of KWin's connection, which answered the load
   bool loaded = false;
 };
 
 KwinWindowLayer::KwinWindowLayer(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus), m_answers(std::make_unique<ScriptAnswers>(*this)) {
+    : QObject(parent), m_bus(bus), m_kwin(bus), m_answers(std::make_unique<ScriptAnswers>(*this)) {
   m_timeout.setSingleShot(true);
   m_timeout.setInterval(kDefaultTimeout);
   connect(&m_timeout, &QTimer::timeout, this, [this] {
@@ -127,7 +133,6 @@ void KwinWindowLayer::load() {
     const int id = kwin::loadedScriptId(reply);
     if (id < 0) return fallBack(u"KWin refused the script"_s);
     m_return->loaded = true;
-    m_return->kwin = reply.service();
     if (!m_return->window || !m_return->window->isVisible()) {
       // Closed meanwhile: nothing to bring back.
       finish();
@@ -159,7 +164,7 @@ void KwinWindowLayer::whenAnswered(const QDBusPendingCall& call, const QString& 
 }
 
 void KwinWindowLayer::takeAnswer(const QString& sender, const QString& name, bool found) {
-  if (!m_return || !m_return->loaded || m_return->name != name || sender != m_return->kwin) return;
+  if (!m_return || !m_return->loaded || m_return->name != name || !m_kwin.isKwin(sender)) return;
   if (!found) return fallBack(u"KWin's script found no minimised window of this process"_s);
   finish();
   Q_EMIT returned(true);

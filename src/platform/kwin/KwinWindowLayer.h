@@ -5,10 +5,11 @@
 // activation that Qt asks for once the still's window has had it: a small KWin script, loaded
 // through org.kde.KWin's /Scripting, unminimises this process's windows and activates them
 // (unless a dialog of the process's has the focus by then). It is written to a private file, tells
-// back over D-Bus that it ran, and is then unloaded and its file removed. A KWin that refuses the
-// script, is gone, or does not tell back in time leaves the window as Qt's show left it: shown to
-// the program, at worst still minimised in the taskbar, whence the user restores it. Nothing waits
-// for KWin: every call is answered asynchronously.
+// back over D-Bus that it ran (heard only from the owner of KWin's name, KwinOwner), and is then
+// unloaded and its file removed. A KWin that refuses the script, is gone, or does not tell back in
+// time leaves the window as Qt's show left it: shown to the program, at worst still minimised in
+// the taskbar, whence the user restores it. Nothing waits for KWin: every call is answered
+// asynchronously.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "platform/WindowLayer.h"
+#include "platform/kwin/KwinOwner.h"
 
 class QDBusMessage;
 class QDBusPendingCall;
@@ -58,6 +60,7 @@ class KwinWindowLayer : public QObject, public NoWindowLayer {
   void finish();
 
   QDBusConnection m_bus;
+  KwinOwner m_kwin;                    // whose answers count
   std::unique_ptr<QObject> m_answers;  // on the bus, for the scripts to call
   std::unique_ptr<Return> m_return;    // the one under way
   QString m_fallbackReason;
