@@ -31,7 +31,7 @@ constexpr qsizetype kLogTail = 3000;
 // wtype's first key may be lost unless the compositor has its keymap first.
 constexpr int kKeymapSettleMs = 100;
 const QString kCursorTheme = u"tintora-test"_s;
-constexpr int kCursorSize = 24;
+constexpr quint32 kCursorSize = 24;
 const QString kPortalDir = u"/usr/libexec"_s;
 
 bool runningAsRoot() {
@@ -69,7 +69,10 @@ void appendUint32(QByteArray& data, quint32 value) {
   data.append(reinterpret_cast<const char*>(&little), sizeof little);
 }
 
-// An Xcursor file holding one image of one pixel, its hot spot, in premultiplied ARGB.
+// An Xcursor file whose images light one pixel alone, their hot spot, in premultiplied ARGB: one
+// of a pixel at the nominal size, and one of 2 x 2 pixels at twice that size. A compositor at
+// scale 2 takes the larger, whose pixels are physical ones there; sway 1.10 draws a smaller image
+// at half a logical pixel, which comes out as none.
 QByteArray onePixelCursor(QColor colour) {
   constexpr quint32 kMagic = 0x72756358;  // "Xcur"
   constexpr quint32 kFileHeaderSize = 16;
@@ -78,6 +81,7 @@ QByteArray onePixelCursor(QColor colour) {
   constexpr quint32 kImageHeaderSize = 36;
   constexpr quint32 kImageVersion = 1;
   constexpr quint32 kTocEntrySize = 12;
+  constexpr quint32 kSides[] = {1, 2};
   const quint32 pixel = colour.isValid()
                             ? (quint32(colour.alpha()) << 24) |
                                   (quint32(colour.red() * colour.alpha() / 255) << 16) |
@@ -85,14 +89,22 @@ QByteArray onePixelCursor(QColor colour) {
                                   quint32(colour.blue() * colour.alpha() / 255)
                             : 0;
   QByteArray data;
-  for (const quint32 value : {kMagic, kFileHeaderSize, kFileVersion, 1u}) appendUint32(data, value);
-  for (const quint32 value : {kImageType, quint32(kCursorSize), kFileHeaderSize + kTocEntrySize})
+  const quint32 images = quint32(std::size(kSides));
+  for (const quint32 value : {kMagic, kFileHeaderSize, kFileVersion, images})
     appendUint32(data, value);
-  // Header, type, nominal size, version, width, height, hot spot x and y, frame delay.
-  for (const quint32 value :
-       {kImageHeaderSize, kImageType, quint32(kCursorSize), kImageVersion, 1u, 1u, 0u, 0u, 0u})
-    appendUint32(data, value);
-  appendUint32(data, pixel);
+  quint32 position = kFileHeaderSize + images * kTocEntrySize;
+  for (const quint32 side : kSides) {
+    for (const quint32 value : {kImageType, side * kCursorSize, position})
+      appendUint32(data, value);
+    position += kImageHeaderSize + side * side * 4;
+  }
+  for (const quint32 side : kSides) {
+    // Header, type, nominal size, version, width, height, hot spot x and y, frame delay.
+    for (const quint32 value :
+         {kImageHeaderSize, kImageType, side * kCursorSize, kImageVersion, side, side, 0u, 0u, 0u})
+      appendUint32(data, value);
+    for (quint32 i = 0; i < side * side; ++i) appendUint32(data, i == 0 ? pixel : 0);
+  }
   return data;
 }
 
@@ -270,6 +282,17 @@ bool WaylandSession::writeCursorTheme() {
     if (!writeFile(theme + u"/cursors/"_s + name, cursor))
       return fail(u"cannot write the cursor theme"_s);
   }
+  // X clients that load cursors through xcb-cursor (Qt 6.8's) take the theme from the X resource
+  // Xcursor.theme alone, not from XCURSOR_THEME, and else the one named default; without it they
+  // show the X server's own crosshair, drawn into every capture.
+  const QString fallback = m_dir->path() + u"/icons/default"_s;
+  const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther;
+  if (!makeFolder(fallback, shared) ||
+      !writeFile(fallback + u"/index.theme"_s,
+                 "[Icon Theme]\nName=default\nInherits="_ba + kCursorTheme.toUtf8() + '\n'))
+    return fail(u"cannot write the cursor theme"_s);
   return true;
 }
 

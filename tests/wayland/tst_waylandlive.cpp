@@ -25,19 +25,35 @@ namespace {
 
 const QColor kSecondBackground(0xa0, 0x3c, 0x0f);
 const QString kLiveTitle = u"Tintora 屏幕取色"_s;
-// A screencopy request on the program's connection, as WAYLAND_DEBUG logs it.
-const QByteArray kCaptureRequest = "zwlr_screencopy_manager_v1@";
+// A screencopy request on the program's connection, as WAYLAND_DEBUG logs it: the interface, then
+// "@id" (libwayland 1.21) or "#id" (1.23).
+const QByteArray kCaptureRequest = "zwlr_screencopy_manager_v1";
 const QByteArray kCaptureRegion = ".capture_output_region(";
 const QByteArray kManagerDestroy = ".destroy()";
 // The program binding the compositor's screencopy, which its connection does at the first pick.
 const QRegularExpression kManagerBound(uR"(\.bind\(\d+, "zwlr_screencopy_manager_v1")"_s);
 
+// Where the next screencopy manager's request is logged, from the index on; -1 for none.
+qsizetype requestAt(const QByteArray& log, qsizetype from) {
+  for (qsizetype at = log.indexOf(kCaptureRequest, from); at >= 0;
+       at = log.indexOf(kCaptureRequest, at + 1)) {
+    const qsizetype after = at + kCaptureRequest.size();
+    if (after < log.size() && (log[after] == '@' || log[after] == '#')) return at;
+  }
+  return -1;
+}
+
+qsizetype lastRequestAt(const QByteArray& log) {
+  qsizetype last = -1;
+  for (qsizetype at = requestAt(log, 0); at >= 0; at = requestAt(log, at + 1)) last = at;
+  return last;
+}
+
 // The screencopy requests of the log from the index on: captures, or the manager's destroy.
 qsizetype captureRequests(const QByteArray& log, const QByteArray& request = kCaptureRegion,
                           qsizetype from = 0) {
   qsizetype count = 0;
-  for (qsizetype at = log.indexOf(kCaptureRequest, from); at >= 0;
-       at = log.indexOf(kCaptureRequest, at + 1)) {
+  for (qsizetype at = requestAt(log, from); at >= 0; at = requestAt(log, at + 1)) {
     const qsizetype end = log.indexOf('\n', at);
     if (log.mid(at, end < 0 ? -1 : end - at).contains(request)) ++count;
   }
@@ -59,7 +75,8 @@ class TestWaylandLive : public QObject {
 
  private:
   bool startSession(double scale, int outputs = 1);
-  bool waitForBackground(QColor colour, QPoint physical);
+  // A background of one colour, once it shows at the physical pixel.
+  bool showColour(QColor colour, QPoint physical);
   // The pointer to the point in two steps, as a mouse moves, and F2: tintora --pick prints the
   // colour shown there and exits.
   void picksWithF2(TintoraProgram& program, QPoint point, const QColor& shown);
@@ -114,7 +131,15 @@ QColor TestWaylandLive::showPicture(QPoint physical) {
   return {};
 }
 
-bool TestWaylandLive::waitForBackground(QColor colour, QPoint physical) {
+bool TestWaylandLive::showColour(QColor colour, QPoint physical) {
+  // A picture of that colour rather than sway's solid_color, which sway 1.10 (pixman) draws at a
+  // fractional scale about half as bright, and unevenly.
+  QImage plain(64, 64, QImage::Format_RGB32);
+  plain.fill(colour);
+  const QString file = m_pictureDir.filePath(u"plain.png"_s);
+  if (!plain.save(file)) return false;
+  const QString picture = m_session->readableByUser(file);
+  if (!m_session->swaymsg({u"output"_s, u"*"_s, u"bg"_s, picture, u"fill"_s}).ok()) return false;
   for (QElapsedTimer timer; !timer.isValid() || timer.elapsed() < kWindowTimeoutMs;) {
     if (!timer.isValid()) timer.start();
     const QImage shot = m_session->capture();
@@ -189,10 +214,7 @@ void TestWaylandLive::followsTheLiveDesktop() {
   QVERIFY(program.press(u"F2"_s));
   QTest::qWait(kPollsMs);
 
-  QVERIFY(
-      session.swaymsg({u"output"_s, u"*"_s, u"bg"_s, kSecondBackground.name(), u"solid_color"_s})
-          .ok());
-  QVERIFY2(waitForBackground(kSecondBackground, physical), "the second background does not show");
+  QVERIFY2(showColour(kSecondBackground, physical), "the second background does not show");
   QTest::qWait(kPollsMs);
   QVERIFY(program.press(u"F2"_s));
   QTest::qWait(kPollsMs);
@@ -229,7 +251,7 @@ void TestWaylandLive::followsTheLiveDesktop() {
   QVERIFY(kManagerBound.match(QString::fromUtf8(log)).hasMatch());
   QVERIFY2(captureRequests(log) > 0, "no screencopy capture was asked for");
   // The connection's screencopy ends with the pick, and no capture follows.
-  const qsizetype ended = log.lastIndexOf(kCaptureRequest);
+  const qsizetype ended = lastRequestAt(log);
   QVERIFY(ended >= 0);
   QCOMPARE(captureRequests(log, kManagerDestroy, ended), 1);
   QCOMPARE(captureRequests(log, kCaptureRegion, ended), 0);

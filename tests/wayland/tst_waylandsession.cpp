@@ -1,7 +1,8 @@
 // The headless Wayland session that the end-to-end tests drive: its captures show the background
 // at physical pixels (also at scale 2), the portal's screenshot answers with the same pixels, the
 // pointer lands where it is sent (for sway and for X clients), keys reach X windows through both
-// keyboards, and stopping leaves no process and no folder behind.
+// keyboards, the program's X11 back end knows the session's X server for Xwayland, and stopping
+// leaves no process and no folder behind.
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,8 @@ class TestWaylandSession : public QObject {
   void pointerDrawsItsCursorWhereSent_data();
   void pointerDrawsItsCursorWhereSent();
   void xClientsGetPointerAndKeys();
+  void xwaylandIsKnownAsXwayland_data();
+  void xwaylandIsKnownAsXwayland();
   void stopLeavesNothingBehind_data();
   void stopLeavesNothingBehind();
   void privateFilesAreCopiedForTheUser();
@@ -307,6 +310,30 @@ void TestWaylandSession::xClientsGetPointerAndKeys() {
   QVERIFY2(seen("(keysym 0x58, X)"), events.right(500).constData());
   session.stop();
   QVERIFY(xev.waitForFinished(1000));
+}
+
+void TestWaylandSession::xwaylandIsKnownAsXwayland_data() {
+  QTest::addColumn<int>("outputs");
+  QTest::newRow("one screen") << 1;
+  QTest::newRow("two screens") << 2;
+}
+
+// The program reads no screen through Xwayland, which is rootless; it must know it for what it
+// is, whatever the version names its outputs.
+void TestWaylandSession::xwaylandIsKnownAsXwayland() {
+  QFETCH(int, outputs);
+  WaylandSession::Options options;
+  options.size = QSize(640, 480);
+  options.outputs = outputs;
+  options.portals = false;
+  WaylandSession session;
+  START_SESSION(session, options);
+  QVERIFY2(!session.xwaylandDisplay().isEmpty(), qPrintable(session.errorText()));
+  const WaylandSession::Result kind = session.runAsUser(QStringLiteral(TINTORA_X11_KIND), {});
+  QVERIFY2(kind.ok(), kind.err.constData());
+  const QList<QByteArray> lines = kind.out.trimmed().split('\n');
+  QCOMPARE(lines.size(), 2 + outputs);
+  QVERIFY2(lines.front() == "xwayland", kind.out.constData());
 }
 
 void TestWaylandSession::stopLeavesNothingBehind_data() {
