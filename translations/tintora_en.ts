@@ -587,7 +587,13 @@ You can pick a colour with the desktop&apos;s own colour picker instead.</transl
     </message>
     <message>
         <source>无法实时读取这个桌面的屏幕：这里取的是截图的颜色。</source>
-        <translation>This desktop's screen cannot be read live: these are the colours of a screenshot.</translation>
+        <translation>This desktop&apos;s screen cannot be read live: these are the colours of a screenshot.</translation>
+    </message>
+    <message>
+        <source>无法读取屏幕颜色：桌面询问是否允许截屏，但没有及时得到回答。
+可以再次屏幕取色，请在询问出现后尽快回答。</source>
+        <translation>Cannot read the screen&apos;s colours: the desktop asked whether to allow screenshots, but the question was not answered in time.
+You can pick from the screen again; answer the question soon after it appears.</translation>
     </message>
 </context>
 <context>

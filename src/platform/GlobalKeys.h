@@ -9,14 +9,17 @@
 #include <QString>
 #include <utility>
 
+class QWindow;
+
 class GlobalKeys : public QObject {
   Q_OBJECT
  public:
   using QObject::QObject;
 
   // Binds these keys, each with what it does for the desktop's list of shortcuts, in place of
-  // those bound before.
-  virtual void bind(const QList<std::pair<Qt::Key, QString>>& keys) = 0;
+  // those bound before. parent: the window they are bound for, which a dialog of the desktop's
+  // belongs to; may be null.
+  virtual void bind(const QList<std::pair<Qt::Key, QString>>& keys, QWindow* parent) = 0;
   // Gives every bound key back to the desktop.
   virtual void unbind() = 0;
 

@@ -10,6 +10,8 @@
 
 #include "platform/Screen.h"
 
+class QWindow;
+
 enum class LiveFailure {
   NoCast,     // the desktop offers no screen cast: no portal, or no such interface
   Cancelled,  // the user cancelled the chooser
@@ -24,8 +26,9 @@ class LiveScreen : public QObject, public Screen {
  public:
   using QObject::QObject;
 
-  // Ignored while opening or open.
-  virtual void open() = 0;
+  // Ignored while opening or open. parent: the window that the screen is opened for, which a
+  // dialog of the desktop's (a chooser) belongs to; may be null.
+  virtual void open(QWindow* parent) = 0;
   virtual void close() = 0;
   // From open() until opened, failed or close().
   [[nodiscard]] virtual bool isOpening() const = 0;

@@ -21,8 +21,9 @@ LiveScreenChain::LiveScreenChain(std::vector<std::unique_ptr<LiveScreen>> screen
   }
 }
 
-void LiveScreenChain::open() {
+void LiveScreenChain::open(QWindow* parent) {
   if (m_current) return;
+  m_parent = parent;
   m_reasons.clear();
   m_opened = false;
   if (!openFrom(0)) {
@@ -38,7 +39,7 @@ bool LiveScreenChain::openFrom(std::size_t index) {
   if (index == m_sources.size()) return false;
   m_index = index;
   m_current = m_sources[index].screen.get();
-  m_current->open();
+  m_current->open(m_parent);
   return true;
 }
 

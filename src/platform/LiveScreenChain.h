@@ -5,6 +5,8 @@
 // that would meet the same answer again: no such source, or a refusal. Once one is open, the
 // readings are its own, and its stop is the chain's.
 
+#include <QPointer>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,7 @@ class LiveScreenChain : public LiveScreen {
   explicit LiveScreenChain(std::vector<std::unique_ptr<LiveScreen>> screens,
                            QObject* parent = nullptr);
 
-  void open() override;
+  void open(QWindow* parent) override;
   void close() override;
   [[nodiscard]] bool isOpening() const override;
   [[nodiscard]] bool isOpen() const override;
@@ -38,6 +40,7 @@ class LiveScreenChain : public LiveScreen {
     bool givenUp = false;
   };
   std::vector<Source> m_sources;
+  QPointer<QWindow> m_parent;       // the opening's, for each source tried in turn
   LiveScreen* m_current = nullptr;  // opening or open
   std::size_t m_index = 0;          // of m_current
   bool m_opened = false;            // m_current has opened

@@ -16,6 +16,7 @@ inline const QString kPortalSessionInterface = QStringLiteral("org.freedesktop.p
 // A request's Response: 0 success, 1 cancelled by the user, 2 ended another way.
 inline constexpr unsigned kPortalResponseSuccess = 0;
 inline constexpr unsigned kPortalResponseCancelled = 1;
+inline constexpr unsigned kPortalResponseOther = 2;
 
 // A token that no other request of this process uses.
 [[nodiscard]] inline QString freshPortalToken() {

@@ -9,12 +9,16 @@
 #include <QObject>
 #include <QString>
 
+class QWindow;
+
 enum class PortalFailure {
   NoPortal,      // no portal on the session bus
   NoScreenshot,  // the portal has no such method
   Cancelled,     // the user cancelled
   NotTaken,      // cancelled sooner than anyone could have answered: the desktop failed to take it
-  Refused,       // the portal (or the user) refused
+  Refused,       // the portal (or the user) refused, and no more is known
+  Denied,        // the user denied the still, and the desktop keeps that answer for later ones
+  Unanswered,    // the desktop asked the user whether to allow stills, and had no answer in time
   BadFile,       // the still could not be opened, or was not a local file
   BadColor,      // the picked colour was not three numbers
   NoAnswer,      // no answer within the time allowed, or the portal left
@@ -34,10 +38,11 @@ class ScreenPortal : public QObject {
 
   // One request runs at a time: a request made while another runs is ignored. What the desktop
   // offers is told by offersRead, or by failed(NoAnswer) where the portal does not answer within
-  // a few seconds.
+  // a few seconds. parent: the window that the request is made for, which a dialog of the
+  // desktop's belongs to; may be null.
   virtual void requestOffers() = 0;
-  virtual void requestScreenshot() = 0;
-  virtual void requestPickedColor() = 0;
+  virtual void requestScreenshot(QWindow* parent) = 0;
+  virtual void requestPickedColor(QWindow* parent) = 0;
   [[nodiscard]] virtual bool busy() const = 0;
   // Whether the still that screenshotTaken has just given shows the mouse pointer, drawn in where
   // it stood (KDE's portal draws it): a colour picked there is the pointer's, not the desktop's.

@@ -125,7 +125,13 @@ QString portalFailureMessage(PortalFailure failure) {
       return QCoreApplication::translate(
           "PickerText", "无法读取屏幕颜色：桌面未能保存截图，立即取消了截屏请求。");
     case PortalFailure::Refused:
+    case PortalFailure::Denied:
       return QCoreApplication::translate("PickerText", "无法读取屏幕颜色：桌面拒绝了截屏请求！");
+    case PortalFailure::Unanswered:
+      return QCoreApplication::translate(
+          "PickerText",
+          "无法读取屏幕颜色：桌面询问是否允许截屏，但没有及时得到回答。\n"
+          "可以再次屏幕取色，请在询问出现后尽快回答。");
     case PortalFailure::BadFile:
       return QCoreApplication::translate("PickerText",
                                          "无法读取屏幕颜色：桌面门户返回的截图无法打开！");
@@ -155,7 +161,11 @@ QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop) 
                "PickerText",
                "\n如果 GNOME 的截屏权限对话框仍在屏幕上，请先关闭它：它只等待 25 秒，"
                "之后的回答不会被记住。再次屏幕取色时，请在对话框出现后尽快选择“允许”。");
-  if (failure != PortalFailure::Refused) return portalFailureMessage(failure);
+  // A refusal of which no more is known is no Deny: on GNOME, only the store would have told.
+  if (failure == PortalFailure::Refused && desktop.kind == Kind::Gnome)
+    return portalFailureMessage(failure);
+  if (failure != PortalFailure::Refused && failure != PortalFailure::Denied)
+    return portalFailureMessage(failure);
   // GNOME keeps one Deny for every later request of every program outside a sandbox, and has
   // no setting that shows it: the permission store is the one way back.
   if (desktop.kind == Kind::Gnome)

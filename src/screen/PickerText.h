@@ -75,7 +75,7 @@ struct DesktopFacts {
 };
 
 // The same for a still, with what the user can do about it on this desktop: create the folder
-// that KDE saves its stills into, allow GNOME's screenshots again after a Deny.
+// that KDE saves its stills into, allow GNOME's screenshots again after a Deny that it keeps.
 [[nodiscard]] QString stillFailureMessage(PortalFailure failure, const DesktopFacts& desktop);
 
 // Under the picker, the first time in a run that the desktop's still has the pointer drawn in.

@@ -69,10 +69,11 @@ ScreenPick::ScreenPick(const Services& services, ColorFields& mainFields, QWidge
   ScreenPortal* portal = m_services.portal;
   if (!portal) return;
   connect(&m_settle, &QTimer::timeout, this, [this, portal] {
+    // The main window, hidden by now, is the one the pick is made for.
     if (m_askForStill)
-      portal->requestScreenshot();
+      portal->requestScreenshot(m_mainWindow.windowHandle());
     else
-      portal->requestPickedColor();
+      portal->requestPickedColor(m_mainWindow.windowHandle());
   });
   connect(portal, &ScreenPortal::offersRead, this, &ScreenPick::takeOffer);
   connect(portal, &ScreenPortal::screenshotTaken, this, &ScreenPick::showStill);
@@ -182,7 +183,8 @@ bool ScreenPick::pickLive() {
     // The user works in other windows beneath the live picker, and its keys must reach it there.
     if (m_services.globalKeys)
       m_services.globalKeys->bind({{ScreenPicker::kGrabKey, pickerGrabKeyDescription()},
-                                   {ScreenPicker::kCloseKey, pickerCloseKeyDescription()}});
+                                   {ScreenPicker::kCloseKey, pickerCloseKeyDescription()}},
+                                  m_picker->windowHandle());
     connect(m_picker, &ScreenPicker::closed, opening, [this, live, opening] {
       if (m_services.globalKeys) m_services.globalKeys->unbind();
       live->close();
@@ -194,7 +196,8 @@ bool ScreenPick::pickLive() {
             opening->deleteLater();
             fallBackFromLive(failure, detail);
           });
-  live->open();
+  // The main window, still shown: the desktop's chooser may show over it.
+  live->open(m_mainWindow.windowHandle());
   return true;
 }
 
@@ -338,7 +341,8 @@ void ScreenPick::fail(PortalFailure failure) {
   const QString message = stillFailureMessage(failure, readDesktopFacts());
   // A still the desktop would not take leaves its own picker, which needs no screenshot.
   const bool offer = m_offer.pickColor &&
-                     (failure == PortalFailure::NotTaken || failure == PortalFailure::Refused);
+                     (failure == PortalFailure::NotTaken || failure == PortalFailure::Refused ||
+                      failure == PortalFailure::Denied || failure == PortalFailure::Unanswered);
   if (!offer) return m_services.messageBox.show(&m_mainWindow, message);
   if (m_services.messageBox.ask(&m_mainWindow, message + colorPickerOffer(), colorPickerAccept(),
                                 colorPickerReject()) &&

@@ -92,9 +92,10 @@ bool boxShows(const QString& box, const QString& text, bool offer) {
   // program's at the next look, while the window manager is slow to take it away.
   ours->setAttribute(Qt::WA_DontShowOnScreen);
   ours->show();
-  QCoreApplication::processEvents();
+  // Qt 6.8 may lay a box out only after its show has returned: compared once it has its size.
+  const bool laidOut = QTest::qWaitFor([&] { return ours->size() == shown.size(); }, 2000);
   const auto* label = ours->findChild<QLabel*>(u"qt_msgbox_label"_s);
-  if (!label || ours->size() != shown.size()) return false;
+  if (!label || !laidOut) return false;
   const QRect part = label->geometry();
   return ours->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(part) ==
          screen.copy(part);
@@ -137,6 +138,7 @@ class TestPortalPicker : public QObject {
   void quitsWhileThePortalIsAsked_data();
   void quitsWhileThePortalIsAsked();
   void secondStartOnTheBus();
+  void registersBeforeItsFirstPortalCall();
 
  private:
   bool startPortal(const QStringList& args);
@@ -208,6 +210,10 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   QVERIFY(log.open(QIODevice::ReadOnly));
   QVERIFY(log.readAll().contains("Response 0 file://" + QFile::encodeName(portalTemp()) + '/'));
   QCOMPARE(portalLeftovers(), QStringList{});
+  // The still was asked for the main window, by its X11 name: a dialog of the desktop's belongs
+  // to it.
+  const QString parent = u"parent_window=x11:"_s + QString::number(id.toULongLong(), 16);
+  QVERIFY2(logText().contains(parent), qPrintable(logText() + u"\nwithout "_s + parent));
 
   const QList<QPoint> points = {resting,
                                 QPoint(0, 0),
@@ -397,6 +403,32 @@ void TestPortalPicker::secondStartOnTheBus() {
   QTRY_VERIFY_WITH_TIMEOUT(visible(id), 10000);
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QVERIFY(first.waitForExit());
+}
+
+// The portal learns the program's app id before any call of the program's to it: on GNOME, Qt 6.8
+// itself asks the portal for the colour scheme at start-up, which must not take that place.
+void TestPortalPicker::registersBeforeItsFirstPortalCall() {
+  const QString png = m_dir->filePath(u"desktop.png"_s);
+  QVERIFY(codedStill(kScreenSize).save(png));
+  QVERIFY(startPortal({u"--png"_s, png, u"--registry"_s}));
+  Tintora::Environment env = environment();
+  env.insert(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
+  Tintora tintora(kFirstSettings, env);
+  const QString id = tintora.waitForWindow();
+  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  pickFromScreen(id);
+  QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora).size(), 1, 10000);
+  const QStringList calls = lines(logText());
+  // Registered once, and first, before the offers were asked.
+  QCOMPARE(calls.filter(u"Register"_s), QStringList{u"Register io.github.tintora.tintora"_s});
+  QVERIFY2(calls.value(0) == u"Register io.github.tintora.tintora"_s,
+           qPrintable(calls.join(u'\n')));
+  tapKey(u"Escape"_s);
+  QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora), QStringList{}, 5000);
+  const QString back = tintora.waitForWindow();
+  QVERIFY(!back.isEmpty());
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(tintora.waitForExit());
 }
 
 int main(int argc, char* argv[]) {

@@ -5,7 +5,7 @@
 
 class FakeGlobalKeys : public GlobalKeys {
  public:
-  void bind(const QList<std::pair<Qt::Key, QString>>& keys) override {
+  void bind(const QList<std::pair<Qt::Key, QString>>& keys, QWindow*) override {
     bound.clear();
     for (const auto& [key, description] : keys) bound << key;
   }

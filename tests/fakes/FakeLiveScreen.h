@@ -7,7 +7,7 @@
 
 class FakeLiveScreen : public LiveScreen {
  public:
-  void open() override {
+  void open(QWindow*) override {
     if (m_state != State::Closed) return;
     m_state = State::Opening;
     ++openings;

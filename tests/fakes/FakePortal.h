@@ -13,8 +13,8 @@ class FakePortal : public ScreenPortal {
     m_busy = true;
     ++offerQueries;
   }
-  void requestScreenshot() override { request(QStringLiteral("screenshot")); }
-  void requestPickedColor() override { request(QStringLiteral("color")); }
+  void requestScreenshot(QWindow*) override { request(QStringLiteral("screenshot")); }
+  void requestPickedColor(QWindow*) override { request(QStringLiteral("color")); }
   bool busy() const override { return m_busy; }
   bool stillShowsPointer() const override { return showsPointer; }
 

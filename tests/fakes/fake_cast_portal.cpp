@@ -4,8 +4,9 @@
 // at once and emits that request's Response later, and OpenPipeWireRemote with a descriptor (of
 // /dev/null: no PipeWire behind it). The command line says how it answers; each call and each
 // Close is logged a line. GlobalShortcuts answers CreateSession and BindShortcuts the same way, and
-// can press and release a bound shortcut once it is bound. It prints "ready" once it owns its
-// name.
+// can press and release a bound shortcut once it is bound; like GNOME it may refuse the binding
+// to a caller without an app id, which it learns from the host registry (FakeRegistry). It prints
+// "ready" once it owns its name.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@
 #include <QRect>
 #include <QTimer>
 #include <cstdio>
+
+#include "FakeRegistry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,16 +78,23 @@ struct FakeOptions {
   QList<Stream> streams;
   bool noKeys = false;  // no GlobalShortcuts interface
   uint bindResponse = 0;
-  QString press;  // the shortcut pressed and released once bound
+  QString press;            // the shortcut pressed and released once bound
+  bool registry = false;    // offer the host registry
+  bool needsAppId = false;  // refuse BindShortcuts (2) to a caller without an app id
 };
 
 class FakeCastPortal : public QDBusVirtualObject {
  public:
-  explicit FakeCastPortal(const FakeOptions& options) : m_options(options) {}
+  explicit FakeCastPortal(const FakeOptions& options)
+      : m_options(options), m_registry(options.registry) {}
 
   QString introspect(const QString&) const override { return {}; }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    bool registration = false;
+    const QString registered = m_registry.take(message, connection, registration);
+    if (!registered.isEmpty()) log(registered);
+    if (registration) return true;
     if (message.path() == kDesktopPath &&
         message.interface() == u"org.freedesktop.DBus.Properties"_s)
       return answerProperties(message, connection);
@@ -137,6 +147,7 @@ class FakeCastPortal : public QDBusVirtualObject {
     for (auto it = options.cbegin(); it != options.cend(); ++it)
       if (it.key() != u"handle_token"_s && it.key() != u"session_handle_token"_s)
         line += u' ' + it.key() + u'=' + it.value().toString();
+    if (step == u"Start"_s) line += u" parent_window="_s + args.value(1).toString();
     log(line);
     if (step == u"SelectSources"_s) m_token = options.value(u"restore_token"_s).toString();
 
@@ -191,11 +202,16 @@ class FakeCastPortal : public QDBusVirtualObject {
         line += u' ' + name + u'=' + properties.value(u"preferred_trigger"_s).toString();
       }
       shortcuts.endArray();
+      line += u" parent_window="_s + args.value(2).toString();
     }
     log(line);
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
     const bool binding = step == u"BindShortcuts"_s;
-    const uint response = binding ? m_options.bindResponse : 0;
+    uint response = binding ? m_options.bindResponse : 0;
+    if (binding && m_options.needsAppId && m_registry.appIdOf(message.service()).isEmpty()) {
+      log(u"Discarded shortcut bind request from application with an invalid app_id"_s);
+      response = 2;
+    }
     QVariantMap results;
     if (!binding) results.insert(u"session_handle"_s, session);
     const QString caller = message.service();
@@ -259,6 +275,7 @@ class FakeCastPortal : public QDBusVirtualObject {
   }
 
   FakeOptions m_options;
+  FakeRegistry m_registry;
   QString m_token;  // the restore token of the last SelectSources
   QStringList m_closed;
 };
@@ -283,8 +300,11 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption bind(u"bind-response"_s, u"BindShortcuts's response."_s, u"N"_s, u"0"_s);
   const QCommandLineOption press(u"press"_s, u"The shortcut pressed and released once bound."_s,
                                  u"NAME"_s);
+  const QCommandLineOption registry(u"registry"_s, u"Offer the host registry."_s);
+  const QCommandLineOption needsAppId(u"needs-app-id"_s,
+                                      u"Refuse the shortcuts to a caller without an app id."_s);
   parser.addOptions({log, version, cursors, noCast, start, stale, token, never, exitAfter,
-                     closeSession, streams, noKeys, bind, press});
+                     closeSession, streams, noKeys, bind, press, registry, needsAppId});
   parser.process(app);
   options.log = parser.value(log);
   options.noCast = parser.isSet(noCast);
@@ -295,6 +315,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.closeSession = parser.isSet(closeSession);
   options.noKeys = parser.isSet(noKeys);
   options.press = parser.value(press);
+  options.registry = parser.isSet(registry);
+  options.needsAppId = parser.isSet(needsAppId);
   bool ok = true;
   bool parsed = false;
   options.version = parser.value(version).toUInt(&parsed);

@@ -1,7 +1,8 @@
 // A stand-in for the desktop portal's Screenshot interface, for tests on a private session bus.
 // Like the real service it answers each call with a request handle at once and emits that
-// request's Response later; the command line says what the response is. It prints "ready" once
-// it owns its name.
+// request's Response later; the command line says what the response is. It may keep the host
+// registry (FakeRegistry) and, beside the portal, the permission store's entry for stills. It
+// prints "ready" once it owns its name.
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -24,6 +25,7 @@
 #include <optional>
 
 #include "CodedStill.h"
+#include "FakeRegistry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,8 @@ const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
 const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 const QString kIntrospectableInterface = u"org.freedesktop.DBus.Introspectable"_s;
+const QString kStoreService = u"org.freedesktop.impl.portal.PermissionStore"_s;
+const QString kStorePath = u"/org/freedesktop/impl/portal/PermissionStore"_s;
 constexpr double kChannelMax = 255.0;
 
 const char kScreenshotXml[] =
@@ -76,6 +80,8 @@ struct FakeOptions {
   bool broken = false;
   bool noScreenshot = false;
   bool ownHandle = false;  // ignore handle_token, as portals before it did
+  bool registry = false;   // offer the host registry
+  QString permission;      // the store's entry for stills: no, yes, none or silent; else no store
   Exit exit = Exit::Never;
   int delayMs = 0;
   double color[3] = {};
@@ -83,7 +89,8 @@ struct FakeOptions {
 
 class FakePortal : public QDBusVirtualObject {
  public:
-  explicit FakePortal(const FakeOptions& options) : m_options(options) {}
+  explicit FakePortal(const FakeOptions& options)
+      : m_options(options), m_registry(options.registry) {}
 
   QString introspect(const QString& path) const override {
     if (path.startsWith(kRequestPathPrefix)) return QString::fromLatin1(kRequestXml);
@@ -96,6 +103,10 @@ class FakePortal : public QDBusVirtualObject {
   }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    bool registration = false;
+    const QString registered = m_registry.take(message, connection, registration);
+    if (!registered.isEmpty()) log(registered);
+    if (registration) return true;
     if (message.path() == kDesktopPath && message.interface() == kIntrospectableInterface &&
         m_options.unanswered == u"introspect"_s)
       return leaveUnanswered(message);
@@ -158,7 +169,7 @@ class FakePortal : public QDBusVirtualObject {
     QString line = message.member() + u' ' + handle;
     for (auto it = options.cbegin(); it != options.cend(); ++it)
       line += u' ' + it.key() + u'=' + it.value().toString();
-    log(line);
+    log(line + u" parent_window="_s + message.arguments().at(0).toString());
 
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
     if (m_options.exit == Exit::AfterHandle) leave(connection);
@@ -250,9 +261,58 @@ class FakePortal : public QDBusVirtualObject {
   }
 
   FakeOptions m_options;
+  FakeRegistry m_registry;
   QMutex m_mutex;
   QSet<QString> m_pending;  // requests that still get a Response
   int m_requests = 0;
+};
+
+// The permission store, for its one entry that the client reads: the table "screenshot", id
+// "screenshot", which the portal writes once the user has answered its question.
+class FakePermissionStore : public QDBusVirtualObject {
+ public:
+  FakePermissionStore(QString permission, QString log)
+      : m_permission(std::move(permission)), m_log(std::move(log)) {}
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != kStoreService || message.member() != u"Lookup"_s) return false;
+    const QList<QVariant> args = message.arguments();
+    const QString table = args.value(0).toString();
+    const QString id = args.value(1).toString();
+    log(u"Lookup "_s + table + u' ' + id);
+    if (m_permission == u"silent"_s) return true;
+    if (message.signature() != u"ss"_s) {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
+      return true;
+    }
+    if (table != u"screenshot"_s || id != u"screenshot"_s || m_permission == u"none"_s) {
+      connection.send(message.createErrorReply(u"org.freedesktop.portal.Error.NotFound"_s,
+                                               u"No entry for "_s + id));
+      return true;
+    }
+    QDBusArgument permissions;
+    permissions.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QStringList>());
+    permissions.beginMapEntry();
+    permissions << QString() << QStringList{m_permission};
+    permissions.endMapEntry();
+    permissions.endMap();
+    QDBusMessage reply = message.createReply();
+    reply << QVariant::fromValue(permissions) << QVariant::fromValue(QDBusVariant(QVariant(0u)));
+    connection.send(reply);
+    return true;
+  }
+
+ private:
+  void log(const QString& line) const {
+    if (m_log.isEmpty()) return;
+    QFile file(m_log);
+    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
+  }
+
+  QString m_permission;
+  QString m_log;
 };
 
 bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
@@ -275,10 +335,16 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
   const QCommandLineOption unanswered(u"unanswered"_s, u"Leave introspect or version unanswered."_s,
                                       u"QUESTION"_s);
+  const QCommandLineOption registry(u"registry"_s, u"Offer the host registry."_s);
+  const QCommandLineOption permission(u"permission"_s,
+                                      u"Keep a permission store whose entry for stills is no, yes, "
+                                      u"none (no entry) or silent (no answer)."_s,
+                                      u"ENTRY"_s);
   const QCommandLineOption exit(u"exit"_s, u"Leave the bus after-handle or after-response."_s,
                                 u"WHEN"_s);
   parser.addOptions({png, size, uri, stillDir, response, stillResponse, never, broken, noScreenshot,
-                     color, delay, log, version, ownHandle, exit, unanswered});
+                     color, delay, log, version, ownHandle, exit, unanswered, registry,
+                     permission});
   parser.addHelpOption();
   parser.process(app);
 
@@ -301,6 +367,10 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
   options.broken = parser.isSet(broken);
   options.noScreenshot = parser.isSet(noScreenshot);
   options.ownHandle = parser.isSet(ownHandle);
+  options.registry = parser.isSet(registry);
+  options.permission = parser.value(permission);
+  ok = ok && (!parser.isSet(permission) ||
+              QStringList{u"no"_s, u"yes"_s, u"none"_s, u"silent"_s}.contains(options.permission));
   if (parser.isSet(exit)) {
     const QString when = parser.value(exit);
     options.exit = when == u"after-handle"_s     ? Exit::AfterHandle
@@ -340,6 +410,12 @@ int main(int argc, char* argv[]) {
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
   FakePortal portal(options);
+  FakePermissionStore store(options.permission, options.log);
+  if (!options.permission.isEmpty() &&
+      (!bus.registerVirtualObject(kStorePath, &store) || !bus.registerService(kStoreService))) {
+    std::fprintf(stderr, "fake_portal: cannot take the permission store's name\n");
+    return 1;
+  }
   if (!bus.registerVirtualObject(kDesktopPath, &portal, QDBusConnection::SubPath) ||
       !bus.registerService(kService)) {
     std::fprintf(stderr, "fake_portal: cannot take the portal's name on the session bus\n");

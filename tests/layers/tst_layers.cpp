@@ -91,10 +91,12 @@ void TestLayers::rules_data() {
        u"^(?!platform/qt/|platform/Services\\.cpp$)"_s, u"^\"platform/qt/"_s);
   rule("the portal's back end only for itself and the loader",
        u"^(?!platform/portal/|platform/Services\\.cpp$)"_s,
-       u"^\"platform/portal/(?!PortalResponse\\.h\")"_s);
-  // The screen cast talks to the same portal, and follows its requests the same way.
+       u"^\"platform/portal/(?!(PortalResponse|PortalRegistry)\\.h\")"_s);
+  // The screen cast talks to the same portal, on the same connection: it follows its requests the
+  // same way, and waits for the same registration.
   rule("the portal's requests only for the portal's and the screen cast's back ends",
-       u"^(?!platform/portal/|platform/cast/)"_s, u"^\"platform/portal/PortalResponse\\.h\""_s);
+       u"^(?!platform/portal/|platform/cast/)"_s,
+       u"^\"platform/portal/(PortalResponse|PortalRegistry)\\.h\""_s);
   rule("KWin's back end only for itself and the loader",
        u"^(?!platform/kwin/|platform/Services\\.cpp$)"_s, u"^\"platform/kwin/"_s);
   rule("the session's back end only for itself and the loader",

@@ -32,6 +32,7 @@ class TestCastPortal : public QObject {
   void init();
   void cleanup();
   void startsASession();
+  void registersOnceBeforeItsFirstCall();
   void asksWhatIsOffered_data();
   void asksWhatIsOffered();
   void failures_data();
@@ -85,7 +86,7 @@ void TestCastPortal::startsASession() {
   QCOMPARE(log().mid(0, 5), (QStringList{u"CreateSession"_s, u"Response 0"_s,
                                          u"SelectSources cursor_mode=4 multiple=true "
                                          u"persist_mode=2 types=1"_s,
-                                         u"Response 0"_s, u"Start"_s}));
+                                         u"Response 0"_s, u"Start parent_window="_s}));
 }
 
 void TestCastPortal::asksWhatIsOffered_data() {
@@ -98,6 +99,24 @@ void TestCastPortal::asksWhatIsOffered_data() {
       << u"4"_s << u"3"_s << u"SelectSources cursor_mode=1 multiple=true persist_mode=2 types=1"_s;
   QTest::newRow("before restore tokens: no persistence asked")
       << u"3"_s << u"7"_s << u"SelectSources cursor_mode=4 multiple=true types=1"_s;
+}
+
+// The portal learns the program's app id before anything else on the connection, once; the
+// chooser belongs to the window named.
+void TestCastPortal::registersOnceBeforeItsFirstCall() {
+  QVERIFY(startPortal({u"--registry"_s}));
+  CastPortal portal(m_portal->connection());
+  QSignalSpy started(&portal, &CastPortal::started);
+  for (int i = 0; i < 2; ++i) {
+    portal.start(QString(), u"x11:4c00007"_s);
+    QVERIFY(started.wait(kAnswerTimeoutMs));
+    ::close(started.back().at(0).toInt());
+    portal.close();
+  }
+  const QStringList calls = log();
+  QCOMPARE(calls.value(0), u"Register io.github.tintora.tintora"_s);
+  QCOMPARE(calls.filter(u"Register"_s).size(), 1);
+  QCOMPARE(calls.filter(u"Start parent_window=x11:4c00007"_s).size(), 2);
 }
 
 void TestCastPortal::asksWhatIsOffered() {
@@ -180,7 +199,7 @@ void TestCastPortal::token() {
   QVERIFY(startPortal(args));
   CastScreen screen(m_portal->connection(), tokenPath());
   QSignalSpy failed(&screen, &LiveScreen::failed);
-  screen.open();
+  screen.open(nullptr);
   // No PipeWire behind the fake's descriptor: the screen fails for want of frames, once started.
   QVERIFY(failed.wait(kAnswerTimeoutMs));
   QCOMPARE(failed.front().at(0).value<LiveFailure>(), LiveFailure::NoStream);

@@ -104,6 +104,9 @@ class TestDesktopPortal : public QObject {
   void pickedColor();
   void failures_data();
   void failures();
+  void refusedStillAsksThePermissionStore_data();
+  void refusedStillAsksThePermissionStore();
+  void registersOnceBeforeItsFirstCall();
   void untrustedUris_data();
   void untrustedUris();
   void hostilePortal_data();
@@ -166,9 +169,9 @@ Outcome TestDesktopPortal::waitFor(DesktopPortal& portal, const std::function<vo
 Outcome TestDesktopPortal::run(DesktopPortal& portal, bool pickColor) {
   return waitFor(portal, [&] {
     if (pickColor)
-      portal.requestPickedColor();
+      portal.requestPickedColor(nullptr);
     else
-      portal.requestScreenshot();
+      portal.requestScreenshot(nullptr);
   });
 }
 
@@ -299,6 +302,59 @@ void TestDesktopPortal::failures() {
   QCOMPARE(outcome.failure, std::optional(expected));
   QVERIFY(!portal.busy());
   QCOMPARE(QDir(portalTemp()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+}
+
+void TestDesktopPortal::refusedStillAsksThePermissionStore_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("pickColor");
+  QTest::addColumn<PortalFailure>("expected");
+  QTest::addColumn<bool>("asked");  // whether the store was asked
+  const QStringList refused{u"--response"_s, u"2"_s};
+  const auto permission = [&](const char* entry) {
+    return refused + QStringList{u"--permission"_s, QString::fromLatin1(entry)};
+  };
+  // GNOME answers 2 both to a Deny, which it keeps, and to its question left unanswered.
+  QTest::newRow("denied, kept") << permission("no") << false << PortalFailure::Denied << true;
+  QTest::newRow("question unanswered, nothing kept")
+      << permission("none") << false << PortalFailure::Unanswered << true;
+  QTest::newRow("allowed, yet refused")
+      << permission("yes") << false << PortalFailure::Refused << true;
+  // Where the store cannot tell, no Deny is claimed.
+  QTest::newRow("no store") << refused << false << PortalFailure::Refused << false;
+  QTest::newRow("store silent") << permission("silent") << false << PortalFailure::Refused << true;
+  // The colour asks no permission.
+  QTest::newRow("colour refused") << permission("no") << true << PortalFailure::Refused << false;
+}
+
+void TestDesktopPortal::refusedStillAsksThePermissionStore() {
+  QFETCH(QStringList, args);
+  QFETCH(bool, pickColor);
+  QFETCH(PortalFailure, expected);
+  QFETCH(bool, asked);
+  QVERIFY(startPortal(args));
+  DesktopPortal portal(bus());
+  portal.setQueryTimeout(1s);  // the silent store's answer is not waited for longer
+  const Outcome outcome = run(portal, pickColor);
+  QCOMPARE(outcome.count, 1);
+  QCOMPARE(outcome.failure, std::optional(expected));
+  QVERIFY(!portal.busy());
+  QCOMPARE(logLines().filter(u"Lookup screenshot screenshot"_s).size(), asked ? 1 : 0);
+}
+
+// The portal learns the program's app id before any other call on the connection, once, and
+// each dialog's parent is the window named (none here).
+void TestDesktopPortal::registersOnceBeforeItsFirstCall() {
+  QVERIFY(startPortal({u"--registry"_s, u"--response"_s, u"1"_s}));
+  DesktopPortal portal(bus());
+  QVERIFY(askOffers(portal).offer);
+  QCOMPARE(run(portal, false).failure, std::optional(PortalFailure::NotTaken));
+  QCOMPARE(run(portal, true).failure, std::optional(PortalFailure::Cancelled));
+  const QStringList lines = logLines();
+  QCOMPARE(lines.value(0), u"Register io.github.tintora.tintora"_s);
+  QCOMPARE(lines.filter(u"Register"_s).size(), 1);
+  const QStringList calls = lines.filter(QRegularExpression(u"^(Screenshot|PickColor) "_s));
+  QCOMPARE(calls.size(), 2);
+  for (const QString& call : calls) QVERIFY2(call.endsWith(u" parent_window="_s), qPrintable(call));
 }
 
 void TestDesktopPortal::untrustedUris_data() {
@@ -497,7 +553,7 @@ void TestDesktopPortal::ignoresAResponseFromAnotherClient() {
   DesktopPortal portal(bus());
   portal.setAnswerTimeout(3s);
   const Outcome outcome = waitFor(portal, [&] {
-    portal.requestScreenshot();
+    portal.requestScreenshot(nullptr);
     QTRY_VERIFY(!logLines().isEmpty());
     const QString handle = logLines().constFirst().section(u' ', 1, 1);
     QDBusMessage response = QDBusMessage::createTargetedSignal(

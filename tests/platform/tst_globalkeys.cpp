@@ -20,7 +20,11 @@ namespace {
 constexpr int kAnswerTimeoutMs = 10000;
 const QList<std::pair<Qt::Key, QString>> kPickerKeys = {{Qt::Key_F2, u"grab"_s},
                                                         {Qt::Key_Escape, u"close"_s}};
-const QString kBound = u"BindShortcuts F2=F2 Escape=Escape"_s;
+// Bound for no window.
+const QString kBound = u"BindShortcuts F2=F2 Escape=Escape parent_window="_s;
+const QString kRegistered = u"Register io.github.tintora.tintora"_s;
+const QString kDiscarded =
+    u"Discarded shortcut bind request from application with an invalid app_id"_s;
 
 }  // namespace
 
@@ -62,6 +66,15 @@ void TestGlobalKeys::pressesOfTheBoundKeys_data() {
       << QStringList{u"--press"_s, u"F2"_s, u"--bind-response"_s, u"2"_s} << false
       << QStringList{u"CreateSession"_s, kBound, u"Close session"_s};
   QTest::newRow("no such interface") << QStringList{u"--no-keys"_s} << false << QStringList{};
+  // GNOME binds nothing for a program without an app id: the program tells its own first.
+  QTest::newRow("app id needed, registered")
+      << QStringList{u"--press"_s, u"F2"_s, u"--needs-app-id"_s, u"--registry"_s} << true
+      << QStringList{kRegistered, u"CreateSession"_s, kBound};
+  QTest::newRow("app id needed, no registry")
+      << QStringList{u"--press"_s, u"F2"_s, u"--needs-app-id"_s} << false
+      << QStringList{u"CreateSession"_s, kBound, kDiscarded, u"Close session"_s};
+  QTest::newRow("no such interface, registered")
+      << QStringList{u"--no-keys"_s, u"--registry"_s} << false << QStringList{kRegistered};
 }
 
 void TestGlobalKeys::pressesOfTheBoundKeys() {
@@ -72,7 +85,7 @@ void TestGlobalKeys::pressesOfTheBoundKeys() {
   PortalGlobalKeys keys(m_portal->connection());
   QSignalSpy pressed(&keys, &GlobalKeys::pressed);
   QSignalSpy released(&keys, &GlobalKeys::released);
-  keys.bind(kPickerKeys);
+  keys.bind(kPickerKeys, nullptr);
   if (heard) {
     QVERIFY(released.wait(kAnswerTimeoutMs));
   } else {
@@ -88,18 +101,21 @@ void TestGlobalKeys::pressesOfTheBoundKeys() {
   QCOMPARE(asked, calls);
 
   // A desktop that had nothing to bind is not asked again; one that bound gets its session back.
-  keys.bind(kPickerKeys);
+  keys.bind(kPickerKeys, nullptr);
   keys.unbind();
-  if (calls.size() == 2) QTRY_COMPARE(log().filter(u"Close session"_s).size(), 1);
+  if (calls.value(calls.size() - 1) == kBound)
+    QTRY_COMPARE(log().filter(u"Close session"_s).size(), 1);
   QTest::qWait(100);
-  QCOMPARE(log().filter(u"CreateSession"_s).size(), calls.isEmpty() ? 0 : 1);
+  QCOMPARE(log().filter(u"CreateSession"_s).size(), calls.contains(u"CreateSession"_s) ? 1 : 0);
+  // Registered once for the connection's life.
+  QCOMPARE(log().filter(u"Register "_s).size(), calls.filter(u"Register "_s).size());
 }
 
 // Given back before the desktop made the session: the session is closed and nothing is bound.
 void TestGlobalKeys::unboundBeforeTheSession() {
   QVERIFY(startPortal({}));
   PortalGlobalKeys keys(m_portal->connection());
-  keys.bind(kPickerKeys);
+  keys.bind(kPickerKeys, nullptr);
   keys.unbind();
   QTRY_COMPARE(log(), (QStringList{u"CreateSession"_s, u"Close session"_s}));
 }
@@ -109,7 +125,7 @@ void TestGlobalKeys::pressesFromOthersIgnored() {
   QVERIFY(startPortal({}));
   PortalGlobalKeys keys(m_portal->connection());
   QSignalSpy pressed(&keys, &GlobalKeys::pressed);
-  keys.bind(kPickerKeys);
+  keys.bind(kPickerKeys, nullptr);
   QTRY_VERIFY(log().contains(kBound));
   QDBusConnection other = QDBusConnection::connectToBus(m_portal->address(), u"keys-stranger"_s);
   QString sender = m_portal->connection().baseService().mid(1);

@@ -103,7 +103,7 @@ bool TestKwinLiveScreen::openScreen(KwinLiveScreen& screen, int scale, bool xway
   screen.setOpenTimeout(kAnswerTimeout);
   QSignalSpy opened(&screen, &LiveScreen::opened);
   QSignalSpy failed(&screen, &LiveScreen::failed);
-  screen.open();
+  screen.open(nullptr);
   if (!opened.isEmpty() || !failed.isEmpty()) return false;  // never before open() returns
   if (!QTest::qWaitFor([&] { return !opened.isEmpty() || !failed.isEmpty(); }, kAnswerWaitMs))
     return false;
@@ -233,7 +233,7 @@ void TestKwinLiveScreen::unloadsAScriptLoadedAfterItsEnd() {
   auto screen = std::make_unique<KwinLiveScreen>(m_bus.connection());
   screen->setScreens({{QRect(QPoint(0, 0), kDesktop), 1.0}}, false);
   screen->setOpenTimeout(kAnswerTimeout);
-  screen->open();
+  screen->open(nullptr);
   QTRY_COMPARE(logLinesStarting(u"loadScript "_s).size(), 1);
   const QString name = logLinesStarting(u"loadScript "_s).first().section(u' ', 2);
   screen.reset();
@@ -276,7 +276,7 @@ void TestKwinLiveScreen::failures() {
   screen.setOpenTimeout(kNoAnswerTimeout);
   QSignalSpy opened(&screen, &LiveScreen::opened);
   QSignalSpy failed(&screen, &LiveScreen::failed);
-  screen.open();
+  screen.open(nullptr);
   QVERIFY(screen.isOpening());
   QVERIFY(failed.isEmpty());
   // Within the opening's bound, far below the wait: a KWin that never answers hangs nothing.

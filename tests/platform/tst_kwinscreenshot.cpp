@@ -128,7 +128,7 @@ void TestKwinScreenshot::stillFromKwin() {
   QVERIFY(startPortal());
   QVERIFY(startKwin(args));
   const auto portal = makePortal();
-  const PortalOutcome outcome = waitFor(*portal, [&] { portal->requestScreenshot(); });
+  const PortalOutcome outcome = waitFor(*portal, [&] { portal->requestScreenshot(nullptr); });
   QCOMPARE(outcome.count, 1);
   QVERIFY2(!outcome.failure, qPrintable(outcome.detail));
   QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(size));
@@ -165,7 +165,7 @@ void TestKwinScreenshot::stillFromThePortal() {
   QVERIFY(startPortal());
   if (kwin) QVERIFY(startKwin(*kwin));
   const auto portal = makePortal();
-  const PortalOutcome outcome = waitFor(*portal, [&] { portal->requestScreenshot(); });
+  const PortalOutcome outcome = waitFor(*portal, [&] { portal->requestScreenshot(nullptr); });
   QCOMPARE(outcome.count, 1);
   QVERIFY2(!outcome.failure, qPrintable(outcome.detail));
   QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(kPortalStill));
@@ -222,7 +222,7 @@ void TestKwinScreenshot::failures() {
   QVERIFY(startPortal(portal));
   QVERIFY(startKwin(kwin));
   const auto stills = makePortal();
-  const PortalOutcome outcome = waitFor(*stills, [&] { stills->requestScreenshot(); });
+  const PortalOutcome outcome = waitFor(*stills, [&] { stills->requestScreenshot(nullptr); });
   QCOMPARE(outcome.count, 1);
   QCOMPARE(outcome.failure, std::optional(expected));
   QVERIFY2(outcome.detail.contains(QRegularExpression(detail)), qPrintable(outcome.detail));
@@ -239,7 +239,7 @@ void TestKwinScreenshot::offersAndColoursAreThePortals() {
   QCOMPARE(offers.count, 1);
   QVERIFY(offers.offer && offers.offer->portal && offers.offer->screenshot &&
           offers.offer->pickColor);
-  const PortalOutcome color = waitFor(*portal, [&] { portal->requestPickedColor(); });
+  const PortalOutcome color = waitFor(*portal, [&] { portal->requestPickedColor(nullptr); });
   QCOMPARE(color.count, 1);
   QCOMPARE(color.color.value_or(QColor()), QColor(12, 34, 56));
   QCOMPARE(logLines(u"kwin.log"_s), QStringList{});

@@ -53,7 +53,7 @@ void TestLiveScreenChain::givesWayWhileOpening() {
   QSignalSpy opened(c.chain.get(), &LiveScreen::opened);
   QSignalSpy failed(c.chain.get(), &LiveScreen::failed);
   c.second->screen.pointer = {7, 8};
-  c.chain->open();
+  c.chain->open(nullptr);
   QCOMPARE(c.first->openings, 1);
   QCOMPARE(c.second->openings, 0);
   c.first->answerFailure(failure);
@@ -67,7 +67,7 @@ void TestLiveScreenChain::givesWayWhileOpening() {
   QCOMPARE(c.second->closings, 1);
   QVERIFY(!c.chain->isOpen());
 
-  c.chain->open();
+  c.chain->open(nullptr);
   QCOMPARE(c.first->openings, askedAgain ? 2 : 1);
   QCOMPARE(c.second->openings, askedAgain ? 1 : 2);
 }
@@ -77,17 +77,17 @@ void TestLiveScreenChain::givesWayWhileOpening() {
 void TestLiveScreenChain::bothFail() {
   Chain c;
   QSignalSpy failed(c.chain.get(), &LiveScreen::failed);
-  c.chain->open();
+  c.chain->open(nullptr);
   c.first->answerFailure(LiveFailure::Refused);
   c.second->answerFailure(LiveFailure::Cancelled);
   QCOMPARE(failed.count(), 1);
   QCOMPARE(failed[0][0].value<LiveFailure>(), LiveFailure::Cancelled);
   QCOMPARE(failed[0][1].toString(), u"scripted; scripted"_s);
 
-  c.chain->open();
+  c.chain->open(nullptr);
   c.second->answerFailure(LiveFailure::NoCast);
   QCOMPARE(failed.count(), 2);
-  c.chain->open();
+  c.chain->open(nullptr);
   QCOMPARE(failed.count(), 2);  // not before open() returns
   QTRY_COMPARE(failed.count(), 3);
   QCOMPARE(failed[2][0].value<LiveFailure>(), LiveFailure::NoCast);
@@ -97,7 +97,7 @@ void TestLiveScreenChain::bothFail() {
 void TestLiveScreenChain::stopAfterOpening() {
   Chain c;
   QSignalSpy failed(c.chain.get(), &LiveScreen::failed);
-  c.chain->open();
+  c.chain->open(nullptr);
   c.first->answerOpened();
   c.first->answerFailure(LiveFailure::Stopped);
   QCOMPARE(failed.count(), 1);

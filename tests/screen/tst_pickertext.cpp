@@ -41,9 +41,16 @@ void TestPickerText::stillFailureMessages_data() {
       << DesktopFacts{Kind::Kde, {}} << PortalFailure::NotTaken << QString();
   QTest::newRow("elsewhere, not taken") << DesktopFacts{} << PortalFailure::NotTaken << QString();
   QTest::newRow("KDE, cancelled") << kde << PortalFailure::Cancelled << QString();
-  QTest::newRow("GNOME, refused")
-      << DesktopFacts{Kind::Gnome, {}} << PortalFailure::Refused
+  // Only a Deny that the permission store keeps is one.
+  QTest::newRow("GNOME, denied")
+      << DesktopFacts{Kind::Gnome, {}} << PortalFailure::Denied
       << u"PermissionStore.SetPermission screenshot true screenshot ''"_s;
+  QTest::newRow("GNOME, refused") << DesktopFacts{Kind::Gnome, {}} << PortalFailure::Refused
+                                  << QString();
+  QTest::newRow("GNOME, unanswered")
+      << DesktopFacts{Kind::Gnome, {}} << PortalFailure::Unanswered << QString();
+  QTest::newRow("elsewhere, denied")
+      << DesktopFacts{} << PortalFailure::Denied << u"隐私或权限设置"_s;
   QTest::newRow("elsewhere, refused")
       << DesktopFacts{} << PortalFailure::Refused << u"隐私或权限设置"_s;
   QTest::newRow("GNOME, no answer")

@@ -344,13 +344,18 @@ void TestScreenPick::desktopPickerOffered_data() {
       << u"无法读取屏幕颜色：桌面未能保存截图，因为它保存截图的图片文件夹“%1”不存在。\n"
          u"创建这个文件夹后，屏幕取色即可使用。"_s;
   QTest::newRow("GNOME after a Deny, declined")
-      << "ubuntu:GNOME"_ba << PortalFailure::Refused << false
+      << "ubuntu:GNOME"_ba << PortalFailure::Denied << false
       << u"无法读取屏幕颜色：桌面拒绝了截屏请求！\nGNOME 记住了截屏权限对话框中的“拒绝”，"
          u"此后的截屏请求都会被直接拒绝。要重新允许截屏，请在终端中运行：\n"
          u"gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
          u"--object-path /org/freedesktop/impl/portal/PermissionStore "
          u"--method org.freedesktop.impl.portal.PermissionStore.SetPermission "
          u"screenshot true screenshot '' \"['yes']\""_s;
+  // A question left unanswered can be asked again: no Deny to undo.
+  QTest::newRow("GNOME's question unanswered, declined")
+      << "ubuntu:GNOME"_ba << PortalFailure::Unanswered << false
+      << u"无法读取屏幕颜色：桌面询问是否允许截屏，但没有及时得到回答。\n"
+         u"可以再次屏幕取色，请在询问出现后尽快回答。"_s;
 }
 
 void TestScreenPick::desktopPickerOffered() {

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "platform/PortalRequests.h"
+#include "platform/portal/PortalRegistry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -112,15 +113,19 @@ CastPortal::~CastPortal() {
   close();
 }
 
-void CastPortal::start(const QString& restoreToken) {
+void CastPortal::start(const QString& restoreToken, const QString& parentWindow) {
   if (busy()) return;
   m_step = Step::Offers;
   m_restoreToken = restoreToken;
+  m_parentWindow = parentWindow;
   m_owner.setWatchedServices({kPortalService});
-  QDBusMessage getAll = QDBusMessage::createMethodCall(
-      kPortalService, kPortalPath, u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s);
-  getAll << kCastInterface;
-  send(getAll, m_stepTimeout, &CastPortal::onOffers);
+  PortalRegistry::whenRegistered(m_bus, this, [this, start = ++m_starts] {
+    if (m_step != Step::Offers || start != m_starts) return;
+    QDBusMessage getAll = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s);
+    getAll << kCastInterface;
+    send(getAll, m_stepTimeout, &CastPortal::onOffers);
+  });
 }
 
 void CastPortal::send(const QDBusMessage& call, std::chrono::milliseconds timeout,
@@ -202,7 +207,7 @@ void CastPortal::onResponse(uint response, const QVariantMap& results,
     }
     case Step::SelectSources:
       return request(Step::Start, u"Start"_s,
-                     {QVariant::fromValue(QDBusObjectPath(m_session)), QString()}, {});
+                     {QVariant::fromValue(QDBusObjectPath(m_session)), m_parentWindow}, {});
     case Step::Start:
       return onStarted(results);
     default:

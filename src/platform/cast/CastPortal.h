@@ -8,7 +8,8 @@
 //
 // The cursor is asked for as metadata where the desktop offers that (the pointer's place, without
 // drawing it into the frames), else hidden; the session is asked to persist until revoked, and a
-// restore token passed in skips the chooser where the desktop still accepts it.
+// restore token passed in skips the chooser where the desktop still accepts it. The program's app
+// id is told to the portal first (PortalRegistry).
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -39,8 +40,8 @@ class CastPortal : public QObject {
   ~CastPortal() override;
 
   // Ends in started or failed, never before it returns. Ignored while a start runs or a session
-  // is open.
-  void start(const QString& restoreToken);
+  // is open. parentWindow: the portal's name of the window that the chooser belongs to, or empty.
+  void start(const QString& restoreToken, const QString& parentWindow = {});
   // Ends the session (Session.Close) or the start, and tells nothing.
   void close();
   [[nodiscard]] bool busy() const { return m_step != Step::None; }
@@ -85,6 +86,8 @@ class CastPortal : public QObject {
   std::chrono::milliseconds m_chooserTimeout = kDefaultChooserTimeout;
   Step m_step = Step::None;
   QString m_restoreToken;
+  QString m_parentWindow;
+  unsigned m_starts = 0;  // counts the starts, so that a late step of an old one is seen
   unsigned m_version = 0;
   bool m_pointerNeeded = false;
   unsigned m_cursorMode = kCursorHidden;

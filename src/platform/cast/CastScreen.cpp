@@ -3,9 +3,11 @@
 #include <unistd.h>
 #include <QLoggingCategory>
 
+#include "platform/PortalParent.h"
 #include "platform/cast/CastPortal.h"
 #include "platform/cast/CastScreenLoader.h"
 #include "platform/cast/CastToken.h"
+#include "platform/portal/PortalRegistry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,14 +37,14 @@ CastScreen::~CastScreen() {
   close();
 }
 
-void CastScreen::open() {
+void CastScreen::open(QWindow* parent) {
   if (m_state != State::Closed) return;
   m_state = State::Opening;
   const QString token = readCastToken(m_tokenPath);
   m_withToken = !token.isEmpty();
   m_opening.start();
   qCInfo(lcCast, "opening %s a kept token", m_withToken ? "with" : "without");
-  m_portal->start(token);
+  m_portal->start(token, portalParentWindow(parent));
 }
 
 void CastScreen::close() {
@@ -158,5 +160,5 @@ QSize CastScreen::size() {
 }
 
 std::unique_ptr<LiveScreen> sessionBusCastScreen() {
-  return std::make_unique<CastScreen>(QDBusConnection::sessionBus(), castTokenPath());
+  return std::make_unique<CastScreen>(PortalRegistry::sessionBus(), castTokenPath());
 }

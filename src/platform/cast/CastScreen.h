@@ -31,7 +31,7 @@ class CastScreen : public LiveScreen {
   CastScreen(const QDBusConnection& bus, QString tokenPath, QObject* parent = nullptr);
   ~CastScreen() override;
 
-  void open() override;
+  void open(QWindow* parent) override;
   void close() override;
   [[nodiscard]] bool isOpening() const override { return m_state == State::Opening; }
   [[nodiscard]] bool isOpen() const override { return m_state == State::Open; }

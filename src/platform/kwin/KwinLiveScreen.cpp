@@ -149,7 +149,8 @@ void KwinLiveScreen::setScreens(std::vector<ScreenLayout> screens, bool xwayland
   m_screensGiven = true;
 }
 
-void KwinLiveScreen::open() {
+// KWin shows no dialog: the window is not needed.
+void KwinLiveScreen::open(QWindow*) {
   if (m_state != State::Closed) return;
   m_state = State::Opening;
   const unsigned generation = ++m_generation;

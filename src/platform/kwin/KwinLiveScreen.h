@@ -61,7 +61,7 @@ class KwinLiveScreen : public LiveScreen {
   explicit KwinLiveScreen(const QDBusConnection& bus, QObject* parent = nullptr);
   ~KwinLiveScreen() override;
 
-  void open() override;
+  void open(QWindow* parent) override;
   void close() override;
   [[nodiscard]] bool isOpening() const override { return m_state == State::Opening; }
   [[nodiscard]] bool isOpen() const override { return m_state == State::Open; }

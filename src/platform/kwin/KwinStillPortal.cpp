@@ -49,13 +49,14 @@ void KwinStillPortal::requestOffers() {
   if (!busy()) m_portal->requestOffers();
 }
 
-void KwinStillPortal::requestPickedColor() {
-  if (!busy()) m_portal->requestPickedColor();
+void KwinStillPortal::requestPickedColor(QWindow* parent) {
+  if (!busy()) m_portal->requestPickedColor(parent);
 }
 
-void KwinStillPortal::requestScreenshot() {
+void KwinStillPortal::requestScreenshot(QWindow* parent) {
   if (busy()) return;
   m_capturing = true;
+  m_parent = parent;
   m_fallbackReason.clear();
   m_timeout.start();
   std::optional<ScreenShotCall> call;
@@ -115,7 +116,7 @@ void KwinStillPortal::fallBack(const QString& reason) {
   if (!m_capturing) return;
   finish();
   m_fallbackReason = reason;
-  m_portal->requestScreenshot();
+  m_portal->requestScreenshot(m_parent);
 }
 
 void KwinStillPortal::finish() {

@@ -12,7 +12,9 @@
 // BadFile; no description and pixels within the timeout, in NoAnswer.
 
 #include <QDBusConnection>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <memory>
 
@@ -32,8 +34,8 @@ class KwinStillPortal : public ScreenPortal {
   ~KwinStillPortal() override;
 
   void requestOffers() override;
-  void requestScreenshot() override;
-  void requestPickedColor() override;
+  void requestScreenshot(QWindow* parent) override;
+  void requestPickedColor(QWindow* parent) override;
   [[nodiscard]] bool busy() const override { return m_capturing || m_portal->busy(); }
   [[nodiscard]] bool stillShowsPointer() const override { return m_pointerShown; }
 
@@ -53,6 +55,7 @@ class KwinStillPortal : public ScreenPortal {
   bool m_capturing = false;
   bool m_pointerShown = false;
   QString m_fallbackReason;
+  QPointer<QWindow> m_parent;                 // the still's, for the portal where KWin takes none
   int m_readEnd = -1;                         // the pipe's, until the still is described
   QDBusPendingCallWatcher* m_call = nullptr;  // CaptureWorkspace
   PipeStill* m_reader = nullptr;

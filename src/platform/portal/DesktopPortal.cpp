@@ -11,8 +11,11 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/PortalParent.h"
 #include "platform/PortalRequests.h"
+#include "platform/portal/PortalRegistry.h"
 #include "platform/portal/SessionPortal.h"
 #include "platform/portal/StillFile.h"
 
@@ -25,6 +28,14 @@ const QString kScreenshotMethod = u"Screenshot"_s;
 const QString kPickColorMethod = u"PickColor"_s;
 // The slot's parameters are the signal's (ua{sv}) and the message, to see which request it is.
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
+
+// Where the portal keeps the user's answer to its question whether to allow stills: for a program
+// outside a sandbox under the empty app id.
+const QString kPermissionStoreService = u"org.freedesktop.impl.portal.PermissionStore"_s;
+const QString kPermissionStorePath = u"/org/freedesktop/impl/portal/PermissionStore"_s;
+const QString kPermissionStoreInterface = u"org.freedesktop.impl.portal.PermissionStore"_s;
+const QString kScreenshotPermission = u"screenshot"_s;  // its table, and its id in the table
+const QString kNotFound = u"org.freedesktop.portal.Error.NotFound"_s;
 
 constexpr uint kPickColorVersion = 2;  // the interface's version that brought PickColor
 constexpr int kChannelMax = 255;
@@ -79,6 +90,32 @@ QStringList interfaceMethods(const QString& xml, const QString& interface) {
   return methods;
 }
 
+// What the permission store keeps for the still of programs outside a sandbox: a Lookup's
+// (a{sas} permissions, v data). Nothing where it has no entry (NotFound), nullopt where the store
+// could not be asked or answered something else.
+std::optional<QStringList> storedStillPermission(const QDBusMessage& reply) {
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    if (reply.errorName() == kNotFound) return QStringList();
+    return std::nullopt;
+  }
+  const QVariant permissions = reply.arguments().value(0);
+  if (permissions.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
+  const auto argument = permissions.value<QDBusArgument>();
+  if (argument.currentSignature() != u"a{sas}"_s) return std::nullopt;
+  QStringList stored;
+  argument.beginMap();
+  while (!argument.atEnd()) {
+    QString app;
+    QStringList values;
+    argument.beginMapEntry();
+    argument >> app >> values;
+    argument.endMapEntry();
+    if (app.isEmpty()) stored = values;
+  }
+  argument.endMap();
+  return stored;
+}
+
 }  // namespace
 
 DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
@@ -105,6 +142,13 @@ DesktopPortal::~DesktopPortal() {
 void DesktopPortal::requestOffers() {
   if (busy()) return;
   m_method = Method::Offers;
+  PortalRegistry::whenRegistered(m_bus, this, [this, conversation = ++m_conversation] {
+    if (m_method != Method::Offers || conversation != m_conversation) return;
+    askOffers();
+  });
+}
+
+void DesktopPortal::askOffers() {
   const QDBusMessage introspect = QDBusMessage::createMethodCall(
       kPortalService, kPortalPath, u"org.freedesktop.DBus.Introspectable"_s, u"Introspect"_s);
   QDBusMessage version = QDBusMessage::createMethodCall(
@@ -165,30 +209,37 @@ void DesktopPortal::readOffers(const QDBusPendingReply<QString>& introspection,
   Q_EMIT offersRead(offer);
 }
 
-void DesktopPortal::requestScreenshot() {
-  request(Method::Screenshot);
+void DesktopPortal::requestScreenshot(QWindow* parent) {
+  request(Method::Screenshot, parent);
 }
 
-void DesktopPortal::requestPickedColor() {
-  request(Method::PickColor);
+void DesktopPortal::requestPickedColor(QWindow* parent) {
+  request(Method::PickColor, parent);
 }
 
-void DesktopPortal::request(Method method) {
+void DesktopPortal::request(Method method, QWindow* parent) {
   if (busy()) return;
   m_method = method;
   m_requested = std::chrono::system_clock::now();
   m_waiting.start();
   m_owner.setWatchedServices({kPortalService});
-  QVariantMap options;
-  if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
-  // The parent window: none.
-  const QDBusMessage call = m_response.followedCall(
-      kScreenshotInterface, method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod,
-      {QString()}, std::move(options));
   const std::chrono::milliseconds timeout =
       method == Method::Screenshot ? m_stillTimeout : m_colorTimeout;
-  m_call = send(call, timeout, &DesktopPortal::onCallFinished);
   m_timeout.start(timeout);
+  // The window is named now: it may be gone by the time the call is sent.
+  PortalRegistry::whenRegistered(
+      m_bus, this,
+      [this, method, timeout, parentWindow = portalParentWindow(parent),
+       conversation = ++m_conversation] {
+        if (m_method != method || conversation != m_conversation) return;
+        QVariantMap options;
+        if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
+        const QDBusMessage call = m_response.followedCall(
+            kScreenshotInterface,
+            method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod, {parentWindow},
+            std::move(options));
+        m_call = send(call, timeout, &DesktopPortal::onCallFinished);
+      });
 }
 
 void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
@@ -216,12 +267,40 @@ void DesktopPortal::onResponse(uint response, const QVariantMap& results,
     return fail(tooSoon ? PortalFailure::NotTaken : PortalFailure::Cancelled,
                 u"cancelled after %1 ms"_s.arg(QString::number(m_waiting.elapsed())));
   }
+  if (response == kPortalResponseOther && method == Method::Screenshot)
+    return askWhyRefused(u"response %1"_s.arg(QString::number(response)));
   if (response != kPortalResponseSuccess)
     return fail(PortalFailure::Refused, u"response %1"_s.arg(QString::number(response)));
   if (method == Method::Screenshot)
     takeStill(results);
   else
     takeColor(results);
+}
+
+// The request is over; what is left is the question to the store, bounded by its own timeout.
+void DesktopPortal::askWhyRefused(const QString& detail) {
+  m_timeout.stop();
+  m_owner.setWatchedServices({});
+  m_response.unfollow();
+  m_refusal = detail;
+  QDBusMessage lookup = QDBusMessage::createMethodCall(
+      kPermissionStoreService, kPermissionStorePath, kPermissionStoreInterface, u"Lookup"_s);
+  lookup << kScreenshotPermission << kScreenshotPermission;
+  m_permission = send(lookup, m_queryTimeout, &DesktopPortal::onPermissionRead);
+}
+
+void DesktopPortal::onPermissionRead(QDBusPendingCallWatcher* lookup) {
+  if (lookup != m_permission) return;
+  const QDBusMessage reply = lookup->reply();
+  const std::optional<QStringList> stored = storedStillPermission(reply);
+  const QString detail = m_refusal + u"; permission store: "_s +
+                         (reply.type() == QDBusMessage::ErrorMessage ? reply.errorName()
+                          : stored ? u"[%1]"_s.arg(stored->join(u", "_s))
+                                   : u"answered "_s + reply.signature());
+  if (!stored) return fail(PortalFailure::Refused, detail);
+  if (stored->contains(u"no"_s)) return fail(PortalFailure::Denied, detail);
+  // Nothing kept: the question went unanswered. A kept yes leaves another refusal.
+  fail(stored->isEmpty() ? PortalFailure::Unanswered : PortalFailure::Refused, detail);
 }
 
 void DesktopPortal::takeStill(const QVariantMap& results) {
@@ -265,7 +344,7 @@ void DesktopPortal::finish() {
   m_timeout.stop();
   m_owner.setWatchedServices({});
   m_response.unfollow();
-  for (QDBusPendingCallWatcher** call : {&m_call, &m_introspection, &m_version}) {
+  for (QDBusPendingCallWatcher** call : {&m_call, &m_introspection, &m_version, &m_permission}) {
     if (*call) (*call)->deleteLater();
     *call = nullptr;
   }
@@ -279,7 +358,7 @@ void DesktopPortal::fail(PortalFailure failure, const QString& detail) {
 
 std::unique_ptr<ScreenPortal> sessionBusPortal(
     std::optional<std::chrono::milliseconds> answerTimeout) {
-  auto portal = std::make_unique<DesktopPortal>(QDBusConnection::sessionBus());
+  auto portal = std::make_unique<DesktopPortal>(PortalRegistry::sessionBus());
   if (answerTimeout) portal->setAnswerTimeout(*answerTimeout);
   return portal;
 }

@@ -6,6 +6,11 @@
 // answer through a request object whose Response signal carries the result; this class follows
 // that request to its end.
 //
+// A still refused with response 2 may have been denied by the user, whose answer the desktop then
+// keeps in the portal's permission store, or the desktop's permission question may have had no
+// answer in time (GNOME gives up after 25 s, leaves its dialog up and keeps nothing): the store
+// is asked which, for a few seconds at most. Where it cannot tell, the still was refused, no more.
+//
 // The bus is passed in rather than taken from QDBusConnection::sessionBus(), which is fixed per
 // process, so that tests can each run on a private bus.
 
@@ -25,6 +30,7 @@
 class QDBusError;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
+class QWindow;
 
 class DesktopPortal : public ScreenPortal {
   Q_OBJECT
@@ -43,8 +49,8 @@ class DesktopPortal : public ScreenPortal {
   ~DesktopPortal() override;
 
   void requestOffers() override;
-  void requestScreenshot() override;
-  void requestPickedColor() override;
+  void requestScreenshot(QWindow* parent) override;
+  void requestPickedColor(QWindow* parent) override;
   [[nodiscard]] bool busy() const override { return m_method != Method::None; }
 
   // How long a request, of a still or a colour, may wait for the portal's answer; it is closed
@@ -52,7 +58,8 @@ class DesktopPortal : public ScreenPortal {
   void setAnswerTimeout(std::chrono::milliseconds timeout) {
     m_stillTimeout = m_colorTimeout = timeout;
   }
-  // How long each question of what is offered may wait for its answer.
+  // How long each question of what is offered, or to the permission store, may wait for its
+  // answer.
   void setQueryTimeout(std::chrono::milliseconds timeout) { m_queryTimeout = timeout; }
 
  private Q_SLOTS:
@@ -63,11 +70,14 @@ class DesktopPortal : public ScreenPortal {
 
   QDBusPendingCallWatcher* send(const QDBusMessage& call, std::chrono::milliseconds timeout,
                                 void (DesktopPortal::*onFinished)(QDBusPendingCallWatcher*));
+  void askOffers();
   void onQueryFinished(QDBusPendingCallWatcher* query);
   void readOffers(const QDBusPendingReply<QString>& introspection,
                   const QDBusPendingReply<QDBusVariant>& version);
-  void request(Method method);
+  void request(Method method, QWindow* parent);
   void onCallFinished(QDBusPendingCallWatcher* call);
+  void askWhyRefused(const QString& detail);
+  void onPermissionRead(QDBusPendingCallWatcher* lookup);
   void onTimeout();
   void closeRequest();
   void finish();
@@ -86,6 +96,9 @@ class DesktopPortal : public ScreenPortal {
   QDBusPendingCallWatcher* m_call = nullptr;           // the call that opens the request
   QDBusPendingCallWatcher* m_introspection = nullptr;  // the questions of what is offered
   QDBusPendingCallWatcher* m_version = nullptr;
+  QDBusPendingCallWatcher* m_permission = nullptr;  // the store's answer, after a refused still
+  QString m_refusal;                                // the refusal, for the log
+  unsigned m_conversation = 0;  // counts the requests, so that a late start of an old one is seen
   QTimer m_timeout;
   QDBusServiceWatcher m_owner;  // the portal's owner, which holds the request
 };

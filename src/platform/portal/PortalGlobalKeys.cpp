@@ -9,7 +9,9 @@
 #include <QDBusPendingReply>
 #include <QKeySequence>
 
+#include "platform/PortalParent.h"
 #include "platform/PortalRequests.h"
+#include "platform/portal/PortalRegistry.h"
 #include "platform/portal/SessionPortal.h"
 
 using namespace Qt::StringLiterals;
@@ -68,12 +70,16 @@ QString PortalGlobalKeys::nameOf(Qt::Key key) {
   }
 }
 
-void PortalGlobalKeys::bind(const QList<std::pair<Qt::Key, QString>>& keys) {
+void PortalGlobalKeys::bind(const QList<std::pair<Qt::Key, QString>>& keys, QWindow* parent) {
   m_wanted = keys;
+  m_parentWindow = portalParentWindow(parent);
   if (m_unavailable || m_creating) return;
   if (!m_session.isEmpty()) return bindInSession();
   m_creating = true;
-  request(u"CreateSession"_s, {}, {{u"session_handle_token"_s, freshPortalToken()}});
+  PortalRegistry::whenRegistered(m_bus, this, [this] {
+    if (m_creating)
+      request(u"CreateSession"_s, {}, {{u"session_handle_token"_s, freshPortalToken()}});
+  });
 }
 
 void PortalGlobalKeys::unbind() {
@@ -115,10 +121,10 @@ void PortalGlobalKeys::bindInSession() {
   for (const auto& [key, description] : m_wanted)
     shortcuts.append(
         {nameOf(key), {{u"description"_s, description}, {u"preferred_trigger"_s, nameOf(key)}}});
-  request(
-      u"BindShortcuts"_s,
-      {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString()},
-      {});
+  request(u"BindShortcuts"_s,
+          {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts),
+           m_parentWindow},
+          {});
 }
 
 void PortalGlobalKeys::closeSession() {
@@ -166,5 +172,5 @@ void PortalGlobalKeys::onDeactivated(const QDBusMessage& message) {
 }
 
 std::unique_ptr<GlobalKeys> sessionBusGlobalKeys() {
-  return std::make_unique<PortalGlobalKeys>(QDBusConnection::sessionBus());
+  return std::make_unique<PortalGlobalKeys>(PortalRegistry::sessionBus());
 }

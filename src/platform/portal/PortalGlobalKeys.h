@@ -5,8 +5,9 @@
 // The desktop may bind other triggers or none: what it then sends is Activated and Deactivated
 // with a shortcut's name, heard only from the portal itself and for this session alone.
 //
-// Nothing is asked before the first bind(). A portal without the interface, or one that refuses,
-// leaves nothing bound and is not asked again in this run.
+// Nothing is asked before the first bind(), which first tells the portal the program's app id
+// (PortalRegistry): GNOME binds nothing for a program without one. A portal without the interface,
+// or one that refuses, leaves nothing bound and is not asked again in this run.
 
 #include <QDBusConnection>
 
@@ -22,7 +23,7 @@ class PortalGlobalKeys : public GlobalKeys {
   explicit PortalGlobalKeys(const QDBusConnection& bus, QObject* parent = nullptr);
   ~PortalGlobalKeys() override;
 
-  void bind(const QList<std::pair<Qt::Key, QString>>& keys) override;
+  void bind(const QList<std::pair<Qt::Key, QString>>& keys, QWindow* parent) override;
   void unbind() override;
 
   // The names under which keys are bound: their keysym names, as the desktop writes triggers.
@@ -42,6 +43,7 @@ class PortalGlobalKeys : public GlobalKeys {
 
   QDBusConnection m_bus;
   QList<std::pair<Qt::Key, QString>> m_wanted;  // bound once the session is there
+  QString m_parentWindow;                       // the window they are bound for
   PortalResponse m_response;                    // the request whose Response is awaited
   QString m_session;
   bool m_creating = false;

@@ -1,0 +1,14 @@
+#include "platform/PortalParent.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+QString portalParentWindow(QWindow* window) {
+  if (!window || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+  // An X11 connection, whichever server it goes to: the XID names the window there.
+  if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    return u"x11:"_s + QString::number(window->winId(), 16);
+  return {};
+}
