@@ -211,10 +211,11 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   QVERIFY(log.open(QIODevice::ReadOnly));
   QVERIFY(log.readAll().contains("Response 0 file://" + QFile::encodeName(portalTemp()) + '/'));
   QCOMPARE(portalLeftovers(), QStringList{});
-  // The still was asked for the main window, by its X11 name: a dialog of the desktop's belongs
-  // to it.
-  const QString parent = u"parent_window=x11:"_s + QString::number(id.toULongLong(), 16);
-  QVERIFY2(logText().contains(parent), qPrintable(logText() + u"\nwithout "_s + parent));
+  // The still is asked while the main window is away, which no dialog of the desktop's can sit
+  // over (GNOME's then never shows): the request names no parent window.
+  const QStringList asked = lines(logText()).filter(u"Screenshot "_s);
+  QVERIFY2(!asked.isEmpty(), qPrintable(logText()));
+  for (const QString& call : asked) QVERIFY2(call.endsWith(u" parent_window="_s), qPrintable(call));
 
   const QList<QPoint> points = {resting,
                                 QPoint(0, 0),
