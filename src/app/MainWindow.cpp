@@ -302,7 +302,10 @@ void MainWindow::answer(CommandLine::Request request) {
 }
 
 void MainWindow::restoreFromTray() {
-  if (shownState() == Minimized) setShownState(m_lastShownState);
+  // Hidden into the tray counts as minimised, also where the desktop dropped the minimised state
+  // once the window left the screen (GNOME through Xwayland). A pick hides the window too.
+  const bool inTray = isHidden() && !m_screenPick->isRunning();
+  if (shownState() == Minimized || inTray) setShownState(m_lastShownState);
 }
 
 void MainWindow::exitFromTray() {

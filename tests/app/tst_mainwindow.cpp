@@ -487,6 +487,20 @@ void TestMainWindow::minimiseHidesIntoTray() {
   QTRY_VERIFY(w.isVisible());
   QCOMPARE(w.shownState(), 0);
 
+  // Hidden into the tray, the window may lose its minimised state to the desktop (mutter through
+  // Xwayland does): it is still in the tray, and both ways back bring it.
+  for (const bool byMenu : {false, true}) {
+    w.showMinimized();
+    QTRY_VERIFY(!w.isVisible());
+    w.setWindowState(Qt::WindowNoState);
+    QVERIFY(w.isHidden());
+    if (byMenu)
+      menuItem(w, u"trayRestore"_s)->trigger();
+    else
+      f.tray.leftClick();
+    QTRY_VERIFY2(w.isVisible(), byMenu ? "恢复" : "left click");
+  }
+
   w.resize(size * 2);
   QCOMPARE(w.size(), size);  // the window keeps its designed size
 }
