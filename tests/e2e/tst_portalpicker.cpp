@@ -110,6 +110,16 @@ void tapKey(const QString& key) {
   xdotool({u"keydown"_s, key, u"sleep"_s, u"0.02"_s, u"keyup"_s, key});
 }
 
+// Esc takes picker and still away and brings the main window back, which is then closed.
+void escapeAndClose(Tintora& tintora) {
+  tapKey(u"Escape"_s);
+  QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora), QStringList{}, 5000);
+  const QString back = tintora.waitForWindow();
+  QVERIFY(!back.isEmpty());
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(tintora.waitForExit());
+}
+
 // The screen's pixel at p, as shown.
 QRgb shownAt(QPoint p) {
   return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
@@ -256,12 +266,8 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
   QCOMPARE(file.readAll(), expected);
 
   // Esc takes picker and still away and brings the main window back with the last colour.
-  tapKey(u"Escape"_s);
-  QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora), QStringList{}, 5000);
-  const QString back = tintora.waitForWindow();
-  QVERIFY(!back.isEmpty());
-  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
-  QVERIFY(tintora.waitForExit());
+  escapeAndClose(tintora);
+  if (QTest::currentTestFailed()) return;
   QCOMPARE(tintora.settings(), settingsWith(codedPixel(points.last())));
 }
 
@@ -425,12 +431,7 @@ void TestPortalPicker::registersBeforeItsFirstPortalCall() {
   QCOMPARE(calls.filter(u"Register"_s), QStringList{u"Register io.github.tintora.tintora"_s});
   QVERIFY2(calls.value(0) == u"Register io.github.tintora.tintora"_s,
            qPrintable(calls.join(u'\n')));
-  tapKey(u"Escape"_s);
-  QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora), QStringList{}, 5000);
-  const QString back = tintora.waitForWindow();
-  QVERIFY(!back.isEmpty());
-  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
-  QVERIFY(tintora.waitForExit());
+  escapeAndClose(tintora);
 }
 
 int main(int argc, char* argv[]) {
