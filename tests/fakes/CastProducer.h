@@ -28,6 +28,14 @@ class CastProducer {
     std::optional<QPoint> imageHotspot;
   };
 
+  // What a lying producer says of a frame's chunk in place of the truth; a negative offset
+  // counts from the buffer's end.
+  struct Lie {
+    std::optional<qint64> offset;
+    std::optional<std::uint32_t> size;
+    std::optional<std::int32_t> stride;
+  };
+
   explicit CastProducer(QSize size) : m_size(size) {}
   ~CastProducer() { stop(); }
   CastProducer(const CastProducer&) = delete;
@@ -86,9 +94,11 @@ class CastProducer {
   [[nodiscard]] unsigned node() const { return m_node; }
   [[nodiscard]] bool streaming() const { return m_state == PW_STREAM_STATE_STREAMING; }
 
-  // Sends one frame of pixels (x, y, tag), or, without tag, a buffer of cursor metadata alone.
-  // False while the stream is not streaming or no buffer is free.
-  bool send(std::optional<unsigned char> tag, std::optional<Cursor> cursor = std::nullopt) {
+  // Sends one frame of pixels (x, y, tag), or, without tag, a buffer of cursor metadata alone;
+  // with a lie, the frame's chunk says that. False while the stream is not streaming or no
+  // buffer is free.
+  bool send(std::optional<unsigned char> tag, std::optional<Cursor> cursor = std::nullopt,
+            std::optional<Lie> lie = std::nullopt) {
     const PipeWireClient::Lock lock(m_client);
     pw_buffer* buffer = m_stream && streaming() ? pw_stream_dequeue_buffer(m_stream) : nullptr;
     if (buffer) {
@@ -110,6 +120,11 @@ class CastProducer {
         data.chunk->offset = 0;
         data.chunk->stride = stride;
         data.chunk->size = needed;
+        if (lie && lie->offset)
+          data.chunk->offset =
+              std::uint32_t(*lie->offset < 0 ? data.maxsize + *lie->offset : *lie->offset);
+        if (lie && lie->size) data.chunk->size = *lie->size;
+        if (lie && lie->stride) data.chunk->stride = *lie->stride;
       } else {
         data.chunk->size = 0;
       }

@@ -40,17 +40,19 @@ const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kSessionInterface = u"org.freedesktop.portal.Session"_s;
 const QString kKeysInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
 
+// Position and size as given, far beyond any desktop too: no QRect, which would count with them.
 struct Stream {
   uint node = 0;
-  QRect place;
+  QPoint position;
+  QSize size;
 };
 
 // As Start's streams: a(ua{sv}), the place as position and size, each (ii).
 QDBusArgument& operator<<(QDBusArgument& argument, const Stream& stream) {
   argument.beginStructure();
   argument << stream.node
-           << QVariantMap{{u"position"_s, stream.place.topLeft()},
-                          {u"size"_s, stream.place.size()},
+           << QVariantMap{{u"position"_s, stream.position},
+                          {u"size"_s, stream.size},
                           {u"source_type"_s, 1u}};
   argument.endStructure();
   return argument;
@@ -333,8 +335,8 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
     const QStringList place = parts.value(1).split(u',');
     ok = ok && parts.size() == 2 && place.size() == 4;
     if (!ok) break;
-    options.streams.append({parts[0].toUInt(), QRect(place[0].toInt(), place[1].toInt(),
-                                                     place[2].toInt(), place[3].toInt())});
+    options.streams.append({parts[0].toUInt(), QPoint(place[0].toInt(), place[1].toInt()),
+                            QSize(place[2].toInt(), place[3].toInt())});
   }
   return ok;
 }

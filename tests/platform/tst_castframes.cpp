@@ -1,6 +1,9 @@
 // Where the streamed frames lie on the desktop, and the square read out of one.
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <QTest>
+#include <memory>
 #include <vector>
 
 #include "platform/cast/CastFrames.h"
@@ -26,6 +29,41 @@ struct CodedFrame {
   FrameView view;
 };
 
+// A buffer of a producer's: maxsize bytes mapped, from the heap (exactly so many, so that the
+// sanitizer sees a read past them) or from a memfd that holds fileBytes of them.
+class MappedBuffer {
+ public:
+  MappedBuffer(std::size_t maxsize, qint64 fileBytes) : m_size(maxsize) {
+    if (fileBytes < 0) {
+      m_heap = std::make_unique<unsigned char[]>(maxsize);
+      m_bytes = m_heap.get();
+      return;
+    }
+    m_fd = memfd_create("tst_castframes", MFD_CLOEXEC);
+    if (m_fd < 0 || ftruncate(m_fd, fileBytes) != 0) return;
+    void* mapped = mmap(nullptr, maxsize, PROT_READ, MAP_SHARED, m_fd, 0);
+    if (mapped != MAP_FAILED) m_bytes = static_cast<unsigned char*>(mapped);
+  }
+  ~MappedBuffer() {
+    if (!m_heap && m_bytes) munmap(m_bytes, m_size);
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  MappedBuffer(const MappedBuffer&) = delete;
+  MappedBuffer& operator=(const MappedBuffer&) = delete;
+
+  [[nodiscard]] const unsigned char* bytes() const { return m_bytes; }
+  // What the memory really holds of the mapping.
+  [[nodiscard]] std::uint64_t readable() const {
+    return m_heap ? m_size : fileBytesFrom(m_fd, 0, m_size);
+  }
+
+ private:
+  std::size_t m_size;
+  std::unique_ptr<unsigned char[]> m_heap;
+  int m_fd = -1;
+  unsigned char* m_bytes = nullptr;
+};
+
 }  // namespace
 
 class TestCastFrames : public QObject {
@@ -33,6 +71,8 @@ class TestCastFrames : public QObject {
  private Q_SLOTS:
   void square_data();
   void square();
+  void chunk_data();
+  void chunk();
   void layout_data();
   void layout();
   void frameSizeScalesPlace();
@@ -70,6 +110,56 @@ void TestCastFrames::square() {
       QVERIFY2(square.pixel(x, y) == expected,
                qPrintable(u"at %1,%2: %3"_s.arg(x).arg(y).arg(square.pixel(x, y), 8, 16)));
     }
+}
+
+// What a producer's chunk says, checked against the buffer: a 1280 x 720 frame in a buffer of
+// 1280 x 720 x 4 bytes. Every row taken is read whole, so a byte outside the memory shows as the
+// sanitizer's report (heap) or a SIGBUS (memfd).
+void TestCastFrames::chunk_data() {
+  constexpr quint32 kMaxsize = 5120 * 720;
+  QTest::addColumn<qint64>("fileBytes");  // of the memfd, or -1: the heap
+  QTest::addColumn<quint32>("offset");
+  QTest::addColumn<quint32>("size");
+  QTest::addColumn<int>("stride");
+  QTest::addColumn<int>("rows");  // 0: nothing to read
+  QTest::newRow("the whole frame") << qint64(-1) << 0u << kMaxsize << 5120 << 720;
+  QTest::newRow("rows packed, no stride said") << qint64(-1) << 0u << kMaxsize << 0 << 720;
+  QTest::newRow("padded rows, the last one short of its padding")
+      << qint64(-1) << 0u << 5184u * 710 + 5120 << 5184 << 711;
+  QTest::newRow("ten rows and part of one") << qint64(-1) << 0u << 5120u * 10 + 100 << 5120 << 10;
+  QTest::newRow("shorter than a row, at the buffer's end")
+      << qint64(-1) << kMaxsize - 100 << 100u << 5120 << 0;
+  QTest::newRow("a row, at the buffer's end")
+      << qint64(-1) << kMaxsize - 5120 << 5120u << 5120 << 1;
+  QTest::newRow("past the buffer's end") << qint64(-1) << 100u << kMaxsize << 5120 << 0;
+  QTest::newRow("an offset past the buffer") << qint64(-1) << kMaxsize + 1 << 100u << 5120 << 0;
+  QTest::newRow("a stride below the width") << qint64(-1) << 0u << kMaxsize << 5116 << 0;
+  QTest::newRow("rows upwards, a negative stride") << qint64(-1) << 0u << kMaxsize << -5120 << 0;
+  QTest::newRow("size 0") << qint64(-1) << 0u << 0u << 5120 << 0;
+  QTest::newRow("a memfd as long as it says") << qint64(kMaxsize) << 0u << kMaxsize << 5120 << 720;
+  QTest::newRow("a memfd of 64 KiB that says 3.5 MiB")
+      << qint64(65536) << 0u << kMaxsize << 5120 << 0;
+  QTest::newRow("a short memfd, a chunk inside it")
+      << qint64(65536) << 0u << 5120u * 12 << 5120 << 12;
+}
+
+void TestCastFrames::chunk() {
+  QFETCH(qint64, fileBytes);
+  QFETCH(quint32, offset);
+  QFETCH(quint32, size);
+  QFETCH(int, stride);
+  QFETCH(int, rows);
+  const QSize frameSize(1280, 720);
+  const MappedBuffer buffer(std::size_t(5120) * 720, fileBytes);
+  QVERIFY(buffer.bytes());
+  const std::optional<FrameView> frame =
+      frameOfChunk({buffer.bytes(), buffer.readable(), offset, size, stride}, frameSize);
+  QCOMPARE(frame ? frame->size.height() : 0, rows);
+  if (!frame) return;
+  QCOMPARE(frame->size.width(), frameSize.width());
+  // The square of the whole frame, as a poll reads it.
+  QImage square(frameSize, QImage::Format_RGB32);
+  copyFramePart(*frame, QRect(QPoint(0, 0), frameSize), square.rect(), square);
 }
 
 void TestCastFrames::layout_data() {

@@ -18,6 +18,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(LiveFailure)
+Q_DECLARE_METATYPE(std::vector<QRect>)
 
 namespace {
 
@@ -32,6 +33,8 @@ class TestCastPortal : public QObject {
   void init();
   void cleanup();
   void startsASession();
+  void placesBeyondAnyDesktop_data();
+  void placesBeyondAnyDesktop();
   void registersOnceBeforeItsFirstCall();
   void asksWhatIsOffered_data();
   void asksWhatIsOffered();
@@ -87,6 +90,36 @@ void TestCastPortal::startsASession() {
                                          u"SelectSources cursor_mode=4 multiple=true "
                                          u"persist_mode=2 types=1"_s,
                                          u"Response 0"_s, u"Start parent_window="_s}));
+}
+
+// Streams placed where no desktop reaches are left out as they come, before anything counts with
+// their places (a sum at the ends of int overflows).
+void TestCastPortal::placesBeyondAnyDesktop_data() {
+  QTest::addColumn<QString>("streams");  // after a monitor at 0,0, 1920 x 1080
+  QTest::addColumn<std::vector<QRect>>("places");
+  const QRect monitor(0, 0, 1920, 1080);
+  QTest::newRow("left of the origin, kept")
+      << u"43:-1280,0,1280,720"_s << std::vector<QRect>{monitor, QRect(-1280, 0, 1280, 720)};
+  QTest::newRow("at 2147483000, 2147483000")
+      << u"43:2147483000,2147483000,1920,1080"_s << std::vector<QRect>{monitor};
+  QTest::newRow("at -2147483648 and 2147482000")
+      << u"43:-2147483648,0,1920,1080;44:2147482000,0,1920,1080"_s << std::vector<QRect>{monitor};
+  QTest::newRow("2147483647 wide") << u"43:1920,0,2147483647,1080"_s << std::vector<QRect>{monitor};
+}
+
+void TestCastPortal::placesBeyondAnyDesktop() {
+  QFETCH(QString, streams);
+  QFETCH(std::vector<QRect>, places);
+  QVERIFY(startPortal({u"--streams"_s, u"42:0,0,1920,1080;"_s + streams}));
+  CastPortal portal(m_portal->connection());
+  QSignalSpy started(&portal, &CastPortal::started);
+  portal.start(QString());
+  QVERIFY(started.wait(kAnswerTimeoutMs));
+  ::close(started.front().at(0).toInt());
+  std::vector<QRect> given;
+  for (const CastSource& source : started.front().at(1).value<std::vector<CastSource>>())
+    given.push_back(source.place);
+  QCOMPARE(given, places);
 }
 
 void TestCastPortal::asksWhatIsOffered_data() {

@@ -2,6 +2,7 @@
 // the test's own, read through CastScreen as the picker reads them, bypassing the portal.
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(LiveFailure)
+Q_DECLARE_METATYPE(CastProducer::Lie)
 
 namespace {
 
@@ -53,6 +55,10 @@ class TestCastStream : public QObject {
   void noFrameFails_data();
   void noFrameFails();
   void producerGoneStopsTheScreen();
+  void unreadableFramesStopTheScreen_data();
+  void unreadableFramesStopTheScreen();
+  void pointerBeyondTheFrameRefused_data();
+  void pointerBeyondTheFrameRefused();
 
  private:
   // A producer whose node is known.
@@ -186,6 +192,79 @@ void TestCastStream::producerGoneStopsTheScreen() {
   QCOMPARE(failed.front().front().value<LiveFailure>(), LiveFailure::Stopped);
   QVERIFY(!screen.isOpen());
   QVERIFY(screen.grab(QRect(0, 0, 4, 4)).isNull());
+}
+
+// A producer whose frames, after a good one, cannot be read: no byte outside its buffers is read,
+// and past a short while the screen stops, as for a producer gone, rather than show the old frame
+// as the screen. Moves of the pointer alone are no such frames.
+void TestCastStream::unreadableFramesStopTheScreen_data() {
+  QTest::addColumn<CastProducer::Lie>("lie");
+  QTest::addColumn<bool>("pointerMoves");  // a cursor with each
+  QTest::addColumn<bool>("stops");
+  const std::int32_t stride = 16 * 4 + CastProducer::kPadding;
+  using Lie = CastProducer::Lie;
+  QTest::newRow("shorter than a row, at the buffer's end")
+      << Lie{-40, 40u, stride} << false << true;
+  QTest::newRow("an offset past the buffer") << Lie{qint64(1) << 30, {}, {}} << false << true;
+  QTest::newRow("a stride below the width") << Lie{{}, {}, 16 * 4 - 4} << true << true;
+  QTest::newRow("size 0, and no pointer") << Lie{{}, 0u, {}} << false << true;
+  QTest::newRow("size 0, the pointer moving: no frame to read") << Lie{{}, 0u, {}} << true << false;
+}
+
+void TestCastStream::unreadableFramesStopTheScreen() {
+  QFETCH(CastProducer::Lie, lie);
+  QFETCH(bool, pointerMoves);
+  QFETCH(bool, stops);
+  std::unique_ptr<CastProducer> source = producer(QSize(16, 16));
+  QVERIFY(source);
+  CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+  QVERIFY(openOn(screen, {{source.get(), QRect(0, 0, 16, 16)}}));
+  QCOMPARE(screen.pixel(QPoint(3, 4)), QColor(3, 4, 1));
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  // As a desktop sends, a few a second, and the picker polls.
+  QElapsedTimer sending;
+  sending.start();
+  const qint64 longest = stops ? kLinkTimeoutMs : 2 * PipeWireCast::kUnreadableBound.count();
+  for (int sent = 0; failed.isEmpty() && sending.elapsed() < longest; ++sent) {
+    std::optional<CastProducer::Cursor> cursor;
+    if (pointerMoves) cursor = CastProducer::Cursor{{sent % 16, 2}, std::nullopt};
+    source->send(2, cursor, lie);
+    QTest::qWait(50);
+    if (failed.isEmpty()) QCOMPARE(screen.pixel(QPoint(3, 4)), QColor(3, 4, 1));
+  }
+  if (!stops) {
+    QVERIFY(failed.isEmpty());
+    QVERIFY(screen.isOpen());
+    QVERIFY(screen.knowsPointer());
+    return;
+  }
+  QCOMPARE(failed.size(), 1);
+  QCOMPARE(failed.front().front().value<LiveFailure>(), LiveFailure::Stopped);
+  QVERIFY(!screen.isOpen());
+}
+
+// Cursor positions beyond the frame (by more than a cursor's image) are no pointer's: the last
+// one stays, and nothing counts with them (UBSan: a signed overflow in the picker's square).
+void TestCastStream::pointerBeyondTheFrameRefused_data() {
+  QTest::addColumn<QPoint>("position");
+  QTest::newRow("at the ends of int") << QPoint(2147483647, 2147483647);
+  QTest::newRow("at the ends of int, above") << QPoint(2147483647, -2147483647);
+  QTest::newRow("a cursor's size left of the frame")
+      << QPoint(-PipeWireCast::kLargestCursor - 1, 3);
+}
+
+void TestCastStream::pointerBeyondTheFrameRefused() {
+  QFETCH(QPoint, position);
+  std::unique_ptr<CastProducer> source = producer(QSize(16, 16));
+  QVERIFY(source);
+  CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+  QVERIFY(openOn(screen, {{source.get(), QRect(0, 0, 16, 16)}}));
+  QVERIFY(source->send(2, CastProducer::Cursor{{5, 6}, QPoint(1, 1)}));
+  QTRY_COMPARE(screen.cursorPos(), QPoint(5, 6));
+  // The far position comes with a frame: once the frame is read, so is the position.
+  QVERIFY(source->send(3, CastProducer::Cursor{position, std::nullopt}));
+  QTRY_COMPARE(screen.pixel(QPoint(1, 1)), QColor(1, 1, 3));
+  QCOMPARE(screen.cursorPos(), QPoint(5, 6));
 }
 
 QTEST_GUILESS_MAIN(TestCastStream)

@@ -12,6 +12,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 struct FrameView {
@@ -20,12 +22,46 @@ struct FrameView {
   QSize size;
 };
 
+// No desktop's layout reaches farther from its origin than kFarthestPlace, and no monitor's place
+// is larger than kLargestPlace: the portal's streams and the cursor's positions beyond these are
+// no desktop's, and are refused before anything is counted with them.
+constexpr int kFarthestPlace = 1 << 20;
+constexpr int kLargestPlace = 1 << 16;
+// A monitor's place in the layout, as the portal gives it: position and size.
+[[nodiscard]] constexpr bool isMonitorPlace(QPoint position, QSize size) {
+  return position.x() >= -kFarthestPlace && position.x() <= kFarthestPlace &&
+         position.y() >= -kFarthestPlace && position.y() <= kFarthestPlace && size.width() >= 1 &&
+         size.width() <= kLargestPlace && size.height() >= 1 && size.height() <= kLargestPlace;
+}
+// A frame's pixels per layout pixel, at most (and at least its inverse): more is no monitor's.
+constexpr double kMostFrameScale = 8.0;
+
+// A buffer's pixels as the producer describes them: the chunk's offset, size and bytes from one
+// row to the next (0: rows packed) in the mapped memory, of which readable bytes are really there.
+struct FrameChunk {
+  const unsigned char* mapped = nullptr;
+  std::uint64_t readable = 0;
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::int32_t stride = 0;
+};
+
+// The rows of a frame of frameSize that the chunk holds whole, every byte of them inside the
+// readable memory; nothing where the chunk holds not one whole row or lies outside the memory.
+[[nodiscard]] std::optional<FrameView> frameOfChunk(const FrameChunk& chunk, QSize frameSize);
+
+// How many of the mapped bytes, from mapOffset on, the file (a memfd) really holds: a read of a
+// mapping past its file's end faults (SIGBUS). 0 where the file cannot be asked.
+[[nodiscard]] std::uint64_t fileBytesFrom(int fd, std::uint64_t mapOffset, std::uint64_t mapped);
+
 class CastLayout {
  public:
-  // places: each stream's position and size in the desktop's layout.
+  // places: each stream's position and size in the desktop's layout, each a monitor's place
+  // (isMonitorPlace); the others are left out of the layout.
   explicit CastLayout(std::vector<QRect> places = {});
 
-  // The stream's frames are this size, once known (until then its layout size).
+  // The stream's frames are this size, once known (until then its layout size). A frame whose
+  // scale is beyond kMostFrameScale lies at its layout place, unscaled.
   void setFrameSize(int stream, QSize size);
 
   [[nodiscard]] int count() const { return static_cast<int>(m_places.size()); }

@@ -79,9 +79,10 @@ std::vector<CastSource> sourcesOf(const QVariant& value) {
     argument >> node >> properties;
     argument.endStructure();
     const QPoint size = pairOf(properties.value(u"size"_s));
-    if (size.x() <= 0 || size.y() <= 0) continue;
-    sources.push_back(
-        {node, QRect(pairOf(properties.value(u"position"_s)), QSize(size.x(), size.y()))});
+    const QPoint position = pairOf(properties.value(u"position"_s));
+    // Before any sum: a place beyond any desktop's would overflow.
+    if (!isMonitorPlace(position, QSize(size.x(), size.y()))) continue;
+    sources.push_back({node, QRect(position, QSize(size.x(), size.y()))});
   }
   argument.endArray();
   return sources;

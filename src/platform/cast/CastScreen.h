@@ -6,7 +6,8 @@
 //
 // The restore token of each started session is kept (CastToken) so that the next open skips the
 // chooser; a token the desktop no longer accepts is dropped and the start tried once more
-// without it. A stream that sends no frame within kFirstFrameTimeout, or stops, fails the screen.
+// without it. A stream that sends no frame within kFirstFrameTimeout, or stops (its frames unread
+// for PipeWireCast::kUnreadableBound too), fails the screen.
 //
 // Keys come from the application's own windows, which have the focus while the picker runs,
 // through the tap latch as on X11.

@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -15,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBytesPerPixel = 4;
 constexpr std::size_t kParamBufferSize = 1024;
 // One held by the reader, the others the desktop's to fill.
 constexpr int kBuffers = 4;
@@ -23,7 +23,7 @@ constexpr int kFewestBuffers = 3;
 
 constexpr std::uint32_t cursorMetaSize(int width, int height) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) +
-         std::uint32_t(width) * std::uint32_t(height) * kBytesPerPixel;
+         std::uint32_t(width) * std::uint32_t(height) * 4;
 }
 
 // What the consumer takes: BGRx (or BGRA, the same bytes), any size, at most ten frames a second.
@@ -120,12 +120,18 @@ struct PipeWireCast::Stream {
   FrameView view;             // held's pixels
   bool heldShared = false;    // held's pixels are the desktop's shared memory, mapped here
   bool streamed = false;
+  // Since the first of the buffers that could not be read, none readable since.
+  std::optional<std::chrono::steady_clock::time_point> unreadableSince;
 
   void onStateChanged(pw_stream_state state, const char* error);
   void onParamChanged(std::uint32_t id, const spa_pod* param);
   void onProcess();
+  // What a buffer carries: pixels (into *pixels), a move of the pointer alone, or nothing that
+  // can be read (why in *why).
+  enum class Content { Pixels, PointerOnly, Unreadable };
+  [[nodiscard]] Content contentOf(spa_buffer* buffer, FrameView* pixels, QString* why) const;
+  [[nodiscard]] bool hasCursor(spa_buffer* buffer) const;
   void readCursor(spa_buffer* buffer);
-  [[nodiscard]] std::optional<FrameView> pixelsOf(spa_buffer* buffer) const;
 };
 
 void PipeWireCast::Stream::onStateChanged(pw_stream_state state, const char* error) {
@@ -154,43 +160,85 @@ void PipeWireCast::Stream::onParamChanged(std::uint32_t id, const spa_pod* param
   pw_stream_update_params(stream, params.data(), params.size());
 }
 
-std::optional<FrameView> PipeWireCast::Stream::pixelsOf(spa_buffer* buffer) const {
-  if (buffer->n_datas < 1 || frameSize.isEmpty()) return std::nullopt;
-  const spa_data& data = buffer->datas[0];
-  if ((data.type != SPA_DATA_MemPtr && data.type != SPA_DATA_MemFd) || !data.data || !data.chunk)
-    return std::nullopt;
-  const spa_chunk& chunk = *data.chunk;
-  if (chunk.size == 0 || (chunk.flags & SPA_CHUNK_FLAG_CORRUPTED)) return std::nullopt;
+PipeWireCast::Stream::Content PipeWireCast::Stream::contentOf(spa_buffer* buffer, FrameView* pixels,
+                                                              QString* why) const {
+  const spa_data* data = buffer->n_datas >= 1 ? &buffer->datas[0] : nullptr;
+  const bool pointer = hasCursor(buffer);
+  if (!data || !data->chunk) {
+    *why = u"a buffer without data"_s;
+    return pointer ? Content::PointerOnly : Content::Unreadable;
+  }
+  const spa_chunk& chunk = *data->chunk;
   const auto* header = static_cast<const spa_meta_header*>(
       spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
-  if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return std::nullopt;
-  if (std::uint64_t(chunk.offset) + chunk.size > data.maxsize) return std::nullopt;
-  const int rowBytes = frameSize.width() * kBytesPerPixel;
-  const int stride = chunk.stride > 0 ? chunk.stride : rowBytes;
-  if (stride < rowBytes) return std::nullopt;
-  // Only the rows that the chunk holds whole.
-  const qsizetype rows =
-      std::min<qsizetype>(frameSize.height(), (qsizetype(chunk.size) - rowBytes) / stride + 1);
-  if (rows < 1) return std::nullopt;
-  return FrameView{static_cast<const unsigned char*>(data.data) + chunk.offset, stride,
-                   QSize(frameSize.width(), int(rows))};
+  // No pixels, and saying so: a move of the pointer alone (mutter sends it with size 0 and,
+  // since 44, flagged corrupted), or a frame the producer failed to draw.
+  if (chunk.size == 0 || (chunk.flags & SPA_CHUNK_FLAG_CORRUPTED) ||
+      (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED))) {
+    *why = u"a buffer of no pixels and no pointer"_s;
+    return pointer ? Content::PointerOnly : Content::Unreadable;
+  }
+  if ((data->type != SPA_DATA_MemPtr && data->type != SPA_DATA_MemFd) || !data->data ||
+      frameSize.isEmpty()) {
+    *why = u"a frame of memory that is not mapped"_s;
+    return Content::Unreadable;
+  }
+  // A memfd may be shorter than the size its producer gives it.
+  const std::uint64_t readable = data->type == SPA_DATA_MemFd
+                                     ? fileBytesFrom(int(data->fd), data->mapoffset, data->maxsize)
+                                     : data->maxsize;
+  const std::optional<FrameView> frame =
+      frameOfChunk({static_cast<const unsigned char*>(data->data), readable, chunk.offset,
+                    chunk.size, chunk.stride},
+                   frameSize);
+  if (!frame) {
+    *why = u"a frame of %1 bytes at %2, %3 a row, in %4 bytes of %5"_s.arg(chunk.size)
+               .arg(chunk.offset)
+               .arg(chunk.stride)
+               .arg(readable)
+               .arg(data->maxsize);
+    return Content::Unreadable;
+  }
+  *pixels = *frame;
+  return Content::Pixels;
+}
+
+bool PipeWireCast::Stream::hasCursor(spa_buffer* buffer) const {
+  const auto* cursor = static_cast<const spa_meta_cursor*>(
+      spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+  return cursor && spa_meta_cursor_is_valid(cursor);
 }
 
 void PipeWireCast::Stream::readCursor(spa_buffer* buffer) {
   const auto* cursor = static_cast<const spa_meta_cursor*>(
       spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
   if (!cursor || !spa_meta_cursor_is_valid(cursor)) return;
-  owner->m_pointer =
-      owner->m_layout.desktopPoint(index, QPoint(cursor->position.x, cursor->position.y));
+  // The pointer lies on the frame, or at most a cursor's size beside it where a producer gives
+  // the image's corner: a position beyond that is no pointer of this desktop's.
+  const QSize frame = frameSize.isEmpty() ? QSize(kLargestFrame, kLargestFrame) : frameSize;
+  const std::int64_t x = cursor->position.x;
+  const std::int64_t y = cursor->position.y;
+  if (x < -kLargestCursor || y < -kLargestCursor || x >= frame.width() + kLargestCursor ||
+      y >= frame.height() + kLargestCursor)
+    return;
+  owner->m_pointer = owner->m_layout.desktopPoint(index, QPoint(int(x), int(y)));
 }
 
 void PipeWireCast::Stream::onProcess() {
   pw_buffer* newest = nullptr;
-  std::optional<FrameView> newestView;
+  FrameView newestView;
+  QString unreadable;
+  bool alive = false;  // a frame or a move of the pointer came
   while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream)) {
     readCursor(buffer->buffer);
-    std::optional<FrameView> pixels = pixelsOf(buffer->buffer);
-    if (!pixels) {
+    FrameView pixels;
+    QString why;
+    const Content content = contentOf(buffer->buffer, &pixels, &why);
+    if (content != Content::Pixels) {
+      if (content == Content::Unreadable)
+        unreadable = why;
+      else
+        alive = true;
       pw_stream_queue_buffer(stream, buffer);
       continue;
     }
@@ -198,11 +246,25 @@ void PipeWireCast::Stream::onProcess() {
     newest = buffer;
     newestView = pixels;
   }
+  if (newest || alive) {
+    unreadableSince.reset();
+  } else if (!unreadable.isEmpty()) {
+    // Frames that keep coming and cannot be read: the stream has failed, though it runs. The
+    // frame held grows old and would be taken for the screen.
+    const auto now = std::chrono::steady_clock::now();
+    if (!unreadableSince) unreadableSince = now;
+    if (now - *unreadableSince >= kUnreadableBound)
+      owner->end(
+          u"stream %1 sent frames that cannot be read for %2 ms: %3"_s.arg(index)
+              .arg(std::chrono::duration_cast<std::chrono::milliseconds>(now - *unreadableSince)
+                       .count())
+              .arg(unreadable));
+  }
   if (!newest) return;
   const bool first = !held;
   if (held) pw_stream_queue_buffer(stream, held);
   held = newest;
-  view = *newestView;
+  view = newestView;
   heldShared = newest->buffer->datas[0].type == SPA_DATA_MemFd;
   ++owner->m_frameSerial;
   if (first) owner->streamFramed();

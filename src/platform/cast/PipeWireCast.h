@@ -4,17 +4,22 @@
 // one before back to the producer as a newer one comes, so that a poll reads the few pixels it
 // needs straight from the shared buffer, under the loop's lock, and no frame is ever copied
 // whole. Buffers that carry only the pointer (no pixels) go back at once. Frames are asked for
-// as BGRx in shared memory (MemFd, or plain memory), at most ten a second.
+// as BGRx in shared memory (MemFd, or plain memory), at most ten a second. Nothing that the
+// producer says of a frame is trusted: only rows that lie whole inside the memory really there
+// (a memfd may be shorter than its declared size) are read, and a stream whose frames keep coming
+// unreadable for kUnreadableBound ends as a stream that stopped.
 //
 // The pointer comes from the cursor metadata that the producer attaches to the buffers: its
 // position in the frame is the pointer's own point (mutter 43: moved to 400,250, it says 400,250;
 // the hotspot only places the cursor's image around it, and reads 0,0 on moves without an image),
-// on the stream where it was seen last.
+// on the stream where it was seen last; a position beyond its frame (by more than a cursor's
+// image) is none.
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +51,8 @@ class PipeWireCast {
   static constexpr int kFramesPerSecond = 10;
   // Cursor images up to this size: the producer attaches no cursor at all to a smaller block.
   static constexpr int kLargestCursor = 384;
+  // A stream whose frames cannot be read for this long has failed: it ends as a stopped one.
+  static constexpr std::chrono::milliseconds kUnreadableBound{1000};
 
   PipeWireCast();
   ~PipeWireCast();
