@@ -566,6 +566,10 @@ You can pick a colour with the desktop&apos;s own colour picker instead.</transl
         <translation>The screen cast stopped: these are the colours of a screenshot.</translation>
     </message>
     <message>
+        <source>桌面的屏幕捕获失败：这里取的是截图的颜色。</source>
+        <translation>The desktop's screen capture failed: these are the colours of a screenshot.</translation>
+    </message>
+    <message>
         <source>Tintora 屏幕取色：抓取指针处的颜色</source>
         <translation>Tintora screen picker: grab the colour under the pointer</translation>
     </message>

@@ -13,12 +13,13 @@
 class QWindow;
 
 enum class LiveFailure {
-  NoCast,     // the desktop offers no screen cast: no portal, or no such interface
-  Cancelled,  // the user cancelled the chooser
-  Refused,    // the portal (or the user) refused
-  NoAnswer,   // no answer within the time allowed, or the portal left
-  NoStream,   // PipeWire could not be reached, or the stream sent no frame in time
-  Stopped,    // the stream or the desktop's session ended while it ran
+  NoCast,         // the desktop offers no screen cast: no portal, or no such interface
+  Cancelled,      // the user cancelled the chooser
+  Refused,        // the portal (or the user) refused
+  NoAnswer,       // no answer within the time allowed, or the portal left
+  NoStream,       // PipeWire could not be reached, or the stream sent no frame in time
+  Stopped,        // the stream or the desktop's session ended while it ran
+  CaptureFailed,  // the desktop's own capture of the screen (KWin's, no stream) failed while it ran
 };
 
 class LiveScreen : public QObject, public Screen {

@@ -208,6 +208,9 @@ QString liveFallbackNotice(LiveFailure failure) {
                                          "屏幕录制没有送来画面：这里取的是截图的颜色。");
     case LiveFailure::Stopped:
       return QCoreApplication::translate("PickerText", "屏幕录制已停止：这里取的是截图的颜色。");
+    case LiveFailure::CaptureFailed:
+      return QCoreApplication::translate("PickerText",
+                                         "桌面的屏幕捕获失败：这里取的是截图的颜色。");
   }
   return {};
 }

@@ -12,7 +12,8 @@
 // CaptureArea answers from the coded still taken as the whole desktop's physical pixels at
 // --scale (KWin's logical area times the scale), or as CaptureWorkspace is told to fail. A run
 // script that reports the pointer (a callDBus with at.x, at.y) is sent the --pointer positions in
-// turn, one each --pointer-every milliseconds, as KWin's script would on each move.
+// turn, one each --pointer-every milliseconds, as KWin's script would on each move. With
+// --capture-size, CaptureArea lies: a magenta picture of that size, whatever the area.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,6 +68,8 @@ struct FakeOptions {
   QList<QPointF> pointer;  // the positions a pointer script reports
   int pointerEveryMs = 100;
   int capturesBeforeFailing = -1;  // CaptureArea fails after this many; never when negative
+  QSize lieSize;                   // CaptureArea answers a picture of this size, all magenta,
+  int lieFrom = 1;                 // from this capture on (1: the first)
 };
 
 // One line a call into the log file, from any thread.
@@ -207,9 +210,13 @@ class FakeKwin : public QDBusVirtualObject {
     const int fd =
         ::fcntl(args[5].value<QDBusUnixFileDescriptor>().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
     const int s = m_options.scale;
-    const QImage picture = codedStill(m_options.size * s)
-                               .copy(QRect(area.topLeft() * s, area.size() * s))
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage picture = codedStill(m_options.size * s)
+                         .copy(QRect(area.topLeft() * s, area.size() * s))
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!m_options.lieSize.isEmpty() && m_captures >= m_options.lieFrom) {
+      picture = QImage(m_options.lieSize, QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Qt::magenta);
+    }
     const QVariantMap results{
         {u"type"_s, u"raw"_s},
         {u"width"_s, quint32(picture.width())},
@@ -381,11 +388,15 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   const QCommandLineOption pointerEvery(u"pointer-every"_s, u"Milliseconds between positions."_s,
                                         u"MS"_s, u"100"_s);
   const QCommandLineOption capturesBefore(u"fail-after"_s, u"CaptureArea fails after N."_s, u"N"_s);
+  const QCommandLineOption lieSize(
+      u"capture-size"_s, u"CaptureArea answers a magenta picture of this size."_s, u"WxH"_s);
+  const QCommandLineOption lieFrom(
+      u"capture-size-from"_s, u"The first capture answered so (1: the first)."_s, u"N"_s, u"1"_s);
   parser.addOptions(
-      {size,       format,        padding,      written,        extra,      hold,
-       noReply,    badReply,      error,        claim,          none,       log,
-       scriptPath, refuseScripts, scriptError,  silentScripts,  client,     scriptingOff,
-       scale,      pointer,       pointerEvery, capturesBefore, scriptDelay});
+      {size,           format,        padding, written,      extra, hold,       noReply,
+       badReply,       error,         claim,   none,         log,   scriptPath, refuseScripts,
+       scriptError,    silentScripts, client,  scriptingOff, scale, pointer,    pointerEvery,
+       capturesBefore, scriptDelay,   lieSize, lieFrom});
   parser.addHelpOption();
   parser.process(app);
 
@@ -433,6 +444,13 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
   options.pointerEveryMs = parser.value(pointerEvery).toInt();
   if (parser.isSet(capturesBefore))
     options.capturesBeforeFailing = parser.value(capturesBefore).toInt();
+  if (parser.isSet(lieSize)) {
+    const QStringList lie = parser.value(lieSize).split(u'x');
+    ok = ok && lie.size() == 2;
+    if (lie.size() == 2) options.lieSize = QSize(lie[0].toInt(), lie[1].toInt());
+    ok = ok && !options.lieSize.isEmpty();
+  }
+  options.lieFrom = parser.value(lieFrom).toInt();
   return ok && options.padding >= 0 && options.extra >= 0;
 }
 

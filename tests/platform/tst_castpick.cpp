@@ -36,6 +36,7 @@ class TestCastPick : public QObject {
   void pickerRunsOverTheStream();
   void stillWhenTheStreamCannotOpen_data();
   void stillWhenTheStreamCannotOpen();
+  void streamStoppingGivesWayToTheStill_data();
   void streamStoppingGivesWayToTheStill();
   void stillOnly();
   void globalKeysReachThePicker();
@@ -178,17 +179,31 @@ void TestCastPick::stillWhenTheStreamCannotOpen() {
   closeThePicker();
 }
 
+// A live screen that stops, or whose capture fails, while the picker runs: the still takes over,
+// and the notice names what failed (KWin's capture is no screen recording).
+void TestCastPick::streamStoppingGivesWayToTheStill_data() {
+  QTest::addColumn<LiveFailure>("failure");
+  QTest::addColumn<QString>("unsaid");
+  QTest::newRow("the stream stops") << LiveFailure::Stopped << QString();
+  QTest::newRow("the desktop's capture fails") << LiveFailure::CaptureFailed << u"屏幕录制"_s;
+}
+
 void TestCastPick::streamStoppingGivesWayToTheStill() {
+  QFETCH(LiveFailure, failure);
+  QFETCH(QString, unsaid);
   pick->start();
   live.answerOpened();
   QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
-  live.answerFailure(LiveFailure::Stopped);
+  live.answerFailure(failure);
   QTRY_VERIFY(shownWindows<ScreenPicker>().isEmpty());
   // Still away: the pick goes on over the still.
   QCOMPARE(ended, 0);
   QVERIFY(!main.isVisible());
   QCOMPARE(portal.offerQueries, 1);
-  QCOMPARE(noticeOverTheStill(portal), liveFallbackNotice(LiveFailure::Stopped));
+  const QString notice = noticeOverTheStill(portal);
+  QCOMPARE(notice, liveFallbackNotice(failure));
+  QVERIFY(!notice.isEmpty());
+  if (!unsaid.isEmpty()) QVERIFY2(!notice.contains(unsaid), qPrintable(notice));
   QCOMPARE((shownInside<StillWindow, ScreenPicker>().size()), 1);
   closeThePicker();
   QCOMPARE(ended, 1);

@@ -3,6 +3,7 @@
 // pointer, and the logical area that covers a physical square, at scales 1, 2 and 1.5.
 
 #include <QTest>
+#include <limits>
 
 #include "platform/kwin/KwinDesktop.h"
 
@@ -17,6 +18,8 @@ class TestKwinDesktop : public QObject {
   void points();
   void captures_data();
   void captures();
+  void captureSizes_data();
+  void captureSizes();
 };
 
 void TestKwinDesktop::desktop_data() {
@@ -52,6 +55,9 @@ void TestKwinDesktop::desktop_data() {
       << QRect(0, 0, 1281, 721) << 1.5 << QSize(1922, 1082);
   QTest::newRow("no screens") << std::vector<ScreenLayout>{} << false << 0.0 << QRect() << 1.0
                               << QSize(0, 0);
+  QTest::newRow("Xwayland, KWin's capture 32768 wide: no screen's scale")
+      << std::vector<ScreenLayout>{{QRect(0, 0, 960, 540), 1}} << true << 32768.0
+      << QRect(0, 0, 960, 540) << 1.0 << QSize(960, 540);
 }
 
 void TestKwinDesktop::desktop() {
@@ -90,6 +96,11 @@ void TestKwinDesktop::points_data() {
       << QRect(-1280, 0, 3200, 1080) << 1.0 << QPointF(-1280, 5) << QPoint(0, 5);
   QTest::newRow("left of the origin, the origin")
       << QRect(-1280, 0, 3200, 1080) << 1.0 << QPointF(0, 0) << QPoint(1280, 0);
+  QTest::newRow("1e300: held on the far edge, not at 0")
+      << hd << 2.0 << QPointF(1e300, 5) << QPoint(3839, 10);
+  QTest::newRow("-1e300") << hd << 1.0 << QPointF(3, -1e300) << QPoint(3, 0);
+  QTest::newRow("NaN") << hd << 1.0 << QPointF(std::numeric_limits<double>::quiet_NaN(), 7)
+                       << QPoint(0, 7);
 }
 
 void TestKwinDesktop::points() {
@@ -133,6 +144,36 @@ void TestKwinDesktop::captures() {
   // The picture of the area at the desktop's scale holds the whole rectangle.
   const QRect picture(QPoint(0, 0), (QSizeF(area.size()) * scale).toSize());
   QVERIFY(picture.contains(QRect(offset, physical.size())));
+}
+
+// The sizes a picture of KWin's may have for an area: at the desktop's scale or a smaller
+// screen's, give or take the edge pixel, never larger, never of another shape.
+void TestKwinDesktop::captureSizes_data() {
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<QSize>("area");  // logical
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("1: the area") << 1.0 << QSize(100, 100) << QSize(100, 100) << true;
+  QTest::newRow("2: twice") << 2.0 << QSize(6, 6) << QSize(12, 12) << true;
+  QTest::newRow("2: a screen at 1 beside") << 2.0 << QSize(6, 6) << QSize(6, 6) << true;
+  QTest::newRow("1.5: rounded up") << 1.5 << QSize(3, 3) << QSize(5, 5) << true;
+  QTest::newRow("1: 4096 x 4096 for 100 x 100")
+      << 1.0 << QSize(100, 100) << QSize(4096, 4096) << false;
+  QTest::newRow("1: 32768 x 3000 for 100 x 100")
+      << 1.0 << QSize(100, 100) << QSize(32768, 3000) << false;
+  QTest::newRow("2: two pixels too wide") << 2.0 << QSize(6, 6) << QSize(14, 12) << false;
+  QTest::newRow("2: of another shape") << 2.0 << QSize(6, 6) << QSize(12, 6) << false;
+  QTest::newRow("1: one pixel for 100 x 100") << 1.0 << QSize(100, 100) << QSize(1, 1) << false;
+}
+
+void TestKwinDesktop::captureSizes() {
+  QFETCH(double, scale);
+  QFETCH(QSize, area);
+  QFETCH(QSize, picture);
+  QFETCH(bool, taken);
+  QCOMPARE(isCaptureOf(KwinDesktop{QRect(0, 0, 1920, 1080), scale}, QRect(QPoint(10, 20), area),
+                       picture),
+           taken);
 }
 
 QTEST_GUILESS_MAIN(TestKwinDesktop)

@@ -58,6 +58,8 @@ class TestKwinLiveScreen : public QObject {
   void failures();
   void restingPointerSparesCaptures();
   void stopsWhenCapturesFail();
+  void capturesOfAnotherSize_data();
+  void capturesOfAnotherSize();
   void otherSendersIgnored();
   void keysFromTheWindows();
 
@@ -130,6 +132,11 @@ void TestKwinLiveScreen::readsTheDesktop_data() {
                             << QRect(26, 17, 11, 11);
   QTest::newRow("Xwayland at scale 2")
       << 2 << true << QPointF(19, 11) << QPoint(38, 22) << QRect(33, 17, 11, 11);
+  // Beyond int's range, held on the desktop's edge before it becomes an int.
+  QTest::newRow("a pointer at 1e300, 1e300")
+      << 1 << false << QPointF(1e300, 1e300) << QPoint(39, 29) << QRect(34, 24, 11, 11);
+  QTest::newRow("a pointer at 1e300, -1e300")
+      << 2 << false << QPointF(1e300, -1e300) << QPoint(79, 0) << QRect(74, -5, 11, 11);
 }
 
 void TestKwinLiveScreen::readsTheDesktop() {
@@ -331,8 +338,51 @@ void TestKwinLiveScreen::stopsWhenCapturesFail() {
     QVERIFY(screen.grab(QRect(0, 0, 5, 5)).isNull());
   }
   QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);
-  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::Stopped);
+  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::CaptureFailed);
   QVERIFY(!screen.isOpen());
+}
+
+// KWin's pictures of another size than the area asked: the first, which tells the scale through
+// Xwayland, fails the opening; a later one is refused, never scaled into the square, and three
+// in a row fail the screen as failed captures do.
+void TestKwinLiveScreen::capturesOfAnotherSize_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("xwayland");
+  QTest::addColumn<bool>("opens");
+  QTest::newRow("the first, through Xwayland, 32768 wide")
+      << QStringList{u"--capture-size"_s, u"32768x1"_s} << true << false;
+  QTest::newRow("the first, through Xwayland, 2 x 9")
+      << QStringList{u"--capture-size"_s, u"2x9"_s} << true << false;
+  QTest::newRow("the first, 64 x 64 for one pixel at scale 1")
+      << QStringList{u"--capture-size"_s, u"64x64"_s} << false << false;
+  QTest::newRow("a square answered 4096 x 4096")
+      << QStringList{u"--capture-size"_s, u"4096x4096"_s, u"--capture-size-from"_s, u"2"_s} << false
+      << true;
+  QTest::newRow("a square answered 32768 x 30")
+      << QStringList{u"--capture-size"_s, u"32768x30"_s, u"--capture-size-from"_s, u"2"_s} << true
+      << true;
+}
+
+void TestKwinLiveScreen::capturesOfAnotherSize() {
+  QFETCH(QStringList, args);
+  QFETCH(bool, xwayland);
+  QFETCH(bool, opens);
+  QVERIFY(m_bus.startKwin(withPointer(args, {u"5,5"_s})));
+  KwinLiveScreen screen{m_bus.connection()};
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  QCOMPARE(openScreen(screen, 1, xwayland), opens);
+  if (!opens) {
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::NoCast);
+    return;
+  }
+  QCOMPARE(screen.size(), kDesktop);
+  for (int poll = 0; poll < KwinLiveScreen::kMostFailedCaptures; ++poll) {
+    QVERIFY(failed.isEmpty());
+    QVERIFY(screen.grab(QRect(0, 0, 11, 11)).isNull());
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);
+  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::CaptureFailed);
 }
 
 // Only KWin runs the script: a call from any other peer moves nothing.

@@ -18,9 +18,9 @@ KwinDesktop kwinDesktop(const std::vector<ScreenLayout>& screens, bool xwayland,
     largest = std::max(largest, ratio);
   }
   if (xwayland || largest <= 0)
-    desktop.scale = kwinScale && *kwinScale > 0 ? *kwinScale : 1.0;
+    desktop.scale = kwinScale && isScreenScale(*kwinScale) ? *kwinScale : 1.0;
   else
-    desktop.scale = largest;
+    desktop.scale = isScreenScale(largest) ? largest : 1.0;
   return desktop;
 }
 
@@ -32,10 +32,14 @@ QSize physicalSize(const KwinDesktop& desktop) {
 QPoint physicalPoint(const KwinDesktop& desktop, QPointF logical) {
   const QSize size = physicalSize(desktop);
   const QPointF relative = (logical - QPointF(desktop.logical.topLeft())) * desktop.scale;
-  // A hair under a whole number is that number: 1.5 times an odd logical point, say.
-  const auto whole = [](double value) { return int(std::floor(value + 1e-9)); };
-  return QPoint(std::clamp(whole(relative.x()), 0, std::max(0, size.width() - 1)),
-                std::clamp(whole(relative.y()), 0, std::max(0, size.height() - 1)));
+  // A hair under a whole number is that number: 1.5 times an odd logical point, say. Held on the
+  // desktop before it becomes an int, which a double beyond int's range cannot.
+  const auto whole = [](double value, int last) {
+    if (!(value > 0)) return 0;  // NaN too
+    return value >= last ? last : std::min(last, int(std::floor(value + 1e-9)));
+  };
+  return QPoint(whole(relative.x(), std::max(0, size.width() - 1)),
+                whole(relative.y(), std::max(0, size.height() - 1)));
 }
 
 KwinCapture captureFor(const KwinDesktop& desktop, QRect physical) {
@@ -49,4 +53,19 @@ KwinCapture captureFor(const KwinDesktop& desktop, QRect physical) {
                               QSize(std::max(1, right - left), std::max(1, bottom - top)));
   capture.offset = physical.topLeft() - QPoint(qRound(left * scale), qRound(top * scale));
   return capture;
+}
+
+bool isCaptureOf(const KwinDesktop& desktop, QRect logicalArea, QSize picture) {
+  if (logicalArea.isEmpty() || picture.isEmpty()) return false;
+  const double width = logicalArea.width();
+  const double height = logicalArea.height();
+  // No larger than the area at the desktop's scale, nor smaller than at the least scale.
+  if (picture.width() > std::ceil(width * desktop.scale) + 1 ||
+      picture.height() > std::ceil(height * desktop.scale) + 1 ||
+      picture.width() < std::floor(width * kLeastScale) - 1 ||
+      picture.height() < std::floor(height * kLeastScale) - 1)
+    return false;
+  // One scale both ways: width / area's width and height / area's height agree, but for the
+  // pixel that each side may round to.
+  return std::abs(picture.width() * height - picture.height() * width) <= width + height;
 }

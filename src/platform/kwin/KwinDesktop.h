@@ -19,6 +19,15 @@
 #include <optional>
 #include <vector>
 
+// The scales a screen can have, physical pixels per logical one: Qt's own are whole numbers or
+// 120ths of one from the desktop, and no desktop offers a screen beyond these. A scale outside
+// them (KWin's first capture answered 32768 wide, say) is no screen's.
+constexpr double kLeastScale = 0.25;
+constexpr double kMostScale = 8.0;
+[[nodiscard]] constexpr bool isScreenScale(double scale) {
+  return scale >= kLeastScale && scale <= kMostScale;  // false for NaN too
+}
+
 struct ScreenLayout {
   QRect geometry;           // as Qt reports it
   double pixelRatio = 1.0;  // Qt's devicePixelRatio
@@ -36,12 +45,16 @@ struct KwinCapture {
   QPoint offset;
 };
 
-// xwayland: Qt runs through Xwayland. kwinScale: the scale of KWin's capture, where one came.
+// xwayland: Qt runs through Xwayland. kwinScale: the scale of KWin's capture, where one came. A
+// scale that is no screen's counts as 1.
 [[nodiscard]] KwinDesktop kwinDesktop(const std::vector<ScreenLayout>& screens, bool xwayland,
                                       std::optional<double> kwinScale);
 
 [[nodiscard]] QSize physicalSize(const KwinDesktop& desktop);
-// The physical pixel under a logical point, held inside the desktop.
+// The physical pixel under a logical point, held inside the desktop however far (or NaN) it is.
 [[nodiscard]] QPoint physicalPoint(const KwinDesktop& desktop, QPointF logical);
 // The logical area whose picture holds the physical rectangle, which must lie on the desktop.
 [[nodiscard]] KwinCapture captureFor(const KwinDesktop& desktop, QRect physical);
+// Whether KWin's picture of the logical area is that area at one scale up to the desktop's (an
+// area on a screen of a smaller scale comes with fewer pixels), give or take a pixel at its edges.
+[[nodiscard]] bool isCaptureOf(const KwinDesktop& desktop, QRect logicalArea, QSize picture);

@@ -98,8 +98,10 @@ std::optional<ScreenShotCall> areaCall(QRect logical) {
                         {logical.x(), logical.y(), uint(logical.width()), uint(logical.height())});
 }
 
-// The picture that KWin describes in the reply and writes into the pipe, within the bound.
-std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd, QString* why) {
+// The picture that KWin describes in the reply and writes into the pipe, within the bound; a
+// picture of a size that fits does not (a picture of something else) is not read at all.
+std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd,
+                                      const std::function<bool(QSize)>& fits, QString* why) {
   if (reply.signature() != u"a{sv}"_s) {
     *why = u"KWin answered with "_s + reply.signature();
     return std::nullopt;
@@ -107,6 +109,10 @@ std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd, QS
   const auto results = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
   const std::optional<RawLayout> layout = rawLayout(results, desktopStillByteLimit(), why);
   if (!layout) return std::nullopt;
+  if (!fits(layout->size)) {
+    *why = u"a picture of %1 x %2"_s.arg(layout->size.width()).arg(layout->size.height());
+    return std::nullopt;
+  }
   return readRawPicture(readEnd, *layout, KwinLiveScreen::kCaptureTimeout, why);
 }
 
@@ -321,12 +327,23 @@ void KwinLiveScreen::startFirstCapture() {
                   return fail(LiveFailure::NoCast, why);
               }
             }
+            // Through Xwayland its width tells KWin's scale, which must be a screen's; and the
+            // picture is one logical pixel's at the scale.
+            const QRect pixel(m_desktop.logical.topLeft(), QSize(1, 1));
+            const auto desktopOf = [this](QSize picture) {
+              return kwinDesktop(m_screens, m_xwayland, double(picture.width()));
+            };
+            const auto fits = [this, pixel, desktopOf](QSize picture) {
+              return (!m_xwayland || isScreenScale(picture.width())) &&
+                     isCaptureOf(desktopOf(picture), pixel, picture);
+            };
             QString why;
-            const std::optional<QImage> picture = capturedPicture(reply, *pipe, &why);
+            const std::optional<QImage> picture = capturedPicture(reply, *pipe, fits, &why);
             closePipe(pipe.get());
-            if (!picture) return fail(LiveFailure::NoCast, u"KWin's capture: "_s + why);
+            if (!picture)
+              return fail(LiveFailure::NoCast, u"KWin's capture of one logical pixel: "_s + why);
             ++m_captures;
-            m_desktop = kwinDesktop(m_screens, m_xwayland, double(picture->width()));
+            m_desktop = desktopOf(picture->size());
             m_firstCaptured = true;
             qCInfo(lcKwin, "first capture after %lld ms, scale %g", m_opening.elapsed(),
                    m_desktop.scale);
@@ -384,7 +401,11 @@ std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* erro
   const QDBusMessage reply = m_bus.call(call->message, QDBus::Block, int(kCaptureTimeout.count()));
   std::optional<QImage> picture;
   if (reply.type() == QDBusMessage::ReplyMessage) {
-    picture = capturedPicture(reply, call->readEnd, why);
+    // A picture of another size than the area's is of something else.
+    const auto fits = [this, &area](QSize size) {
+      return isCaptureOf(m_desktop, area.logicalArea, size);
+    };
+    picture = capturedPicture(reply, call->readEnd, fits, why);
     *error = picture ? CaptureError::None : CaptureError::Other;
   } else {
     *error = reply.type() == QDBusMessage::ErrorMessage ? errorKind(reply) : CaptureError::Other;
@@ -423,7 +444,8 @@ QImage KwinLiveScreen::grab(QRect area) {
       if (refused || ++m_failedCaptures >= kMostFailedCaptures) {
         // After the picker's poll, which must not lose its screen in the middle.
         QTimer::singleShot(0, this, [this, generation = m_generation, why] {
-          if (generation == m_generation) fail(LiveFailure::Stopped, u"KWin's capture: "_s + why);
+          if (generation == m_generation)
+            fail(LiveFailure::CaptureFailed, u"KWin's capture: "_s + why);
         });
       }
       return {};

@@ -15,8 +15,10 @@
 // Once open, grab() asks KWin for the area and waits for it, at most kCaptureTimeout for the call
 // and as long again for the pixels, so that the picker's poll never hangs on KWin; the area's
 // picture serves pixel() too until the next poll, and the next polls while the pointer rests (for
-// kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail, or KWin leaving the bus
-// (or its name passing to another), fail the screen as Stopped. The script's calls count only
+// kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail (or answer with a picture
+// of another size than the area's) fail the screen as CaptureFailed, KWin leaving the bus (or its
+// name passing to another) as Stopped. The first capture, of one logical pixel, must be a
+// screen's scale (KwinDesktop.h), or the opening fails as NoCast. The script's calls count only
 // from the connection that owns KWin's name (KwinOwner): another peer cannot move the pointer.
 // close(), a failure and the destructor unload the script and remove its file.
 //
