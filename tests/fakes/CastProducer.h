@@ -8,8 +8,11 @@
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <QPoint>
 #include <QSize>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -36,7 +39,9 @@ class CastProducer {
     std::optional<std::int32_t> stride;
   };
 
-  explicit CastProducer(QSize size) : m_size(size) {}
+  // fileBytes: where not negative, the producer makes its own buffers, as a desktop may, each a
+  // memfd of so many bytes whatever size it declares (a frame's).
+  explicit CastProducer(QSize size, qint64 fileBytes = -1) : m_size(size), m_fileBytes(fileBytes) {}
   ~CastProducer() { stop(); }
   CastProducer(const CastProducer&) = delete;
   CastProducer& operator=(const CastProducer&) = delete;
@@ -57,6 +62,14 @@ class CastProducer {
     m_events.param_changed = [](void* data, std::uint32_t id, const spa_pod* param) {
       if (id == SPA_PARAM_Format && param) static_cast<CastProducer*>(data)->agree();
     };
+    if (m_fileBytes >= 0) {
+      m_events.add_buffer = [](void* data, pw_buffer* buffer) {
+        static_cast<CastProducer*>(data)->makeBuffer(buffer);
+      };
+      m_events.remove_buffer = [](void* data, pw_buffer* buffer) {
+        static_cast<CastProducer*>(data)->dropBuffer(buffer);
+      };
+    }
     pw_stream_add_listener(m_stream, &m_listener, &m_events, this);
     std::array<std::uint8_t, 1024> bytes{};
     spa_pod_builder builder{};
@@ -74,7 +87,9 @@ class CastProducer {
         SPA_POD_CHOICE_RANGE_Fraction(&fastest, &slowest, &fastest)));
     const int connected = pw_stream_connect(
         m_stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-        pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1);
+        pw_stream_flags(PW_STREAM_FLAG_DRIVER | (m_fileBytes >= 0 ? PW_STREAM_FLAG_ALLOC_BUFFERS
+                                                                  : PW_STREAM_FLAG_MAP_BUFFERS)),
+        &format, 1);
     return connected >= 0;
   }
 
@@ -108,8 +123,11 @@ class CastProducer {
       const std::uint32_t needed = std::uint32_t(stride * m_size.height());
       if (tag && data.data && data.maxsize >= needed) {
         auto* bytes = static_cast<unsigned char*>(data.data);
-        std::memset(bytes, 0xee, data.maxsize);
-        for (int y = 0; y < m_size.height(); ++y)
+        // Only what the memory holds, which is less than it says for a short memfd.
+        const std::uint32_t writable =
+            m_fileBytes >= 0 ? std::min(data.maxsize, std::uint32_t(m_fileBytes)) : data.maxsize;
+        std::memset(bytes, 0xee, writable);
+        for (int y = 0; y < m_size.height() && std::uint32_t((y + 1) * stride) <= writable; ++y)
           for (int x = 0; x < m_size.width(); ++x) {
             unsigned char* pixel = bytes + y * stride + x * 4;
             pixel[0] = *tag;
@@ -152,6 +170,31 @@ class CastProducer {
     pw_stream_update_params(m_stream, const_cast<const spa_pod**>(params.data()), params.size());
   }
 
+  // A buffer of the producer's own: a memfd of m_fileBytes, said to hold a whole frame.
+  void makeBuffer(pw_buffer* buffer) {
+    spa_data& data = buffer->buffer->datas[0];
+    if (!(data.type & (1u << SPA_DATA_MemFd))) return;
+    const int stride = m_size.width() * 4 + kPadding;
+    data.type = SPA_DATA_MemFd;
+    data.flags = SPA_DATA_FLAG_READWRITE;
+    data.fd = memfd_create("cast-producer", MFD_CLOEXEC);
+    data.mapoffset = 0;
+    data.maxsize = std::uint32_t(stride * m_size.height());
+    data.data = nullptr;
+    if (data.fd < 0 || ftruncate(data.fd, m_fileBytes) != 0) return;
+    void* mapped =
+        mmap(nullptr, size_t(m_fileBytes), PROT_READ | PROT_WRITE, MAP_SHARED, int(data.fd), 0);
+    if (mapped != MAP_FAILED) data.data = mapped;
+  }
+
+  void dropBuffer(pw_buffer* buffer) {
+    spa_data& data = buffer->buffer->datas[0];
+    if (data.data) munmap(data.data, size_t(m_fileBytes));
+    if (data.fd >= 0) ::close(int(data.fd));
+    data.data = nullptr;
+    data.fd = -1;
+  }
+
   static constexpr int cursorMetaSize() {
     return int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + kCursorSize * kCursorSize * 4;
   }
@@ -180,6 +223,7 @@ class CastProducer {
   }
 
   QSize m_size;
+  qint64 m_fileBytes = -1;
   PipeWireClient m_client;
   pw_stream* m_stream = nullptr;
   spa_hook m_listener{};

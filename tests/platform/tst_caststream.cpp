@@ -57,12 +57,13 @@ class TestCastStream : public QObject {
   void producerGoneStopsTheScreen();
   void unreadableFramesStopTheScreen_data();
   void unreadableFramesStopTheScreen();
+  void shortMemfdIsNotRead();
   void pointerBeyondTheFrameRefused_data();
   void pointerBeyondTheFrameRefused();
 
  private:
   // A producer whose node is known.
-  std::unique_ptr<CastProducer> producer(QSize size);
+  std::unique_ptr<CastProducer> producer(QSize size, qint64 fileBytes = -1);
   // Opens screen on the producers' nodes, each at its place, and sends one frame of each.
   bool openOn(CastScreen& screen, const std::vector<std::pair<CastProducer*, QRect>>& streams);
 
@@ -79,8 +80,8 @@ void TestCastStream::initTestCase() {
   qRegisterMetaType<LiveFailure>();
 }
 
-std::unique_ptr<CastProducer> TestCastStream::producer(QSize size) {
-  auto made = std::make_unique<CastProducer>(size);
+std::unique_ptr<CastProducer> TestCastStream::producer(QSize size, qint64 fileBytes) {
+  auto made = std::make_unique<CastProducer>(size, fileBytes);
   if (!made->start()) return nullptr;
   for (int waited = 0; made->node() == SPA_ID_INVALID && waited < kLinkTimeoutMs; waited += 10)
     QTest::qWait(10);
@@ -241,6 +242,28 @@ void TestCastStream::unreadableFramesStopTheScreen() {
   QCOMPARE(failed.size(), 1);
   QCOMPARE(failed.front().front().value<LiveFailure>(), LiveFailure::Stopped);
   QVERIFY(!screen.isOpen());
+}
+
+// A producer that makes its own buffers, each a memfd of 64 KiB said to hold a 1280 x 720 frame:
+// nothing past the file's end is read (SIGBUS), and the stream, none of whose frames can be read,
+// fails as one that sends none.
+void TestCastStream::shortMemfdIsNotRead() {
+  std::unique_ptr<CastProducer> source = producer(QSize(1280, 720), 65536);
+  QVERIFY(source);
+  CastScreen screen(QDBusConnection(u"none"_s), m_folder.filePath(u"token"_s));
+  screen.setFirstFrameTimeout(kFirstFrameTimeout);
+  QSignalSpy opened(&screen, &LiveScreen::opened);
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  screen.openStreams(-1, {{source->node(), QRect(0, 0, 1280, 720)}});
+  for (int waited = 0; failed.isEmpty() && waited < kLinkTimeoutMs; waited += 20) {
+    source->send(1);
+    QTest::qWait(20);
+    // The last rows, past the file's end.
+    if (!opened.isEmpty()) QVERIFY(screen.grab(QRect(1270, 710, 10, 10)).isNull());
+  }
+  QCOMPARE(failed.size(), 1);
+  QCOMPARE(failed.front().front().value<LiveFailure>(), LiveFailure::NoStream);
+  QCOMPARE(opened.size(), 0);
 }
 
 // Cursor positions beyond the frame (by more than a cursor's image) are no pointer's: the last
