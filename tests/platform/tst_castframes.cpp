@@ -174,6 +174,12 @@ void TestCastFrames::layout_data() {
   QTest::newRow("the second left of the first, from the layout's corner")
       << std::vector<QRect>{{0, 0, 1920, 1080}, {-1280, 100, 1280, 720}}
       << std::vector<QRect>{{1280, 0, 1920, 1080}, {0, 100, 1280, 720}} << QSize(3200, 1080);
+  // Counted with, their distance overflows.
+  QTest::newRow("places at -2147483648 and 2147482000, no monitor's: left out")
+      << std::vector<QRect>{{0, 0, 1920, 1080},
+                            {QPoint(-2147483647 - 1, 0), QSize(1280, 720)},
+                            {QPoint(2147482000, 0), QSize(1280, 720)}}
+      << std::vector<QRect>{{0, 0, 1920, 1080}, {}, {}} << QSize(1920, 1080);
 }
 
 void TestCastFrames::layout() {
