@@ -16,6 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int kBytesPerPixel = 4;
 constexpr std::size_t kParamBufferSize = 1024;
 // One held by the reader, the others the desktop's to fill.
 constexpr int kBuffers = 4;
@@ -23,7 +24,7 @@ constexpr int kFewestBuffers = 3;
 
 constexpr std::uint32_t cursorMetaSize(int width, int height) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) +
-         std::uint32_t(width) * std::uint32_t(height) * 4;
+         std::uint32_t(width) * std::uint32_t(height) * kBytesPerPixel;
 }
 
 // What the consumer takes: BGRx (or BGRA, the same bytes), any size, at most ten frames a second.
@@ -171,8 +172,8 @@ PipeWireCast::Stream::Content PipeWireCast::Stream::contentOf(spa_buffer* buffer
   const spa_chunk& chunk = *data->chunk;
   const auto* header = static_cast<const spa_meta_header*>(
       spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
-  // No pixels, and saying so: a move of the pointer alone (mutter sends it with size 0 and,
-  // since 44, flagged corrupted), or a frame the producer failed to draw.
+  // No pixels, and saying so: a move of the pointer alone (mutter sends it with size 0, and
+  // newer ones flag it corrupted), or a frame the producer failed to draw.
   if (chunk.size == 0 || (chunk.flags & SPA_CHUNK_FLAG_CORRUPTED) ||
       (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED))) {
     *why = u"a buffer of no pixels and no pointer"_s;

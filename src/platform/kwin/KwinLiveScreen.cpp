@@ -98,8 +98,8 @@ std::optional<ScreenShotCall> areaCall(QRect logical) {
                         {logical.x(), logical.y(), uint(logical.width()), uint(logical.height())});
 }
 
-// The picture that KWin describes in the reply and writes into the pipe, within the bound; a
-// picture of a size that fits does not (a picture of something else) is not read at all.
+// The picture that KWin describes in the reply and writes into the pipe, within the bound; one
+// whose size does not fit (a picture of something else) is not read at all.
 std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd,
                                       const std::function<bool(QSize)>& fits, QString* why) {
   if (reply.signature() != u"a{sv}"_s) {
