@@ -173,6 +173,24 @@ again shows its main window.
         <source>版权所有 © 2026 Tintora 开发者。本程序按原样提供，不附带任何担保。</source>
         <translation>Copyright © 2026 the Tintora developers. This program is provided as is, without any warranty.</translation>
     </message>
+    <message>
+        <source>找不到帮助文件 %1。已查找以下文件夹：
+%2</source>
+        <translation>The help file %1 was not found. These folders were searched:
+%2</translation>
+    </message>
+    <message>
+        <source>找不到更新说明 %1。已查找以下文件夹：
+%2</source>
+        <translation>The update notes %1 were not found. These folders were searched:
+%2</translation>
+    </message>
+    <message>
+        <source>找不到帮助文件 %1，其中“技术支持”一节说明如何获得帮助。已查找以下文件夹：
+%2</source>
+        <translation>The help file %1, whose section “Support” tells how to get help, was not found. These folders were searched:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>IniFile</name>

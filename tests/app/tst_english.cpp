@@ -8,13 +8,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTranslator>
 
+#include "FakeDialogs.h"
 #include "MainWindowFixture.h"
 #include "NamedControls.h"
 #include "app/CommandLine.h"
+#include "app/HelpCommands.h"
 #include "app/Language.h"
 #include "screen/PickerText.h"
 
@@ -30,6 +33,7 @@ class TestEnglish : public QObject {
   void messagesComeInEnglish();
   void helpOpensTheEnglishFiles_data();
   void helpOpensTheEnglishFiles();
+  void missingHelpIsSaidInEnglish();
   void settingsFileIsTheSame();
 
  private:
@@ -148,18 +152,37 @@ void TestEnglish::helpOpensTheEnglishFiles_data() {
 void TestEnglish::helpOpensTheEnglishFiles() {
   QFETCH(QStringList, present);
   QFETCH(QStringList, opened);
-  MainWindowFixture f;
+  QTemporaryDir beside, installed;
   for (const QString& name : present) {
-    QFile file(f.dir.filePath(name));
+    QFile file(beside.filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
-  const QString previous = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(f.dir.path()));
-  menuItem(*f.form, u"openHelp"_s)->trigger();
-  menuItem(*f.form, u"openUpdateNotes"_s)->trigger();
-  QDir::setCurrent(previous);
-  QCOMPARE(f.shell.opened, (QList<QUrl>{QUrl::fromLocalFile(f.dir.filePath(opened[0])),
-                                        QUrl::fromLocalFile(f.dir.filePath(opened[1]))}));
+  FakeShell shell;
+  FakeMessageBox box;
+  HelpCommands help(shell, box, installed.path(), nullptr, beside.path());
+  help.openHelp();
+  help.openUpdateNotes();
+  help.openSupport();
+  QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(beside.filePath(opened[0])),
+                                      QUrl::fromLocalFile(beside.filePath(opened[1])),
+                                      QUrl::fromLocalFile(beside.filePath(opened[0]))}));
+}
+
+// None found is said in English, with the English file's name and the folders looked in.
+void TestEnglish::missingHelpIsSaidInEnglish() {
+  QTemporaryDir beside, installed;
+  FakeShell shell;
+  FakeMessageBox box;
+  HelpCommands help(shell, box, installed.path(), nullptr, beside.path());
+  help.openHelp();
+  help.openUpdateNotes();
+  QVERIFY(shell.opened.isEmpty());
+  QCOMPARE(
+      box.texts,
+      (QStringList{u"The help file Readme.en.txt was not found. These folders were searched:\n"_s +
+                       beside.path() + u'\n' + installed.path(),
+                   u"The update notes new.en.txt were not found. These folders were searched:\n"_s +
+                       beside.path() + u'\n' + installed.path()}));
 }
 
 // The same bytes as the Chinese run writes (tst_mainwindow's closeWritesSettings): no English
