@@ -653,10 +653,6 @@ You can pick from the screen again; answer the question soon after it appears.</
 <context>
     <name>ScreenPicker</name>
     <message>
-        <source>屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)</source>
-        <translation>Pick from Screen (F2 grab | Esc exit | Alt+S save as text)</translation>
-    </message>
-    <message>
         <source>即时信息</source>
         <translation>Under the Pointer</translation>
     </message>
@@ -671,6 +667,62 @@ You can pick from the screen again; answer the question soon after it appears.</
     <message>
         <source>另存为(&amp;S)...</source>
         <translation>&amp;Save As...</translation>
+    </message>
+    <message>
+        <source>屏幕取色（F2 抓取，Esc 退出）</source>
+        <translation>Pick from Screen (F2 grab, Esc close)</translation>
+    </message>
+    <message>
+        <source>十进制颜色代码</source>
+        <translation>Decimal code</translation>
+    </message>
+    <message>
+        <source>十六进制颜色代码</source>
+        <translation>Hex code</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>X 坐标</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y 坐标</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>放大镜</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>放大倍数</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>抓取的颜色</source>
+        <translation>Grabbed colours</translation>
+    </message>
+    <message>
+        <source>F2 或回车：取色并退出&#x3000;&#x3000;Esc：不取色退出</source>
+        <translation>F2 or Enter: pick and quit    Esc: quit without a colour</translation>
+    </message>
+    <message>
+        <source>屏幕取色（F2 或回车取色）</source>
+        <translation>Pick from Screen (F2 or Enter picks)</translation>
     </message>
 </context>
 <context>

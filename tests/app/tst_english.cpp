@@ -4,6 +4,7 @@
 // help commands open the English files, and setting.ini is written byte for byte as under
 // Chinese.
 
+#include <QAccessible>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
@@ -13,13 +14,18 @@
 #include <QToolBar>
 #include <QTranslator>
 
+#include "AccessibleNames.h"
+#include "ColorFieldsFixture.h"
 #include "FakeDialogs.h"
+#include "FakeScreen.h"
+#include "FakeWindowLayer.h"
 #include "MainWindowFixture.h"
 #include "NamedControls.h"
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
 #include "app/Language.h"
 #include "screen/PickerText.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +41,7 @@ class TestEnglish : public QObject {
   void helpOpensTheEnglishFiles();
   void missingHelpIsSaidInEnglish();
   void settingsFileIsTheSame();
+  void screenPickerReadsInEnglish();
 
  private:
   std::unique_ptr<QTranslator> m_texts;
@@ -196,6 +203,32 @@ void TestEnglish::settingsFileIsTheSame() {
   QCOMPARE(top->text(), u"√Always on &Top"_s);
   f.form->close();
   QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
+}
+
+// The picker's title fits its window and says what its keys do; each control has an English
+// name of its own for a screen reader.
+void TestEnglish::screenPickerReadsInEnglish() {
+  FakeScreen screen;
+  FakeWindowLayer layer;
+  FakeMessageBox box;
+  FakeDialogRunner dialogs;
+  ColorFieldsFixture main;
+  for (const bool once : {false, true}) {
+    ScreenPicker picker(screen, *main.fields, layer, dialogs, box);
+    picker.setPickOnce(once);
+    picker.show();
+    QCOMPARE(picker.windowTitle(), once ? u"Pick from Screen (F2 or Enter picks)"_s
+                                        : u"Pick from Screen (F2 grab, Esc close)"_s);
+    const QStringList faults = accessibleNameFaults(picker);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    const ScreenPickerControls c(picker);
+    QStringList names;
+    for (QWidget* control : QList<QWidget*>{c.decText, c.hexText, c.redText, c.greenText,
+                                            c.blueText, c.xText, c.yText, c.zoom})
+      names << QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{u"Decimal code"_s, u"Hex code"_s, u"Red"_s, u"Green"_s, u"Blue"_s,
+                                 u"X"_s, u"Y"_s, u"Zoom"_s}));
+  }
 }
 
 QTEST_MAIN(TestEnglish)
