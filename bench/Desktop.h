@@ -26,8 +26,9 @@ inline QString Start(XSession& x, QSize size, bool tray, QString& problem) {
 // What the environment of a program started on the display adds (NAME=value). No session bus: the
 // tray icon then takes the XEmbed path, and no bus daemon is started that could outlive the run.
 inline QStringList programEnvironment(const QString& display) {
+  // The texts as written, whose window titles the benchmarks wait for.
   return {u"DISPLAY="_s + display, u"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"_s,
-          u"QT_QPA_PLATFORM=xcb"_s};
+          u"QT_QPA_PLATFORM=xcb"_s, u"LANGUAGE=zh_CN"_s};
 }
 
 }  // namespace desktop

@@ -700,12 +700,11 @@ int main(int argc, char* argv[]) {
   printComparison(pair, runRounds(pair, rounds));
 
   if (pickRounds > 0) {
-    // The picker's title is the Chinese one under the C locale.
+    // The picker's title is the Chinese one, as written.
     Variant main = program;
-    main.environment << u"LC_ALL=C.UTF-8"_s;
-    Variant pick{
-        u"--pick"_s,      program.binary, u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s,
-        main.environment, false,          {u"--pick"_s}};
+    main.environment << u"LC_ALL=C.UTF-8"_s << u"LANGUAGE=zh_CN"_s;
+    Variant pick{u"--pick"_s,      program.binary, u"屏幕取色（F2 或回车取色）"_s,
+                 main.environment, false,          {u"--pick"_s}};
     printLine({});
     const QList<Variant> pickPair = {pick, main};
     printComparison(pickPair, runRounds(pickPair, pickRounds));

@@ -173,6 +173,24 @@ again shows its main window.
         <source>版权所有 © 2026 Tintora 开发者。本程序按原样提供，不附带任何担保。</source>
         <translation>Copyright © 2026 the Tintora developers. This program is provided as is, without any warranty.</translation>
     </message>
+    <message>
+        <source>找不到帮助文件 %1。已查找以下文件夹：
+%2</source>
+        <translation>The help file %1 was not found. These folders were searched:
+%2</translation>
+    </message>
+    <message>
+        <source>找不到更新说明 %1。已查找以下文件夹：
+%2</source>
+        <translation>The update notes %1 were not found. These folders were searched:
+%2</translation>
+    </message>
+    <message>
+        <source>找不到帮助文件 %1，其中“技术支持”一节说明如何获得帮助。已查找以下文件夹：
+%2</source>
+        <translation>The help file %1, whose section “Support” tells how to get help, was not found. These folders were searched:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>IniFile</name>
@@ -639,10 +657,6 @@ You can pick from the screen again; answer the question soon after it appears.</
 <context>
     <name>ScreenPicker</name>
     <message>
-        <source>屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)</source>
-        <translation>Pick from Screen (F2 grab | Esc exit | Alt+S save as text)</translation>
-    </message>
-    <message>
         <source>即时信息</source>
         <translation>Under the Pointer</translation>
     </message>
@@ -657,6 +671,62 @@ You can pick from the screen again; answer the question soon after it appears.</
     <message>
         <source>另存为(&amp;S)...</source>
         <translation>&amp;Save As...</translation>
+    </message>
+    <message>
+        <source>屏幕取色（F2 抓取，Esc 退出）</source>
+        <translation>Pick from Screen (F2 grab, Esc close)</translation>
+    </message>
+    <message>
+        <source>十进制颜色代码</source>
+        <translation>Decimal code</translation>
+    </message>
+    <message>
+        <source>十六进制颜色代码</source>
+        <translation>Hex code</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>X 坐标</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y 坐标</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>放大镜</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>放大倍数</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>抓取的颜色</source>
+        <translation>Grabbed colours</translation>
+    </message>
+    <message>
+        <source>F2 或回车：取色并退出&#x3000;&#x3000;Esc：不取色退出</source>
+        <translation>F2 or Enter: pick and quit    Esc: quit without a colour</translation>
+    </message>
+    <message>
+        <source>屏幕取色（F2 或回车取色）</source>
+        <translation>Pick from Screen (F2 or Enter picks)</translation>
     </message>
 </context>
 <context>

@@ -11,33 +11,21 @@ namespace {
 // The English translation, which CMake compiles from translations/tintora_en.ts.
 constexpr auto kEnglishTexts = u":/i18n/tintora_en.qm";
 
-// "C", "C.UTF-8", "POSIX", "POSIX.UTF-8", or no locale at all.
-bool isPlainLocale(QStringView locale) {
-  const QStringView name = locale.left(locale.indexOf(u'.'));
-  return name.isEmpty() || name == u"C" || name == u"POSIX";
-}
-
 }  // namespace
 
-TextLanguage textLanguage(const QStringList& languages, QStringView messagesLocale) {
-  if (isPlainLocale(messagesLocale) || languages.isEmpty()) return TextLanguage::Chinese;
+TextLanguage textLanguage(const QStringList& languages) {
   // As gettext does: the first language asked for that the program has; one it lacks (French,
-  // say) passes the choice on to the next.
+  // say) passes the choice on to the next. The C and POSIX locales ask for none ("C"), and so
+  // get English, the language of a terminal without a locale.
   for (const QString& language : languages) {
-    if (language.startsWith(u"zh"_s, Qt::CaseInsensitive) || isPlainLocale(language))
-      return TextLanguage::Chinese;
+    if (language.startsWith(u"zh"_s, Qt::CaseInsensitive)) return TextLanguage::Chinese;
     if (language.startsWith(u"en"_s, Qt::CaseInsensitive)) return TextLanguage::English;
   }
   return TextLanguage::English;
 }
 
 TextLanguage systemTextLanguage() {
-  QString messagesLocale;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    messagesLocale = qEnvironmentVariable(name);
-    if (!messagesLocale.isEmpty()) break;
-  }
-  return textLanguage(QLocale::system().uiLanguages(), messagesLocale);
+  return textLanguage(QLocale::system().uiLanguages());
 }
 
 std::unique_ptr<QTranslator> installTexts(TextLanguage language) {

@@ -1,8 +1,8 @@
 #pragma once
 // The language of the program's texts. They are written in Chinese, which therefore needs no
-// translation; every other language the user may ask for gets the English translation, which is
-// compiled into the program. The user's languages come from the environment (LANGUAGE, then
-// LC_ALL, LC_MESSAGES, LANG) as QLocale::system().uiLanguages() lists them.
+// translation; every other language the user may ask for, and none, gets the English
+// translation, which is compiled into the program. The user's languages come from the environment
+// (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG) as QLocale::system().uiLanguages() lists them.
 
 #include <QStringList>
 #include <QStringView>
@@ -12,11 +12,10 @@ class QTranslator;
 
 enum class TextLanguage { Chinese, English };
 
-// languages: most wanted first, as "zh-CN", "en", "C"; messagesLocale: the locale that LC_ALL,
-// else LC_MESSAGES, else LANG names ("zh_CN.UTF-8", "C", or empty where none is set). The C
-// and POSIX locales keep the texts as written, and, as gettext has it, disregard LANGUAGE; else
-// the first language that is Chinese or English decides.
-[[nodiscard]] TextLanguage textLanguage(const QStringList& languages, QStringView messagesLocale);
+// languages: most wanted first, as "zh-CN", "en", "C" (QLocale::uiLanguages(), which lists
+// LANGUAGE's also under the C locale). The first that is Chinese or English decides; where none
+// is, C and POSIX included, the texts are English.
+[[nodiscard]] TextLanguage textLanguage(const QStringList& languages);
 
 // The same for this process's environment.
 [[nodiscard]] TextLanguage systemTextLanguage();

@@ -1,9 +1,12 @@
 #include "screen/ScreenPicker.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -29,6 +32,21 @@ namespace {
 
 constexpr int kPollIntervalMs = 100;
 
+// The picker is a window of its own to a screen reader, not the filler that a plain QWidget is;
+// over the still, a part of the still's window.
+class PickerAccessible : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+  [[nodiscard]] QAccessible::Role role() const override {
+    return widget()->isWindow() ? QAccessible::Window : QAccessible::Grouping;
+  }
+};
+
+QAccessibleInterface* pickerAccessible(const QString& className, QObject* object) {
+  if (className != u"ScreenPicker" || !object->isWidgetType()) return nullptr;
+  return new PickerAccessible(static_cast<QWidget*>(object));
+}
+
 }  // namespace
 
 ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer,
@@ -38,6 +56,8 @@ ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer&
       m_mainFields(mainFields),
       m_layer(layer),
       m_messageBox(messageBox) {
+  static const bool accessibleAsWindow = (QAccessible::installFactory(pickerAccessible), true);
+  Q_UNUSED(accessibleAsWindow);
   buildControls();
   connect(m_decText, &QLineEdit::textChanged, this, &ScreenPicker::decTextChanged);
   connect(m_pollTimer, &QTimer::timeout, this, &ScreenPicker::poll);
@@ -46,7 +66,7 @@ ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer&
 }
 
 void ScreenPicker::buildControls() {
-  setWindowTitle(tr("屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"));
+  setWindowTitle(tr("屏幕取色（F2 抓取，Esc 退出）"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(px(5505), px(2325));
@@ -57,20 +77,24 @@ void ScreenPicker::buildControls() {
 
   m_infoGroup = new CachedGroupBox(tr("即时信息"), this);
   place(m_infoGroup, 135, 135, 2670, 1635);
+  // In the order of the layout, which is the order of Tab: Dec and Hex, then R, G and B, then X
+  // and Y. Dec holds " 16777215" and Hex "FFFFFFFF" in full.
   const struct {
     TypedLimitEdit*& field;
     const char16_t* name;
     const char16_t* caption;
+    const char* accessibleName;  // untranslated, in the context ScreenPicker
     int left, top, width, captionWidth;
   } fields[] = {
-      {m_decText, u"decText", u"Dec", 450, 320, 915, 330},
-      {m_hexText, u"hexText", u"Hex", 1710, 315, 735, 330},
-      {m_xText, u"xText", u"X", 450, 1080, 465, 330},
-      {m_yText, u"yText", u"Y", 1125, 1080, 465, 195},
-      {m_redText, u"redText", u"R", 450, 675, 465, 330},
-      {m_greenText, u"greenText", u"G", 1125, 675, 465, 195},
-      {m_blueText, u"blueText", u"B ", 1800, 675, 465, 195},
+      {m_decText, u"decText", u"Dec", QT_TR_NOOP("十进制颜色代码"), 450, 320, 1065, 330},
+      {m_hexText, u"hexText", u"Hex", QT_TR_NOOP("十六进制颜色代码"), 1860, 315, 720, 315},
+      {m_redText, u"redText", u"R", QT_TR_NOOP("红"), 450, 675, 465, 330},
+      {m_greenText, u"greenText", u"G", QT_TR_NOOP("绿"), 1125, 675, 465, 195},
+      {m_blueText, u"blueText", u"B ", QT_TR_NOOP("蓝"), 1800, 675, 465, 195},
+      {m_xText, u"xText", u"X", QT_TR_NOOP("X 坐标"), 450, 1080, 465, 330},
+      {m_yText, u"yText", u"Y", QT_TR_NOOP("Y 坐标"), 1125, 1080, 465, 195},
   };
+  QWidget* previous = nullptr;
   for (const auto& f : fields) {
     // The captions sit in the gaps before their fields, which leave room for a small font. A
     // caption reaching over the field before it would be repainted with that field at every poll.
@@ -83,24 +107,33 @@ void ScreenPicker::buildControls() {
     f.field = new TypedLimitEdit(m_infoGroup);
     place(f.field, f.left, f.top, f.width, 270);
     f.field->setObjectName(QString::fromUtf16(f.name));
+    // Its own name, not the group's title that a screen reader would give all seven.
+    f.field->setAccessibleName(tr(f.accessibleName));
+    if (previous) setTabOrder(previous, f.field);
+    previous = f.field;
   }
   m_swatch = new SwatchLabel({}, m_infoGroup);
   place(m_swatch, 1710, 1080, 750, 270);
   m_swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   m_swatch->setObjectName(u"swatch"_s);
+  m_swatch->setAccessibleName(tr("颜色"));
 
   m_magnifier = new ImageBox(this);
   place(m_magnifier, 3060, 225, 1500, 1500);
   m_magnifier->setObjectName(u"magnifier"_s);
+  m_magnifier->setAccessibleName(tr("放大镜"));
   m_zoom = new QSlider(Qt::Vertical, this);
   place(m_zoom, 4590, 225, 495, 1545);
   m_zoom->setRange(1, 5);
   m_zoom->setValue(1);
   m_zoom->setInvertedAppearance(true);  // 1X at the top
+  m_zoom->setInvertedControls(true);    // and Up moves the thumb up, towards it
   m_zoom->setTickPosition(QSlider::TicksRight);
   m_zoom->setPageStep(1);
   m_zoom->setToolTip(tr("调整放大倍数"));
+  m_zoom->setAccessibleName(tr("放大倍数"));
   m_zoom->setObjectName(u"zoom"_s);
+  setTabOrder(previous, m_zoom);
   const int scaleTops[] = {270, 585, 900, 1215, 1530};
   for (int i = 0; i < 5; ++i) {
     auto* mark = new SwatchLabel(u"%1X"_s.arg(i + 1), this);
@@ -112,19 +145,49 @@ void ScreenPicker::buildControls() {
   }
 
   m_grabList = new QComboBox(this);
-  place(m_grabList, 135, 1890, 5235, 300);
+  place(m_grabList, 135, 1890, 3780, 300);
   m_grabList->setEditable(true);
   m_grabList->setInsertPolicy(QComboBox::NoInsert);
   m_grabList->setEditText(tr("抓取信息"));
   m_grabList->setObjectName(u"grabList"_s);
+  // Its field, which has the focus, is what a screen reader names.
+  m_grabList->lineEdit()->setAccessibleName(tr("抓取的颜色"));
+  // The drop-down's keys are its own, as a dialog's are: Esc closes it, not the picker.
+  m_grabList->view()->window()->installEventFilter(this);
+  setTabOrder(m_zoom, m_grabList);
 
-  // Below the client area: never seen, reached through its access key Alt+S.
   m_saveButton = new QPushButton(tr("另存为(&S)..."), this);
-  place(m_saveButton, 450, 2385, 1365, 285);
+  place(m_saveButton, 4005, 1890, 1365, 300);
+  m_saveButton->setObjectName(u"saveButton"_s);
+  setTabOrder(m_grabList, m_saveButton);
+
+  // In a lone pick, in the place of the list and its save, which it has not.
+  m_pickHint = new QLabel(tr("F2 或回车：取色并退出　　Esc：不取色退出"), this);
+  place(m_pickHint, 135, 1890, 5235, 300);
+  m_pickHint->setObjectName(u"pickHint"_s);
+  m_pickHint->hide();
 
   m_pollTimer = new QTimer(this);
   m_pollTimer->setInterval(0);
   m_pollTimer->setObjectName(u"pollTimer"_s);
+}
+
+bool ScreenPicker::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    m_popupOpen = true;
+  } else if (event->type() == QEvent::Hide && m_popupOpen) {
+    m_popupOpen = false;
+    holdKeysDown();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ScreenPicker::holdKeysDown() {
+  // A key down now, or tapped to close the dialog or the drop-down, was theirs; reading it spends
+  // a tap.
+  m_heldFromDialog.clear();
+  for (const Qt::Key key : {kGrabKey, kCloseKey})
+    if (m_screen.isKeyDown(key)) m_heldFromDialog << key;
 }
 
 void ScreenPicker::startPolling() {
@@ -194,9 +257,8 @@ void ScreenPicker::poll() {
     return;
   }
 
-  m_magnifier->setPicture(m_sampleSize > 1 && !square.isNull()
-                              ? outlined(square, sample.translated(-clip.origin))
-                              : square);
+  m_magnifier->setPicture(square.isNull() ? square
+                                          : outlined(square, sample.translated(-clip.origin)));
 }
 
 void ScreenPicker::setSampleSize(int size) {
@@ -213,26 +275,29 @@ QImage ScreenPicker::outlined(const QImage& clip, const QRect& sample) {
                      .convertToFormat(QImage::Format_RGB32);
   const double sx = double(shown.width()) / clip.width();
   const double sy = double(shown.height()) / clip.height();
-  // From the pixel before the sample's first to the one after its last.
-  const QPoint first(int(std::lround(sample.left() * sx)) - 1,
-                     int(std::lround(sample.top() * sy)) - 1);
-  const QPoint last(int(std::lround((sample.right() + 1) * sx)),
-                    int(std::lround((sample.bottom() + 1) * sy)));
-  // Dashes of white and black, three pixels each, seen on any colour; set by hand, as a
-  // painter's set-up alone would cost more than the rest of the poll's drawing.
-  const auto dot = [&shown](int x, int y) {
-    if (shown.rect().contains(x, y))
-      reinterpret_cast<QRgb*>(shown.scanLine(y))[x] =
-          (x + y) / 3 % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  // The first and last magnified pixels of the sample, the one pixel under the pointer alone
+  // included, so that the pixel taken shows over a flat area too.
+  const QPoint first(int(std::lround(sample.left() * sx)), int(std::lround(sample.top() * sy)));
+  const QPoint last(int(std::lround((sample.right() + 1) * sx)) - 1,
+                    int(std::lround((sample.bottom() + 1) * sy)) - 1);
+  // A black ring just outside it and a white one outside that, one of which shows on any
+  // colour; set by hand, as a painter's set-up alone would cost more than the rest of the
+  // poll's drawing.
+  const auto ring = [&shown](QPoint from, QPoint to, QRgb color) {
+    const auto dot = [&shown, color](int x, int y) {
+      if (shown.rect().contains(x, y)) reinterpret_cast<QRgb*>(shown.scanLine(y))[x] = color;
+    };
+    for (int x = from.x(); x <= to.x(); ++x) {
+      dot(x, from.y());
+      dot(x, to.y());
+    }
+    for (int y = from.y() + 1; y < to.y(); ++y) {
+      dot(from.x(), y);
+      dot(to.x(), y);
+    }
   };
-  for (int x = first.x(); x <= last.x(); ++x) {
-    dot(x, first.y());
-    dot(x, last.y());
-  }
-  for (int y = first.y() + 1; y < last.y(); ++y) {
-    dot(first.x(), y);
-    dot(last.x(), y);
-  }
+  ring(first - QPoint(1, 1), last + QPoint(1, 1), qRgb(0, 0, 0));
+  ring(first - QPoint(2, 2), last + QPoint(2, 2), qRgb(255, 255, 255));
   m_lastClip = clip;
   m_lastSample = sample;
   m_lastOutlined = shown;
@@ -241,7 +306,7 @@ QImage ScreenPicker::outlined(const QImage& clip, const QRect& sample) {
 
 bool ScreenPicker::keyCounts(Qt::Key key) {
   const bool down = m_screen.isKeyDown(key);
-  if (m_dialogOpen) return false;
+  if (m_dialogOpen || m_popupOpen) return false;
   if (m_heldFromDialog.contains(key)) {
     if (!down) m_heldFromDialog.removeAll(key);
     return false;
@@ -263,14 +328,12 @@ void ScreenPicker::decTextChanged() {
 void ScreenPicker::saveGrabList() {
   // The polls go on under the dialogs, but their keys are the dialogs': the Esc that cancels
   // Save As must not close the picker and lose the list, now or once the dialog is gone.
-  if (m_dialogOpen) return;
+  // A lone pick has no list to save.
+  if (m_dialogOpen || m_pickOnce) return;
   m_dialogOpen = true;
   const auto keysBack = qScopeGuard([this] {
     m_dialogOpen = false;
-    // A key down now, or tapped to close the dialog, was the dialog's; reading it spends a tap.
-    m_heldFromDialog.clear();
-    for (const Qt::Key key : {kGrabKey, kCloseKey})
-      if (m_screen.isKeyDown(key)) m_heldFromDialog << key;
+    holdKeysDown();
   });
   m_windowDialogs.filter = grabListFilter();
   m_windowDialogs.showSave();
@@ -290,14 +353,21 @@ void ScreenPicker::saveGrabList() {
 void ScreenPicker::setPickOnce(bool once) {
   m_pickOnce = once;
   if (!once) return;
-  auto* pick = new QShortcut(QKeySequence(Qt::Key_Return), this);
-  pick->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(pick, &QShortcut::activated, this, [this] {
-    if (!m_lastColor.isValid()) return;
-    Q_EMIT picked(m_lastColor);
-    m_pollTimer->stop();
-    close();
-  });
+  setWindowTitle(tr("屏幕取色（F2 或回车取色）"));
+  m_grabList->hide();
+  m_saveButton->hide();
+  m_pickHint->show();
+  // Return and the keypad's Enter, which Qt tells apart.
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* pick = new QShortcut(QKeySequence(key), this);
+    pick->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(pick, &QShortcut::activated, this, [this] {
+      if (!m_lastColor.isValid()) return;
+      Q_EMIT picked(m_lastColor);
+      m_pollTimer->stop();
+      close();
+    });
+  }
 }
 
 namespace {

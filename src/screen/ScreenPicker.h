@@ -9,8 +9,8 @@
 // a capture of just the clipped square. The colour is the pixel under the pointer, or with a
 // sample size of 3, 5 or 9 the mean of that square around it, which the magnifier outlines. Every
 // change of decText, typed ones included, hands the colour to the main window through
-// fillFromColorValue, so the hidden main window always holds the last colour hovered. Alt+S
-// (saveButton, below the visible area) saves the numbered grab list, or its colours as a palette.
+// fillFromColorValue, so the hidden main window always holds the last colour hovered. Save As
+// (saveButton, Alt+S) saves the numbered grab list, or its colours as a palette.
 
 #include <QList>
 #include <QWidget>
@@ -25,6 +25,7 @@ class DialogRunner;
 class MessageBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -66,12 +67,15 @@ class ScreenPicker : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
   void decTextChanged();
   void showComponents(std::int32_t colorValue);
   void releaseCaret();
+  // The keys down as a dialog or the grab list's drop-down goes, which were theirs.
+  void holdKeysDown();
   // Whether the key counts at this poll: not while a dialog of the picker's is open, whose keys
   // they are (Esc cancels it), nor afterwards until the key has been seen up once.
   bool keyCounts(Qt::Key key);
@@ -91,6 +95,7 @@ class ScreenPicker : public QWidget {
   QSlider* m_zoom;  // 1 to 5
   QComboBox* m_grabList;
   QPushButton* m_saveButton;
+  QLabel* m_pickHint;  // what the keys do, in a lone pick
   QTimer* m_pollTimer;
   WindowDialogs m_windowDialogs;
 
@@ -107,5 +112,6 @@ class ScreenPicker : public QWidget {
   QRect m_lastSample;
   QImage m_lastOutlined;
   bool m_dialogOpen = false;
+  bool m_popupOpen = false;  // the grab list's drop-down
   QList<Qt::Key> m_heldFromDialog;
 };

@@ -4,19 +4,28 @@
 // help commands open the English files, and setting.ini is written byte for byte as under
 // Chinese.
 
+#include <QAccessible>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTranslator>
 
+#include "AccessibleNames.h"
+#include "ColorFieldsFixture.h"
+#include "FakeDialogs.h"
+#include "FakeScreen.h"
+#include "FakeWindowLayer.h"
 #include "MainWindowFixture.h"
 #include "NamedControls.h"
 #include "app/CommandLine.h"
+#include "app/HelpCommands.h"
 #include "app/Language.h"
 #include "screen/PickerText.h"
+#include "screen/ScreenPicker.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +39,9 @@ class TestEnglish : public QObject {
   void messagesComeInEnglish();
   void helpOpensTheEnglishFiles_data();
   void helpOpensTheEnglishFiles();
+  void missingHelpIsSaidInEnglish();
   void settingsFileIsTheSame();
+  void screenPickerReadsInEnglish();
 
  private:
   std::unique_ptr<QTranslator> m_texts;
@@ -148,18 +159,37 @@ void TestEnglish::helpOpensTheEnglishFiles_data() {
 void TestEnglish::helpOpensTheEnglishFiles() {
   QFETCH(QStringList, present);
   QFETCH(QStringList, opened);
-  MainWindowFixture f;
+  QTemporaryDir beside, installed;
   for (const QString& name : present) {
-    QFile file(f.dir.filePath(name));
+    QFile file(beside.filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
   }
-  const QString previous = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(f.dir.path()));
-  menuItem(*f.form, u"openHelp"_s)->trigger();
-  menuItem(*f.form, u"openUpdateNotes"_s)->trigger();
-  QDir::setCurrent(previous);
-  QCOMPARE(f.shell.opened, (QList<QUrl>{QUrl::fromLocalFile(f.dir.filePath(opened[0])),
-                                        QUrl::fromLocalFile(f.dir.filePath(opened[1]))}));
+  FakeShell shell;
+  FakeMessageBox box;
+  HelpCommands help(shell, box, installed.path(), nullptr, beside.path());
+  help.openHelp();
+  help.openUpdateNotes();
+  help.openSupport();
+  QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(beside.filePath(opened[0])),
+                                      QUrl::fromLocalFile(beside.filePath(opened[1])),
+                                      QUrl::fromLocalFile(beside.filePath(opened[0]))}));
+}
+
+// None found is said in English, with the English file's name and the folders looked in.
+void TestEnglish::missingHelpIsSaidInEnglish() {
+  QTemporaryDir beside, installed;
+  FakeShell shell;
+  FakeMessageBox box;
+  HelpCommands help(shell, box, installed.path(), nullptr, beside.path());
+  help.openHelp();
+  help.openUpdateNotes();
+  QVERIFY(shell.opened.isEmpty());
+  QCOMPARE(
+      box.texts,
+      (QStringList{u"The help file Readme.en.txt was not found. These folders were searched:\n"_s +
+                       beside.path() + u'\n' + installed.path(),
+                   u"The update notes new.en.txt were not found. These folders were searched:\n"_s +
+                       beside.path() + u'\n' + installed.path()}));
 }
 
 // The same bytes as the Chinese run writes (tst_mainwindow's closeWritesSettings): no English
@@ -173,6 +203,32 @@ void TestEnglish::settingsFileIsTheSame() {
   QCOMPARE(top->text(), u"√Always on &Top"_s);
   f.form->close();
   QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
+}
+
+// The picker's title fits its window and says what its keys do; each control has an English
+// name of its own for a screen reader.
+void TestEnglish::screenPickerReadsInEnglish() {
+  FakeScreen screen;
+  FakeWindowLayer layer;
+  FakeMessageBox box;
+  FakeDialogRunner dialogs;
+  ColorFieldsFixture main;
+  for (const bool once : {false, true}) {
+    ScreenPicker picker(screen, *main.fields, layer, dialogs, box);
+    picker.setPickOnce(once);
+    picker.show();
+    QCOMPARE(picker.windowTitle(), once ? u"Pick from Screen (F2 or Enter picks)"_s
+                                        : u"Pick from Screen (F2 grab, Esc close)"_s);
+    const QStringList faults = accessibleNameFaults(picker);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    const ScreenPickerControls c(picker);
+    QStringList names;
+    for (QWidget* control : QList<QWidget*>{c.decText, c.hexText, c.redText, c.greenText,
+                                            c.blueText, c.xText, c.yText, c.zoom})
+      names << QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{u"Decimal code"_s, u"Hex code"_s, u"Red"_s, u"Green"_s, u"Blue"_s,
+                                 u"X"_s, u"Y"_s, u"Zoom"_s}));
+  }
 }
 
 QTEST_MAIN(TestEnglish)

@@ -1,7 +1,8 @@
-// The language of the texts: textLanguage() over the languages as Qt 6.4 lists them for each
+// The language of the texts: textLanguage() over the languages as Qt lists them for each
 // environment (QLocale::system() reads the environment once a process, so the lists are given
 // here as that function returns them), and the program itself started under those environments,
-// answering --help and a usage error in the language they ask for.
+// answering --help and a usage error in the language they ask for: Chinese where the locale or
+// LANGUAGE asks for it, English elsewhere, C and POSIX included.
 
 #include <QProcess>
 #include <QTest>
@@ -21,66 +22,59 @@ class TestLanguage : public QObject {
 
 void TestLanguage::chosenFromLanguages_data() {
   QTest::addColumn<QStringList>("languages");
-  QTest::addColumn<QString>("messagesLocale");
   QTest::addColumn<TextLanguage>("expected");
   const auto chinese = TextLanguage::Chinese;
   const auto english = TextLanguage::English;
-  QTest::newRow("LANG=zh_CN.UTF-8")
-      << QStringList{u"zh-CN"_s, u"zh-Hans-CN"_s, u"zh"_s} << u"zh_CN.UTF-8"_s << chinese;
-  QTest::newRow("LANG=zh_TW.UTF-8")
-      << QStringList{u"zh-TW"_s, u"zh-Hant-TW"_s} << u"zh_TW.UTF-8"_s << chinese;
-  QTest::newRow("LC_ALL=C.UTF-8") << QStringList{u"C"_s} << u"C.UTF-8"_s << chinese;
-  QTest::newRow("LANG=POSIX") << QStringList{u"C"_s} << u"POSIX"_s << chinese;
-  QTest::newRow("no locale set") << QStringList{u"C"_s} << QString() << chinese;
-  QTest::newRow("LANG=en_US.UTF-8")
-      << QStringList{u"en-US"_s, u"en-Latn-US"_s, u"en"_s} << u"en_US.UTF-8"_s << english;
-  QTest::newRow("LANG=de_DE.UTF-8")
-      << QStringList{u"de-DE"_s, u"de-Latn-DE"_s, u"de"_s} << u"de_DE.UTF-8"_s << english;
+  QTest::newRow("LANG=zh_CN.UTF-8") << QStringList{u"zh-CN"_s, u"zh-Hans-CN"_s, u"zh"_s} << chinese;
+  QTest::newRow("LANG=zh_TW.UTF-8") << QStringList{u"zh-TW"_s, u"zh-Hant-TW"_s} << chinese;
+  // C, POSIX, C.UTF-8 and no locale at all are listed alike.
+  QTest::newRow("LANG=C, POSIX, C.UTF-8 or none") << QStringList{u"C"_s} << english;
+  QTest::newRow("LANG=en_US.UTF-8") << QStringList{u"en-US"_s, u"en-Latn-US"_s, u"en"_s} << english;
+  QTest::newRow("LANG=de_DE.UTF-8") << QStringList{u"de-DE"_s, u"de-Latn-DE"_s, u"de"_s} << english;
   QTest::newRow("LANGUAGE=en:zh LANG=zh_CN.UTF-8")
       << QStringList{u"en"_s, u"en-Latn-US"_s, u"en-US"_s, u"zh"_s, u"zh-Hans-CN"_s, u"zh-CN"_s}
-      << u"zh_CN.UTF-8"_s << english;
-  QTest::newRow("LANGUAGE=zh:en LANG=en_US.UTF-8")
-      << QStringList{u"zh"_s, u"zh-Hans-CN"_s, u"zh-CN"_s, u"en"_s, u"en-Latn-US"_s, u"en-US"_s}
-      << u"en_US.UTF-8"_s << chinese;
+      << english;
+  QTest::newRow("LANGUAGE=zh_CN:en LANG=en_US.UTF-8")
+      << QStringList{u"zh-CN"_s, u"zh-Hans-CN"_s, u"zh"_s, u"en"_s, u"en-Latn-US"_s, u"en-US"_s}
+      << chinese;
   // A language without texts of its own passes the choice on, as in gettext.
   QTest::newRow("LANGUAGE=fr:zh LANG=de_DE.UTF-8")
-      << QStringList{u"fr"_s, u"fr-Latn-FR"_s, u"zh"_s, u"zh-Hans-CN"_s, u"de-DE"_s}
-      << u"de_DE.UTF-8"_s << chinese;
+      << QStringList{u"fr"_s, u"fr-Latn-FR"_s, u"zh"_s, u"zh-Hans-CN"_s, u"de-DE"_s} << chinese;
   QTest::newRow("LANGUAGE=fr:en LANG=zh_CN.UTF-8")
-      << QStringList{u"fr"_s, u"fr-Latn-FR"_s, u"en"_s, u"en-US"_s, u"zh-CN"_s} << u"zh_CN.UTF-8"_s
-      << english;
-  // Qt lists LANGUAGE even under C; gettext, and so the program, disregards it there.
-  QTest::newRow("LANGUAGE=en LC_ALL=C.UTF-8")
-      << QStringList{u"en"_s, u"en-Latn-US"_s, u"en-US"_s} << u"C.UTF-8"_s << chinese;
-  QTest::newRow("LC_MESSAGES=en_US.UTF-8 LANG=zh_CN.UTF-8")
-      << QStringList{u"en-US"_s, u"en-Latn-US"_s, u"en"_s} << u"en_US.UTF-8"_s << english;
+      << QStringList{u"fr"_s, u"fr-Latn-FR"_s, u"en"_s, u"en-US"_s, u"zh-CN"_s} << english;
+  QTest::newRow("LANGUAGE=zh LC_ALL=C") << QStringList{u"zh"_s, u"zh-Hans-CN"_s, u"C"_s} << chinese;
 }
 
 void TestLanguage::chosenFromLanguages() {
   QFETCH(QStringList, languages);
-  QFETCH(QString, messagesLocale);
   QFETCH(TextLanguage, expected);
-  QCOMPARE(textLanguage(languages, messagesLocale), expected);
+  QCOMPARE(textLanguage(languages), expected);
 }
 
 void TestLanguage::programAnswersInIt_data() {
   QTest::addColumn<QStringList>("environment");
   QTest::addColumn<bool>("english");
+  QTest::newRow("C") << QStringList{u"LANG=C"_s} << true;
+  QTest::newRow("POSIX") << QStringList{u"LANG=POSIX"_s} << true;
+  QTest::newRow("C.UTF-8") << QStringList{u"LANG=C.UTF-8"_s} << true;
+  QTest::newRow("LC_ALL=C.UTF-8") << QStringList{u"LC_ALL=C.UTF-8"_s} << true;
+  QTest::newRow("no locale") << QStringList{u"PATH=/usr/bin:/bin"_s} << true;
+  QTest::newRow("LANGUAGE=en under C")
+      << QStringList{u"LANGUAGE=en"_s, u"LC_ALL=C.UTF-8"_s} << true;
+  QTest::newRow("LANGUAGE=zh_CN under C")
+      << QStringList{u"LANGUAGE=zh_CN"_s, u"LC_ALL=C.UTF-8"_s} << false;
   QTest::newRow("zh_CN") << QStringList{u"LANG=zh_CN.UTF-8"_s} << false;
   QTest::newRow("zh_TW") << QStringList{u"LANG=zh_TW.UTF-8"_s} << false;
-  QTest::newRow("C.UTF-8") << QStringList{u"LC_ALL=C.UTF-8"_s} << false;
-  QTest::newRow("POSIX") << QStringList{u"LANG=POSIX"_s} << false;
+  QTest::newRow("LANGUAGE=zh_CN:en with en_US")
+      << QStringList{u"LANGUAGE=zh_CN:en"_s, u"LANG=en_US.UTF-8"_s} << false;
   QTest::newRow("en_US") << QStringList{u"LANG=en_US.UTF-8"_s} << true;
   QTest::newRow("de_DE") << QStringList{u"LANG=de_DE.UTF-8"_s} << true;
   QTest::newRow("LC_ALL over LANG")
       << QStringList{u"LC_ALL=de_DE.UTF-8"_s, u"LANG=zh_CN.UTF-8"_s} << true;
   QTest::newRow("LANGUAGE=en:zh") << QStringList{u"LANGUAGE=en:zh"_s, u"LANG=zh_CN.UTF-8"_s}
                                   << true;
-  QTest::newRow("LANGUAGE=zh:en") << QStringList{u"LANGUAGE=zh:en"_s, u"LANG=en_US.UTF-8"_s}
-                                  << false;
   QTest::newRow("LANGUAGE=fr:zh") << QStringList{u"LANGUAGE=fr:zh"_s, u"LANG=de_DE.UTF-8"_s}
                                   << false;
-  QTest::newRow("LANGUAGE under C") << QStringList{u"LANGUAGE=en"_s, u"LC_ALL=C.UTF-8"_s} << false;
 }
 
 void TestLanguage::programAnswersInIt() {

@@ -9,9 +9,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <functional>
 
 #include "ColorToString.h"
 #include "MainWindowFixture.h"
@@ -53,7 +55,8 @@ class TestMainWindow : public QObject {
   void exitFromTray();
   void shortcutsWinOverFocusedField();
   void helpCommands();
-  void helpFilesFallBackToTheInstalledCopy();
+  void helpFileLookup_data();
+  void helpFileLookup();
   void typedLimitHoldsForTypingOnly();
   void scrollBarKeysMoveTheRightWay();
   void toolsStartAsDesigned();
@@ -549,41 +552,57 @@ void TestMainWindow::shortcutsWinOverFocusedField() {
   QCOMPARE(topmost.count(), 1);
 }
 
+// Each key and tray item runs its own command: the same outcome, an opened file or a message, as
+// the help commands built alike give for that command.
 void TestMainWindow::helpCommands() {
   MainWindowFixture f;
   MainWindow& w = *f.form;
-  // The help files are looked for in the current folder, not in the program's.
-  const QString previous = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(f.dir.path()));
-  const QUrl readme = QUrl::fromLocalFile(f.dir.filePath(u"Readme.txt"_s));
-  const QUrl news = QUrl::fromLocalFile(f.dir.filePath(u"new.txt"_s));
-  for (const QUrl& file : {readme, news}) {
-    QFile text(file.toLocalFile());
-    QVERIFY(text.open(QIODevice::WriteOnly));
-  }
+  FakeShell shell;
+  FakeMessageBox box;
+  HelpCommands expected(shell, box, QStringLiteral(TINTORA_HELP_DIR), nullptr);
+  const auto outcome = [](const FakeShell& opener, const FakeMessageBox& messages) {
+    QStringList said;
+    for (const QUrl& file : opener.opened) said << file.toString();
+    return said + messages.texts;
+  };
+  const auto expectedOf = [&](void (HelpCommands::*command)()) {
+    shell.opened.clear();
+    box.texts.clear();
+    (expected.*command)();
+    return outcome(shell, box);
+  };
+  const QStringList help = expectedOf(&HelpCommands::openHelp);
+  const QStringList news = expectedOf(&HelpCommands::openUpdateNotes);
+  const QStringList support = expectedOf(&HelpCommands::openSupport);
+  QVERIFY(news != help && news != support);
   const QString about = u"Tintora\r\n\r\n版本号： 4.0\r\n\r\n"_s;
 
   w.show();
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   f.ui.componentTexts[0]->setFocus();
-  for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8})
-    QTest::keyClick(f.ui.componentTexts[0], key);
-  menuItem(w, u"trayAbout"_s)->trigger();
-  menuItem(w, u"trayHelp"_s)->trigger();
-  menuItem(w, u"traySupport"_s)->trigger();
-  QDir::setCurrent(previous);
-
-  QCOMPARE(f.shell.opened.size(), 5);
-  QCOMPARE(f.shell.opened[0], readme);
-  QCOMPARE(f.shell.opened[1], news);
-  const QUrl support = f.shell.opened[2];
-  QVERIFY(support.isValid() && support.scheme().startsWith(u"http"_s));
-  QCOMPARE(f.shell.opened[3], readme);
-  QCOMPARE(f.shell.opened[4], support);
-
-  QCOMPARE(f.messageBox.texts.size(), 2);
-  for (const QString& text : f.messageBox.texts) {
+  const auto did = [&](const std::function<void()>& command) {
+    f.shell.opened.clear();
+    f.messageBox.texts.clear();
+    command();
+    return outcome(f.shell, f.messageBox);
+  };
+  const auto key = [&](Qt::Key k) {
+    return [&, k] { QTest::keyClick(f.ui.componentTexts[0], k); };
+  };
+  const auto item = [&](const char16_t* name) {
+    return [&, name] { menuItem(w, QString::fromUtf16(name))->trigger(); };
+  };
+  QCOMPARE(did(key(Qt::Key_F5)), help);
+  QCOMPARE(did(key(Qt::Key_F7)), news);
+  QCOMPARE(did(key(Qt::Key_F8)), support);
+  QCOMPARE(did(item(u"trayHelp")), help);
+  QCOMPARE(did(item(u"traySupport")), support);
+  for (const std::function<void()>& command :
+       {std::function<void()>(key(Qt::Key_F6)), std::function<void()>(item(u"trayAbout"))}) {
+    const QStringList shown = did(command);
+    QCOMPARE(shown.size(), 1);
+    const QString& text = shown.first();
     QVERIFY(text.startsWith(about));
     const QStringList lines = text.split(u"\r\n"_s);
     QCOMPARE(lines.size(), 5);
@@ -592,25 +611,74 @@ void TestMainWindow::helpCommands() {
   }
 }
 
-void TestMainWindow::helpFilesFallBackToTheInstalledCopy() {
-  QTemporaryDir current, installed;
-  QFile readme(installed.filePath(u"Readme.txt"_s));
-  QVERIFY(readme.open(QIODevice::WriteOnly));
+// The guides beside the program (a build, a portable copy) come first, then the installed ones;
+// never the current folder's. None found is said, with the folders looked in. Support opens the
+// guide, whose last part it is.
+void TestMainWindow::helpFileLookup_data() {
+  QTest::addColumn<QStringList>("beside");
+  QTest::addColumn<QStringList>("installed");
+  QTest::addColumn<QString>("help");  // "beside/Readme.txt", or "" for a message
+  QTest::addColumn<QString>("news");
+  const QStringList both{u"Readme.txt"_s, u"new.txt"_s};
+  QTest::newRow("beside the program")
+      << both << QStringList() << u"beside/Readme.txt"_s << u"beside/new.txt"_s;
+  QTest::newRow("installed") << QStringList() << both << u"installed/Readme.txt"_s
+                             << u"installed/new.txt"_s;
+  QTest::newRow("beside before installed")
+      << both << both << u"beside/Readme.txt"_s << u"beside/new.txt"_s;
+  QTest::newRow("one of each") << QStringList{u"new.txt"_s} << QStringList{u"Readme.txt"_s}
+                               << u"installed/Readme.txt"_s << u"beside/new.txt"_s;
+  QTest::newRow("none, a folder of that name")
+      << QStringList{u"Readme.txt/"_s} << QStringList() << QString() << QString();
+}
+
+void TestMainWindow::helpFileLookup() {
+  QFETCH(QStringList, beside);
+  QFETCH(QStringList, installed);
+  QFETCH(QString, help);
+  QFETCH(QString, news);
+  QTemporaryDir root;
+  QDir folder(root.path());
+  for (const auto& [where, names] :
+       {std::pair(u"beside"_s, beside), std::pair(u"installed"_s, installed)}) {
+    QVERIFY(folder.mkpath(where));
+    for (const QString& name : names) {
+      if (name.endsWith(u'/')) {
+        QVERIFY(folder.mkpath(where + u'/' + name));
+        continue;
+      }
+      QFile file(folder.filePath(where + u'/' + name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+  }
+  // The current folder holds both, and counts for nothing.
+  for (const char16_t* name : {u"Readme.txt", u"new.txt"}) {
+    QFile file(folder.filePath(QString::fromUtf16(name)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(root.path()));
   FakeShell shell;
   FakeMessageBox box;
-  HelpCommands help(shell, box, installed.path(), nullptr);
-  const QString previous = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(current.path()));
-  help.openHelp();         // only the installed copy exists
-  help.openUpdateNotes();  // neither exists: the current folder's name, which the opener reports
-                           // missing
-  QFile here(current.filePath(u"Readme.txt"_s));
-  QVERIFY(here.open(QIODevice::WriteOnly));
-  help.openHelp();  // the current folder comes first
+  HelpCommands commands(shell, box, folder.filePath(u"installed"_s), nullptr,
+                        folder.filePath(u"beside"_s));
+  commands.openHelp();
+  commands.openUpdateNotes();
+  commands.openSupport();
   QDir::setCurrent(previous);
-  QCOMPARE(shell.opened, (QList<QUrl>{QUrl::fromLocalFile(installed.filePath(u"Readme.txt"_s)),
-                                      QUrl::fromLocalFile(current.filePath(u"new.txt"_s)),
-                                      QUrl::fromLocalFile(current.filePath(u"Readme.txt"_s))}));
+
+  QList<QUrl> opened;
+  for (const QString& file : {help, news, help})
+    if (!file.isEmpty()) opened << QUrl::fromLocalFile(folder.filePath(file));
+  QCOMPARE(shell.opened, opened);
+  const int missing = (help.isEmpty() ? 2 : 0) + (news.isEmpty() ? 1 : 0);
+  QCOMPARE(box.texts.size(), missing);
+  for (const QString& text : box.texts) {
+    QVERIFY2(text.contains(u"找不到"_s), qPrintable(text));
+    QVERIFY2(text.contains(folder.filePath(u"beside"_s)) &&
+                 text.contains(folder.filePath(u"installed"_s)),
+             qPrintable(text));
+  }
 }
 
 // The code fields as the main window sets them: 8 and 6 typed characters.

@@ -323,8 +323,9 @@ void TestEndToEnd::escInTheSaveDialogKeepsTheList() {
   QVERIFY(tintora.waitForExit());
 }
 
-// tintora --pick: the picker alone; F2 prints the colour under the pointer in the asked form and
-// exits 0, Esc exits 1 and prints nothing; no main window, no settings written.
+// tintora --pick: the picker alone; F2, Return or the keypad's Enter prints the colour under the
+// pointer in the asked form and exits 0, Esc exits 1 and prints nothing; no main window, no
+// settings written.
 void TestEndToEnd::pickFromTheCommandLine_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QString>("key");
@@ -333,6 +334,8 @@ void TestEndToEnd::pickFromTheCommandLine_data() {
   QTest::newRow("F2, hex") << QStringList{u"--pick"_s} << u"F2"_s << 0 << "#0CC863\n"_ba;
   QTest::newRow("F2, rgb") << QStringList{u"--pick"_s, u"--format"_s, u"rgb"_s} << u"F2"_s << 0
                            << "rgb(12, 200, 99)\n"_ba;
+  QTest::newRow("Return") << QStringList{u"--pick"_s} << u"Return"_s << 0 << "#0CC863\n"_ba;
+  QTest::newRow("keypad Enter") << QStringList{u"--pick"_s} << u"KP_Enter"_s << 0 << "#0CC863\n"_ba;
   QTest::newRow("Esc") << QStringList{u"--pick"_s} << u"Escape"_s << 1 << QByteArray();
 }
 

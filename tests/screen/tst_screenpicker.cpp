@@ -4,6 +4,8 @@
 // over a still of the desktop, inside the still's window, where it moves out of the pointer's way
 // and reads the still's pixel under the pointer, wherever that is.
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -11,15 +13,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "AccessibleNames.h"
 #include "CodedStill.h"
 #include "ColorFieldsFixture.h"
 #include "ColorToString.h"
@@ -75,6 +82,13 @@ class TestScreenPicker : public QObject {
   void savePalettes_data();
   void savePalettes();
   void keysOfTheSaveDialogAreIts();
+  void escapeClosesTheDropDownOnly();
+  void controlsInViewAndInOrder();
+  void controlsHaveNamesOfTheirOwn();
+  void zoomKeysMoveTheThumbTheirWay_data();
+  void zoomKeysMoveTheThumbTheirWay();
+  void lonePickTakesEnterAndHasNoList_data();
+  void lonePickTakesEnterAndHasNoList();
   void reopeningStartsAfresh();
   void caretHeldAcrossPickers();
   void overTheStill_data();
@@ -117,7 +131,7 @@ void TestScreenPicker::cleanup() {
 
 void TestScreenPicker::opensAndPolls() {
   ScreenPicker* p = open();
-  QCOMPARE(p->windowTitle(), u"屏幕取色(F2抓取|ESC退出|ALT+S保存信息为文本)"_s);
+  QCOMPARE(p->windowTitle(), u"屏幕取色（F2 抓取，Esc 退出）"_s);
   QCOMPARE(f->layer.requests, QList<bool>{true});
   QCOMPARE(ui(p).grabList->currentText(), u"抓取信息"_s);
   QCOMPARE(ui(p).zoom->value(), 1);
@@ -252,14 +266,21 @@ void TestScreenPicker::magnifier() {
   picker->poll();
   QCOMPARE(f->screen.grabs, QList<QRect>{grab});  // only the clip, never the whole desktop
 
-  // Each screen pixel is a sharp block of the magnifier: the red pixel covers whole cells.
+  // Each screen pixel is a sharp block of the magnifier: the red pixel covers whole cells, which
+  // the centre mark rings, two magnifier pixels wide; the screen shows again beyond it.
   const int cell = 100 / grab.width();
   const QPoint red = (QPoint(100, 200) - grab.topLeft()) * cell;
-  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red)), ColorValue(255));
-  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red + QPoint(cell - 1, cell - 1))),
-           ColorValue(255));
-  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red - QPoint(1, 0))), ColorValue(0));
-  QCOMPARE(colorValueOf(ui(picker).magnifier->colorAt(red + QPoint(cell, 0))), ColorValue(0));
+  const ImageBox* shown = ui(picker).magnifier;
+  QCOMPARE(colorValueOf(shown->colorAt(red)), ColorValue(255));
+  QCOMPARE(colorValueOf(shown->colorAt(red + QPoint(cell - 1, cell - 1))), ColorValue(255));
+  QCOMPARE(colorValueOf(shown->colorAt(red - QPoint(1, 0))), ColorValue(0));
+  QCOMPARE(colorValueOf(shown->colorAt(red - QPoint(2, 0))), ColorValue(0xFFFFFF));
+  QCOMPARE(colorValueOf(shown->colorAt(red + QPoint(cell + 1, 0))), ColorValue(0xFFFFFF));
+  f->screen.image.setPixel(100 - 3, 200, qRgb(0, 255, 0));
+  f->screen.image.setPixel(100 + 3, 200, qRgb(0, 0, 255));
+  picker->poll();
+  QCOMPARE(colorValueOf(shown->colorAt(red - QPoint(2 * cell + 1, 0))), ColorValue(0x00FF00));
+  QCOMPARE(colorValueOf(shown->colorAt(red + QPoint(3 * cell, 0))), ColorValue(0xFF0000));
 }
 
 void TestScreenPicker::saveGrabList() {
@@ -395,14 +416,17 @@ void TestScreenPicker::averagedPick() {
 void TestScreenPicker::sampleOutlined_data() {
   QTest::addColumn<int>("size");
   QTest::addColumn<int>("zoom");
-  QTest::newRow("one pixel: no outline") << 1 << 5;
+  QTest::newRow("one pixel at zoom 1") << 1 << 1;
+  QTest::newRow("one pixel at zoom 5") << 1 << 5;
   QTest::newRow("3x3 at zoom 1") << 3 << 1;
   QTest::newRow("3x3 at zoom 5") << 3 << 5;
   QTest::newRow("9x9 at zoom 2") << 9 << 2;
 }
 
-// One magnifier pixel wide, around the sample's magnified pixels, in black and white: the only
-// pixels of the magnifier that are not the screen's grey.
+// Around the sample's magnified pixels (the pixel under the pointer alone for a sample of one),
+// at every zoom: a ring of black just outside them and one of white outside that, one magnifier
+// pixel wide each, so that it shows on any colour. They are the only pixels of the magnifier
+// that are not the screen's grey.
 void TestScreenPicker::sampleOutlined() {
   QFETCH(int, size);
   QFETCH(int, zoom);
@@ -415,23 +439,25 @@ void TestScreenPicker::sampleOutlined() {
   picker->poll();
   const QPoint origin = f->screen.grabs.value(0).topLeft();
   const int reach = size / 2;
-  // The sample's pixels in the clip, at zoom pixels each; the outline lies just outside them.
-  const QPoint first = (QPoint(100, 200) - QPoint(reach, reach) - origin) * zoom - QPoint(1, 1);
-  const QPoint last = (QPoint(100, 200) + QPoint(reach + 1, reach + 1) - origin) * zoom;
+  // The sample's pixels in the clip, at zoom pixels each.
+  const QPoint first = (QPoint(100, 200) - QPoint(reach, reach) - origin) * zoom;
+  const QPoint last =
+      (QPoint(100, 200) + QPoint(reach + 1, reach + 1) - origin) * zoom - QPoint(1, 1);
+  // How many magnifier pixels outside the sample a pixel lies: 0 inside it.
+  const auto outside = [&](int x, int y) {
+    return std::max({first.x() - x, x - last.x(), first.y() - y, y - last.y(), 0});
+  };
   const ImageBox* magnifier = ui(picker).magnifier;
-  int wrong = 0;
-  QSet<int> outline;
+  QStringList wrong;
   for (int y = 0; y < magnifier->height(); ++y)
     for (int x = 0; x < magnifier->width(); ++x) {
-      const bool onIt = size > 1 && x >= first.x() && x <= last.x() && y >= first.y() &&
-                        y <= last.y() &&
-                        (x == first.x() || x == last.x() || y == first.y() || y == last.y());
-      const QColor shown = magnifier->colorAt({x, y});
-      if (onIt) outline << colorValueOf(shown).toInt();
-      wrong += onIt != (shown != QColor(128, 128, 128));
+      const int ring = outside(x, y);
+      const QColor expected = ring == 1   ? QColor(Qt::black)
+                              : ring == 2 ? QColor(Qt::white)
+                                          : QColor(128, 128, 128);
+      if (magnifier->colorAt({x, y}) != expected) wrong << u"(%1, %2)"_s.arg(x).arg(y);
     }
-  QCOMPARE(wrong, 0);
-  if (size > 1) QCOMPARE(outline, (QSet<int>{0, 0xFFFFFF}));
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(u' ')));
 }
 
 namespace {
@@ -546,6 +572,141 @@ void TestScreenPicker::keysOfTheSaveDialogAreIts() {
   QCOMPARE(list->count(), 1);
   f->screen.held = {Qt::Key_Escape};
   picker->poll();
+  QVERIFY(!picker->isVisible());
+}
+
+// Esc with the grab list's drop-down open is the drop-down's: it closes that, and the picker
+// stays with its list, also while the key is still down after the drop-down has gone.
+void TestScreenPicker::escapeClosesTheDropDownOnly() {
+  ScreenPicker* picker = open();
+  f->screen.pointer = {100, 200};
+  f->screen.held = {Qt::Key_F2};
+  picker->poll();
+  f->screen.held.clear();
+  picker->poll();
+  QComboBox* list = ui(picker).grabList;
+  list->showPopup();
+  QTRY_VERIFY(list->view()->isVisible());
+  f->screen.held = {Qt::Key_Escape};  // as the poll reads it, whichever window has the focus
+  picker->poll();
+  QVERIFY(picker->isVisible());
+  QTest::keyClick(list->view(), Qt::Key_Escape);
+  QTRY_VERIFY(!list->view()->isVisible());
+  picker->poll();  // still down
+  QVERIFY(picker->isVisible());
+  QCOMPARE(list->count(), 1);
+  f->screen.held.clear();
+  picker->poll();
+  f->screen.held = {Qt::Key_Escape};
+  picker->poll();
+  QVERIFY(!picker->isVisible());
+}
+
+// Every control lies inside the window, Save As too, and Tab goes through them as they are laid
+// out: row by row, left to right, then the zoom, the list and its save.
+void TestScreenPicker::controlsInViewAndInOrder() {
+  ScreenPicker* picker = open();
+  const ScreenPickerControls c = ui(picker);
+  auto* save = namedChild<QPushButton>(*picker, u"saveButton"_s);
+  const QList<QWidget*> order{c.decText, c.hexText, c.redText, c.greenText, c.blueText,
+                              c.xText,   c.yText,   c.zoom,    c.grabList,  save};
+  for (QWidget* control : order) {
+    const QRect inWindow(control->mapTo(picker, QPoint(0, 0)), control->size());
+    QVERIFY2(picker->rect().contains(inWindow), qPrintable(control->objectName()));
+  }
+  QStringList tabbed;
+  QWidget* at = c.decText;
+  for (qsizetype i = 0; i < order.size(); ++i, at = at->nextInFocusChain()) {
+    while (at->focusPolicy() == Qt::NoFocus || at->focusProxy()) at = at->nextInFocusChain();
+    tabbed << at->objectName();
+  }
+  QStringList laidOut;
+  for (QWidget* control : order) laidOut << control->objectName();
+  QCOMPARE(tabbed, laidOut);
+  // The widest codes of a colour show whole.
+  for (const auto& [field, widest] :
+       {std::pair(c.decText, u" 16777215"_s), std::pair(c.hexText, u"FFFFFF"_s)}) {
+    QStyleOptionFrame frame;
+    frame.initFrom(field);
+    frame.rect = field->rect();
+    frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+    const int room =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &frame, field).width() - 4;
+    QVERIFY2(
+        field->fontMetrics().horizontalAdvance(widest) <= room,
+        qPrintable(u"%1 needs %2 pixels, has %3"_s.arg(
+            field->objectName(), QString::number(field->fontMetrics().horizontalAdvance(widest)),
+            QString::number(room))));
+  }
+}
+
+// A screen reader tells each control by a name of its own and reads its value; the picker is a
+// window, not a filler.
+void TestScreenPicker::controlsHaveNamesOfTheirOwn() {
+  ScreenPicker* picker = open();
+  f->screen.pointer = {100, 200};
+  picker->poll();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(picker);
+  QVERIFY(window);
+  QCOMPARE(window->role(), QAccessible::Window);
+  const QStringList faults = accessibleNameFaults(*picker);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+  QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(ui(picker).zoom);
+  QCOMPARE(zoom->text(QAccessible::Name), u"放大倍数"_s);
+  ui(picker).zoom->setValue(3);
+  QCOMPARE(zoom->valueInterface()->currentValue().toInt(), 3);
+}
+
+// The zoom runs from 1X at the top to 5X at the bottom; Up moves the thumb up, towards 1X.
+void TestScreenPicker::zoomKeysMoveTheThumbTheirWay_data() {
+  QTest::addColumn<Qt::Key>("key");
+  QTest::addColumn<int>("zoom");
+  QTest::newRow("Up") << Qt::Key_Up << 2;
+  QTest::newRow("Down") << Qt::Key_Down << 4;
+  QTest::newRow("Page Up") << Qt::Key_PageUp << 2;
+  QTest::newRow("Page Down") << Qt::Key_PageDown << 4;
+}
+
+void TestScreenPicker::zoomKeysMoveTheThumbTheirWay() {
+  QFETCH(Qt::Key, key);
+  QFETCH(int, zoom);
+  ScreenPicker* picker = open();
+  QSlider* slider = ui(picker).zoom;
+  slider->setValue(3);
+  QTest::keyClick(slider, key);
+  QCOMPARE(slider->value(), zoom);
+}
+
+// tintora --pick: F2, Return or the keypad's Enter picks; there is no grab list to see or save.
+void TestScreenPicker::lonePickTakesEnterAndHasNoList_data() {
+  QTest::addColumn<Qt::Key>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+  QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestScreenPicker::lonePickTakesEnterAndHasNoList() {
+  QFETCH(Qt::Key, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  ScreenPicker* picker = open();
+  picker->setPickOnce(true);
+  QCOMPARE(picker->windowTitle(), u"屏幕取色（F2 或回车取色）"_s);
+  QVERIFY(!ui(picker).grabList->isVisible());
+  QVERIFY(!namedChild<QPushButton>(*picker, u"saveButton"_s)->isVisible());
+  QVERIFY(namedChild<QLabel>(*picker, u"pickHint"_s)->isVisible());
+  const QStringList faults = accessibleNameFaults(*picker);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+  picker->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(picker));
+  f->screen.pointer = {100, 200};
+  picker->poll();
+  QTest::keyClick(picker, Qt::Key_S, Qt::AltModifier);  // no save
+  QVERIFY(f->dialogs.fileRequests.isEmpty());
+  QList<int> picked;
+  connect(picker, &ScreenPicker::picked, this, [&picked](ColorValue c) { picked << c.toInt(); });
+  ui(picker).decText->setFocus();
+  QTest::keyClick(ui(picker).decText, key, modifiers);
+  QCOMPARE(picked, QList<int>{255});
   QVERIFY(!picker->isVisible());
 }
 
