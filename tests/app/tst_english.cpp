@@ -214,7 +214,7 @@ void TestEnglish::screenPickerReadsInEnglish() {
   FakeDialogRunner dialogs;
   ColorFieldsFixture main;
   for (const bool once : {false, true}) {
-    ScreenPicker picker(screen, *main.fields, layer, dialogs, box);
+    ScreenPicker picker(screen, main.color, layer, dialogs, box);
     picker.setPickOnce(once);
     picker.show();
     QCOMPARE(picker.windowTitle(), once ? u"Pick from Screen (F2 or Enter picks)"_s
