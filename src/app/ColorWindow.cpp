@@ -15,24 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Form {
-  const char* caption;
-  QString (*text)(ColorValue);
-};
-
-constexpr Form kForms[] = {
-    {QT_TRANSLATE_NOOP("ColorWindow", "网页数据"), webHexText},
-    {QT_TRANSLATE_NOOP("ColorWindow", "普通数据"), plainHexText},
-    {"CSS rgb()", rgbCommaText},
-    {QT_TRANSLATE_NOOP("ColorWindow", "CSS rgb()（空格）"), rgbSpaceText},
-    {"CSS hsl()", hslText},
-    {"CSS oklch()", oklchText},
-    {"CSS lab()", labText},
-    {"HSV", hsvText},
-    {"CMYK", cmykText},
-    {QT_TRANSLATE_NOOP("ColorWindow", "代码"), prefixedHexText},
-};
-
 QString mark(bool passed) {
   return passed ? u"✔"_s : u"✘"_s;
 }
@@ -69,7 +51,8 @@ ColorWindow::ColorWindow(CurrentColor& color, ColorRecords& records,
             [this, text] { m_records.copyText(text(m_color.value())); });
     m_rows.push_back({value, std::move(text)});
   };
-  for (const Form& form : kForms) addRow(tr(form.caption), form.text);
+  for (const ColorForm& form : colorForms())
+    if (form.windowCaption) addRow(tr(form.windowCaption), form.text);
   addRow(tr("自定义格式"),
          [pattern = std::move(pattern)](ColorValue c) { return templateText(pattern(), c); });
 

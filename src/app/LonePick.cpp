@@ -33,13 +33,8 @@ class HostLayer : public WindowLayer {
 
 QString lonePickText(const QString& format, int red, int green, int blue) {
   const ColorValue color = colorValueOf(red, green, blue);
-  if (format == u"plain") return plainHexText(color);
-  if (format == u"rgb") return rgbCommaText(color);
-  if (format == u"hsl") return hslText(color);
-  if (format == u"oklch") return oklchText(color);
-  if (format == u"lab") return labText(color);
-  if (format == u"code") return prefixedHexText(color);
-  if (format == u"dec") return QString::number(colorCodeOf(color).toInt());
+  for (const ColorForm& form : colorForms())
+    if (form.formatName && format == QStringView(form.formatName)) return form.text(color);
   return webHexText(color);
 }
 
