@@ -37,7 +37,7 @@ double handOverMs(MainWindow& form, int fills) {
   QElapsedTimer clock;
   clock.start();
   for (int i = 0; i < fills; ++i) {
-    form.fields().fillFromColorValue(colorValueOf(i & 0xFF, (i >> 8) & 0xFF, (i * 7) & 0xFF));
+    form.currentColor().fillFromColorValue(colorValueOf(i & 0xFF, (i >> 8) & 0xFF, (i * 7) & 0xFF));
     QCoreApplication::processEvents();
   }
   return msSince(clock) / fills;

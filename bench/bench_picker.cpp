@@ -137,7 +137,7 @@ void print(const char* kind, const QString& name, const Figures& f) {
 // the polls are driven from here, each followed by the events it posted (its repaints).
 Figures measurePicker(Screen& screen, const Services& services, MainWindow& form, Meter& meter,
                       QPoint pointer, int sample) {
-  ScreenPicker picker(screen, form.fields(), services.windowLayer, services.dialogs,
+  ScreenPicker picker(screen, form.currentColor(), services.windowLayer, services.dialogs,
                       services.messageBox);
   picker.setSampleSize(sample);
   picker.show();

@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   if (!services.screen) return 1;
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
   form.show();
-  ScreenPicker picker(*services.screen, form.fields(), services.windowLayer, services.dialogs,
+  ScreenPicker picker(*services.screen, form.currentColor(), services.windowLayer, services.dialogs,
                       services.messageBox);
   picker.show();
   ThreeValueCheckBox* invertCheck = namedChild<ThreeValueCheckBox>(form, u"invertCheck"_s);
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < 2000; ++i) {
     zoom->setValue(i % 5 + 1);
     picker.poll();
-    form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
+    form.currentColor().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
 
@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
   const long ticks = 60L * 60 * 20;
   start = read();
   for (long i = 0; i < ticks; ++i) {
-    form.fields().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
+    form.currentColor().fillFromColorValue(static_cast<ColorValue>((i * 2654435761u) & 0xFFFFFF));
     if (i % 20 == 0) QCoreApplication::processEvents();
   }
   QCoreApplication::processEvents();

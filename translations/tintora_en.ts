@@ -125,6 +125,14 @@ Try &apos;tintora --help&apos; for more information.
         <translation>&apos;--pick&apos; cannot be combined with another way of picking</translation>
     </message>
     <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1（默认）</source>
+        <translation>%1 (the default)</translation>
+    </message>
+    <message>
         <source>用法：tintora [选项]
 精确、快速的桌面取色工具。Tintora 已在运行时，再次启动会显示它的主窗口。
 
@@ -132,8 +140,7 @@ Try &apos;tintora --help&apos; for more information.
   --from-picture   从图片取色
   --pick           只打开屏幕取色器：F2 或回车取色，把颜色打印到标准输出后退出；
                    Esc 退出（退出码 1）。不显示主窗口，不改动 setting.ini
-  --format 格式     --pick 打印的格式：hex（默认）、plain、rgb、hsl、oklch、lab、
-                   code、dec
+  --format 格式     --pick 打印的格式：%1
   -h, --help       显示本帮助并退出
   -v, --version    显示版本并退出
 </source>
@@ -146,8 +153,7 @@ again shows its main window.
   --pick           open the screen picker alone: F2 or Enter picks, prints the
                    colour on standard output and exits; Esc exits (exit status 1).
                    Shows no main window and leaves setting.ini untouched
-  --format FORMAT  the form that --pick prints: hex (the default), plain, rgb,
-                   hsl, oklch, lab, code, dec
+  --format FORMAT  the form that --pick prints: %1
   -h, --help       display this help and exit
   -v, --version    display the version and exit
 </translation>

@@ -5,33 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "color/ColorFields.h"
 #include "color/ColorForms.h"
 #include "color/Contrast.h"
+#include "color/CurrentColor.h"
 #include "color/NamedColors.h"
 #include "records/ColorRecords.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Form {
-  const char* caption;
-  QString (*text)(ColorValue);
-};
-
-constexpr Form kForms[] = {
-    {QT_TRANSLATE_NOOP("ColorWindow", "网页数据"), webHexText},
-    {QT_TRANSLATE_NOOP("ColorWindow", "普通数据"), plainHexText},
-    {"CSS rgb()", rgbCommaText},
-    {QT_TRANSLATE_NOOP("ColorWindow", "CSS rgb()（空格）"), rgbSpaceText},
-    {"CSS hsl()", hslText},
-    {"CSS oklch()", oklchText},
-    {"CSS lab()", labText},
-    {"HSV", hsvText},
-    {"CMYK", cmykText},
-    {QT_TRANSLATE_NOOP("ColorWindow", "代码"), prefixedHexText},
-};
 
 QString mark(bool passed) {
   return passed ? u"✔"_s : u"✘"_s;
@@ -48,9 +30,9 @@ QString contrastText(ColorValue color, ColorValue against) {
 
 }  // namespace
 
-ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
+ColorWindow::ColorWindow(CurrentColor& color, ColorRecords& records,
                          std::function<QString()> pattern, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_fields(fields), m_records(records) {
+    : QWidget(owner, Qt::Window), m_color(color), m_records(records) {
   setWindowTitle(tr("颜色信息"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* grid = new QGridLayout(this);
@@ -66,10 +48,11 @@ ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
     copy->setAutoDefault(false);
     grid->addWidget(copy, row, 2);
     connect(copy, &QPushButton::clicked, this,
-            [this, text] { m_records.copyText(text(m_fields.barColor())); });
+            [this, text] { m_records.copyText(text(m_color.value())); });
     m_rows.push_back({value, std::move(text)});
   };
-  for (const Form& form : kForms) addRow(tr(form.caption), form.text);
+  for (const ColorForm& form : colorForms())
+    if (form.windowCaption) addRow(tr(form.windowCaption), form.text);
   addRow(tr("自定义格式"),
          [pattern = std::move(pattern)](ColorValue c) { return templateText(pattern(), c); });
 
@@ -87,7 +70,7 @@ ColorWindow::ColorWindow(ColorFields& fields, ColorRecords& records,
 
   m_refresh.setSingleShot(true);
   connect(&m_refresh, &QTimer::timeout, this, &ColorWindow::refresh);
-  connect(&m_fields, &ColorFields::componentTextChanged, &m_refresh, qOverload<>(&QTimer::start));
+  connect(&m_color, &CurrentColor::componentTextChanged, &m_refresh, qOverload<>(&QTimer::start));
   refresh();
 }
 
@@ -99,7 +82,7 @@ QStringList ColorWindow::valueTexts() const {
 }
 
 void ColorWindow::refresh() {
-  const ColorValue color = m_fields.barColor();
+  const ColorValue color = m_color.value();
   for (const Row& row : m_rows) {
     row.value->setText(row.text(color));
     row.value->setCursorPosition(0);

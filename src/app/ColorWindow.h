@@ -1,8 +1,8 @@
 #pragma once
 // The colour window of the tools menu: the current colour in every form the program gives, each
 // with a button that copies it; the nearest CSS named colour; and the WCAG contrast against white
-// and against black, with the marks for normal and large text. It follows the main window's
-// colour while it is open and is deleted when closed, so that a closed one costs nothing.
+// and against black, with the marks for normal and large text. It follows the current colour
+// while it is open and is deleted when closed, so that a closed one costs nothing.
 
 #include <QPointer>
 #include <QTimer>
@@ -12,7 +12,7 @@
 
 #include "color/ColorCode.h"
 
-class ColorFields;
+class CurrentColor;
 class ColorRecords;
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ class ColorWindow : public QWidget {
   Q_OBJECT
  public:
   // pattern: the user's copy template as it stands.
-  ColorWindow(ColorFields& fields, ColorRecords& records, std::function<QString()> pattern,
+  ColorWindow(CurrentColor& color, ColorRecords& records, std::function<QString()> pattern,
               QWidget* owner);
 
   // The window's value texts, in their order, for what it shows.
@@ -34,7 +34,7 @@ class ColorWindow : public QWidget {
   };
   void refresh();
 
-  ColorFields& m_fields;
+  CurrentColor& m_color;
   ColorRecords& m_records;
   std::vector<Row> m_rows;
   QLabel* m_nearest;

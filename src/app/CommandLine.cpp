@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "color/ColorForms.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,6 +39,52 @@ constexpr std::array<const char16_t*, 5> kQtFlags{u"reverse", u"sync", u"nograb"
 bool isOneOf(QStringView name, const auto& names) {
   return std::any_of(names.begin(), names.end(),
                      [name](const char16_t* known) { return name == QStringView(known); });
+}
+
+// The columns a text takes on a terminal: two for each wide (East Asian) character.
+int columnsOf(QStringView text) {
+  int columns = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                      (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                      (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                      (u >= 0xFFE0 && u <= 0xFFE6);
+    columns += wide ? 2 : 1;
+  }
+  return columns;
+}
+
+// The --pick formats as the help lists them, from the given column on: each name on the line
+// while it ends within the help's 80 columns, its separator hanging past them if need be; the
+// next lines start under the options' descriptions.
+QString helpFormatList(int column) {
+  constexpr int kWidth = 80;
+  constexpr int kDescriptionColumn = 19;
+  // A mark, and in some languages a blank after it (", ").
+  const QString separator = QCoreApplication::translate("CommandLine", "、");
+  const QString mark = separator.trimmed();
+  const QString gap = separator.mid(mark.size());
+  const QStringList names = pickFormats();
+  QString list;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString name =
+        i == 0 ? QCoreApplication::translate("CommandLine", "%1（默认）").arg(names[i]) : names[i];
+    if (i > 0) {
+      list += mark;
+      column += columnsOf(mark);
+      if (column + columnsOf(gap) + columnsOf(name) > kWidth) {
+        list += u'\n' + QString(kDescriptionColumn, u' ');
+        column = kDescriptionColumn;
+      } else {
+        list += gap;
+        column += columnsOf(gap);
+      }
+    }
+    list += name;
+    column += columnsOf(name);
+  }
+  return list;
 }
 
 CommandLine usage(const QString& error) {
@@ -117,7 +165,8 @@ CommandLine readCommandLine(const QStringList& arguments) {
 }
 
 QString helpText() {
-  return QCoreApplication::translate(
+  // %1 stands at the end of its line: the list of formats fills it and the lines below.
+  QString text = QCoreApplication::translate(
       "CommandLine",
       "用法：tintora [选项]\n"
       "精确、快速的桌面取色工具。Tintora 已在运行时，再次启动会显示它的主窗口。\n"
@@ -126,14 +175,21 @@ QString helpText() {
       "  --from-picture   从图片取色\n"
       "  --pick           只打开屏幕取色器：F2 或回车取色，把颜色打印到标准输出后退出；\n"
       "                   Esc 退出（退出码 1）。不显示主窗口，不改动 setting.ini\n"
-      "  --format 格式     --pick 打印的格式：hex（默认）、plain、rgb、hsl、oklch、lab、\n"
-      "                   code、dec\n"
+      "  --format 格式     --pick 打印的格式：%1\n"
       "  -h, --help       显示本帮助并退出\n"
       "  -v, --version    显示版本并退出\n");
+  const qsizetype at = text.indexOf(u"%1"_s);
+  if (at < 0) return text;
+  const qsizetype lineStart = text.lastIndexOf(u'\n', at) + 1;
+  return text.replace(at, 2,
+                      helpFormatList(columnsOf(QStringView(text).mid(lineStart, at - lineStart))));
 }
 
 QStringList pickFormats() {
-  return {u"hex"_s, u"plain"_s, u"rgb"_s, u"hsl"_s, u"oklch"_s, u"lab"_s, u"code"_s, u"dec"_s};
+  QStringList names;
+  for (const ColorForm& form : colorForms())
+    if (form.formatName) names << QString::fromUtf16(form.formatName);
+  return names;
 }
 
 QString versionText(const QString& version) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "color/ColorFields.h"
 #include "color/ColorForms.h"
+#include "color/CurrentColor.h"
 #include "platform/Services.h"
 #include "platform/WindowLayer.h"
 #include "screen/ScreenPick.h"
@@ -33,28 +33,24 @@ class HostLayer : public WindowLayer {
 
 QString lonePickText(const QString& format, int red, int green, int blue) {
   const ColorValue color = colorValueOf(red, green, blue);
-  if (format == u"plain") return plainHexText(color);
-  if (format == u"rgb") return rgbCommaText(color);
-  if (format == u"hsl") return hslText(color);
-  if (format == u"oklch") return oklchText(color);
-  if (format == u"lab") return labText(color);
-  if (format == u"code") return prefixedHexText(color);
-  if (format == u"dec") return QString::number(colorCodeOf(color).toInt());
+  for (const ColorForm& form : colorForms())
+    if (form.formatName && format == QStringView(form.formatName)) return form.text(color);
   return webHexText(color);
 }
 
 int runLonePick(const Services& real, const QString& format) {
-  // The fields the picker hands its colour to, as the main window's would be; never shown.
+  // The current colour that the picker hands its pick to, as the main window's would be; the
+  // host is never shown.
   QWidget host;
   host.setWindowTitle(u"Tintora"_s);
-  ColorFields fields(ColorFields::makeControls(host), &host);
+  CurrentColor current;
 
   HostLayer layer(real.windowLayer);
   const Services services{
       real.tray,       layer,           real.messageBox,    real.clipboard,
       real.shell,      real.dialogs,    real.screen,        real.portal,
       real.liveScreen, real.globalKeys, real.screenCapture, real.windowPlacement};
-  ScreenPick pick(services, fields, host);
+  ScreenPick pick(services, current, host);
   pick.setPickOnce(true);
   std::optional<ColorValue> taken;
   QObject::connect(&pick, &ScreenPick::picked, [&taken](ColorValue color) { taken = color; });

@@ -12,9 +12,11 @@
 #include "app/Settings.h"
 #include "app/ToolbarButtons.h"
 #include "color/ColorEntry.h"
+#include "color/ColorFields.h"
 #include "color/ColorSample.h"
 #include "color/ColorText.h"
 #include "color/ColorTools.h"
+#include "color/CurrentColor.h"
 #include "color/FieldNumber.h"
 #include "picture/PicturePicker.h"
 #include "platform/Dialogs.h"
@@ -28,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The item's caption tells whether the window is kept on top.
+// The item's caption shows whether the window is kept on top.
 QString topOffText() {
   return MainWindow::tr("屏幕最上层");
 }
@@ -53,20 +55,23 @@ MainWindow::MainWindow(Services services, QString settingsFile, QWidget* parent)
 }
 
 void MainWindow::connectCommands() {
-  m_fields = new ColorFields({m_componentTexts, m_componentBars, m_decimalText, m_hexText, m_swatch,
+  // Where the bars are designed to stand: start-up moves them to 0, which runs the update chain.
+  m_color = new CurrentColor(colorValueOf(1, 1, 1), this);
+  m_fields = new ColorFields(*m_color,
+                             {m_componentTexts, m_componentBars, m_decimalText, m_hexText, m_swatch,
                               m_convertDecimalButton, m_convertHexButton},
                              this);
   new ShortcutYield(*this);
   m_defaultButton = new DefaultButton(*this);
   m_entry = new ColorEntry(*m_fields, *m_defaultButton, m_services.messageBox, this);
-  m_tools =
-      new ColorTools(*m_fields, {m_invertCheck, m_invertedSwatch, m_greyValue, m_webSafeColors},
-                     m_windowDialogs, this);
-  m_records = new ColorRecords(*m_fields, m_services.clipboard, m_services.messageBox,
+  m_tools = new ColorTools(*m_color, m_windowDialogs, this);
+  bindControls(*m_tools, {m_invertCheck, m_invertedSwatch, m_greyValue, m_webSafeColors},
+               *m_fields);
+  m_records = new ColorRecords(*m_color, m_services.clipboard, m_services.messageBox,
                                m_windowDialogs, this);
   m_help = new HelpCommands(m_services.shell, m_services.messageBox,
                             QStringLiteral(TINTORA_HELP_DIR), this);
-  m_screenPick = new ScreenPick(m_services, *m_fields, *this);
+  m_screenPick = new ScreenPick(m_services, *m_color, *this);
   // The main window shows again after a pick, unless it is closing.
   connect(m_screenPick, &ScreenPick::ended, this, [this] {
     if (!m_closed) setShownState(m_lastShownState);
@@ -145,7 +150,7 @@ void MainWindow::setShownState(int state) {
 }
 
 void MainWindow::startUp() {
-  for (ReleaseScrollBar* bar : m_componentBars) bar->setValue(0);
+  for (int i = 0; i < 3; ++i) m_color->setComponent(i, 0);
   m_lastShownState = static_cast<std::int16_t>(shownState() == Minimized ? Normal : shownState());
 
   m_tray.installTrayIcon(windowIcon(), *m_trayMenu, [this] { restoreFromTray(); });
@@ -175,11 +180,11 @@ void MainWindow::startUp() {
   }
   m_screenPick->setStillOnly(m_stillOnly->isChecked());
 
-  m_fields->setComponentTextAt(0, r);
-  m_fields->setComponentTextAt(1, g);
-  m_fields->setComponentTextAt(2, b);
+  m_color->setComponentText(0, r);
+  m_color->setComponentText(1, g);
+  m_color->setComponentText(2, b);
   // Puts back a stored text such as "07" that the chain rewrote as "7" on its way.
-  m_fields->setComponentTextAt(0, r);
+  m_color->setComponentText(0, r);
 
   // The program writes only 0, 1 and 2; anything else found in the file counts as unchecked.
   const std::int32_t invert = roundHalfEven(leadingNumber(opp));
@@ -188,7 +193,8 @@ void MainWindow::startUp() {
   if (top == u"1") {
     if (m_services.windowLayer.canKeepOnTop()) {
       setTopmost(true);
-      m_alwaysOnTop->setText(topOnText());
+      m_onTop = true;
+      showAlwaysOnTop();
     } else {
       // No check mark that would pretend; the choice is kept for a desktop that can act on it.
       m_topKeptForLater = true;
@@ -221,19 +227,17 @@ void MainWindow::saveSettings() {
   // close leaves the old file or the new one, never a mixture.
   QString whyNot;
   QList<std::pair<QString, QString>> values{
-      {setting::kRed, m_fields->componentTextAt(0)},
-      {setting::kGreen, m_fields->componentTextAt(1)},
-      {setting::kBlue, m_fields->componentTextAt(2)},
-      {setting::kInvert, QString::number(m_invertCheck->value())},
-      {setting::kTop,
-       m_alwaysOnTop->text() != topOffText() || m_topKeptForLater ? u"1"_s : u"0"_s}};
+      {setting::kRed, m_color->componentText(0)},
+      {setting::kGreen, m_color->componentText(1)},
+      {setting::kBlue, m_color->componentText(2)},
+      {setting::kInvert, QString::number(m_tools->invertOption())},
+      {setting::kTop, m_onTop || m_topKeptForLater ? u"1"_s : u"0"_s}};
   // The copy template only once the user has one: a file without it keeps its five keys.
   if (m_copyPatternKept) values.append({setting::kCopyTemplate, m_copyPattern});
   if (m_sampleSizeKept) values.append({setting::kSampleSize, QString::number(m_sampleSize)});
   if (m_stillOnlyKept)
     values.append({setting::kStillOnly, m_stillOnly->isChecked() ? u"1"_s : u"0"_s});
-  const QString written = writeSetting(setting::kSection, values, m_settingsFile, &whyNot);
-  if (written == u"1") return;
+  if (writeSetting(setting::kSection, values, m_settingsFile, &whyNot)) return;
   // The old file stays whole; the user hears that the changes are lost. A close from a signal
   // has nobody at the screen to answer a message.
   const QString message = cannotSaveSettingsMessage(m_settingsFile, whyNot);
@@ -280,18 +284,18 @@ void MainWindow::setTopmost(bool on) {
 }
 
 void MainWindow::toggleAlwaysOnTop() {
-  if (!m_services.windowLayer.canKeepOnTop() && m_alwaysOnTop->text() == topOffText()) {
+  if (!m_services.windowLayer.canKeepOnTop() && !m_onTop) {
     // Rather than a check mark that would pretend.
     m_services.messageBox.show(this, tr("当前桌面无法让窗口保持在屏幕最上层！"));
     return;
   }
-  if (m_alwaysOnTop->text() != topOffText()) {
-    setTopmost(false);
-    m_alwaysOnTop->setText(topOffText());
-  } else {
-    setTopmost(true);
-    m_alwaysOnTop->setText(topOnText());
-  }
+  m_onTop = !m_onTop;
+  setTopmost(m_onTop);
+  showAlwaysOnTop();
+}
+
+void MainWindow::showAlwaysOnTop() {
+  m_alwaysOnTop->setText(m_onTop ? topOnText() : topOffText());
 }
 
 void MainWindow::answer(CommandLine::Request request) {
@@ -316,7 +320,7 @@ void MainWindow::exitFromTray() {
 void MainWindow::showColorWindow() {
   if (!m_colorWindow)
     m_colorWindow = new ColorWindow(
-        *m_fields, *m_records, [this] { return m_copyPattern; }, this);
+        *m_color, *m_records, [this] { return m_copyPattern; }, this);
   m_colorWindow->show();
   m_colorWindow->raise();
   m_colorWindow->activateWindow();
@@ -352,10 +356,11 @@ void MainWindow::openPicturePicker() {
     m_picturePicker->close();  // its picture is discarded
     delete m_picturePicker;
   }
-  m_picturePicker = new PicturePicker(*m_fields, m_services.messageBox);
+  m_picturePicker = new PicturePicker(*m_color, m_services.messageBox);
   m_picturePicker->setAttribute(Qt::WA_DeleteOnClose);
   m_picturePicker->setWindowIcon(windowIcon());
-  // Remembered only once it has loaded.
+  // Remembered only once it has loaded; a folder that cannot be kept is only the next dialog's
+  // start.
   if (m_picturePicker->showPicture(m_picturePath, *this))
     writeSetting(setting::kSection, setting::kPicturePath, m_picturePath, m_settingsFile);
   else if (m_picturePicker)  // gone when the program closed while its message showed

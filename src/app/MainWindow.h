@@ -2,17 +2,19 @@
 // The main window: the program's frame and the owner of its lifetime.
 //
 // Its creation composes the controls (MainWindowLayout.cpp), which stay its own, and runs the
-// start-up sequence: the scroll bars reset to 0, the tray icon installed, the saved component texts
-// and options read from setting.ini and written into the component fields, whose update chain
-// (ColorFields) fills the swatch, the decimal and the hexadecimal codes. From then on the colour
-// fields are the program's only record of the current colour, and the parts that read or write it
-// (ColorEntry, ColorTools, ColorRecords, the pickers) go through ColorFields. Commands are menu
-// items; each toolbar button runs the command of one menu item (ToolbarButtons.h). A pick from the
-// screen is a ScreenPick of its own, which hides the window and says when it has ended. Closing
-// the window removes the tray icon, closes the pickers and writes the settings.
+// start-up sequence: the components reset to 0, the tray icon installed, the saved component texts
+// and options read from setting.ini and written into the current colour (CurrentColor), whose
+// update chain fills the swatch, the decimal and the hexadecimal codes. The current colour is the
+// program's only record of it: the colour fields (ColorFields), the colour window and the colour
+// tools show it, and the parts that read or write it (ColorEntry, ColorTools, ColorRecords, the
+// pickers) go through it. Commands are menu items; each toolbar button runs the command of one
+// menu item (ToolbarButtons.h). A pick from the screen is a ScreenPick of its own, which hides the
+// window and says when it has ended. Closing the window removes the tray icon, closes the pickers
+// and writes the settings.
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -20,12 +22,14 @@
 
 #include "app/CommandLine.h"
 #include "app/TrayHook.h"
-#include "color/ColorFields.h"
+#include "color/ColorCode.h"
+#include "color/CurrentColor.h"
 #include "platform/Services.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/WindowDialogs.h"
 
 class ColorEntry;
+class ColorFields;
 class ColorWindow;
 class ColorRecords;
 class ColorTools;
@@ -52,7 +56,7 @@ class MainWindow : public QMainWindow {
   [[nodiscard]] int shownState() const;
   void setShownState(int state);
 
-  [[nodiscard]] ColorFields& fields() { return *m_fields; }
+  [[nodiscard]] CurrentColor& currentColor() { return *m_color; }
 
   // What a start of the program asked for: the window shown in front (from the tray or from
   // minimised), or a pick begun. A pick already running is left alone.
@@ -82,6 +86,8 @@ class MainWindow : public QMainWindow {
   void runCloseSequence();
   void saveSettings();
   void setTopmost(bool on);
+  // The always-on-top item's caption, which shows its state.
+  void showAlwaysOnTop();
   void toggleAlwaysOnTop();
   void openPicturePicker();
   void editCopyTemplate();
@@ -147,7 +153,8 @@ class MainWindow : public QMainWindow {
 
   Services m_services;
   QString m_settingsFile;
-  ColorFields* m_fields = nullptr;
+  CurrentColor* m_color = nullptr;
+  ColorFields* m_fields = nullptr;  // the colour area's view of m_color
   DefaultButton* m_defaultButton = nullptr;
   ColorEntry* m_entry = nullptr;
   ColorTools* m_tools = nullptr;
@@ -158,6 +165,7 @@ class MainWindow : public QMainWindow {
   TrayHook m_tray;
   bool m_closed = false;
   bool m_closingOnSignal = false;
+  bool m_onTop = false;            // kept on top of other windows
   bool m_topKeptForLater = false;  // Top=1 read where nothing can be kept on top
   // The copy menu's computed forms, and the user's own: a template, kept once it was given.
   std::vector<std::pair<QAction*, QString (*)(ColorValue)>> m_copyForms;

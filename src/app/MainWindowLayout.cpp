@@ -233,21 +233,10 @@ void MainWindow::buildMenus() {
   item(m_copyMenu, m_copyPlainHex, "copyPlainHex", tr("普通数据"), Qt::CTRL | Qt::Key_N);
   m_copyMenu->addSeparator();
   // The forms designers and developers paste; each caption shows its form.
-  struct Form {
-    const char* name;
-    const char* caption;
-    QString (*text)(ColorValue);
-  };
-  static constexpr Form kForms[] = {
-      {"copyRgbComma", "CSS rgb(R, G, B)", rgbCommaText},
-      {"copyRgbSpace", "CSS rgb(R G B)", rgbSpaceText},
-      {"copyHsl", "CSS hsl(H S% L%)", hslText},
-      {"copyOklch", "CSS oklch(L% C H)", oklchText},
-      {"copyPrefixedHex", QT_TRANSLATE_NOOP("MainWindow", "代码 0xRRGGBB"), prefixedHexText},
-  };
-  for (const Form& form : kForms) {
+  for (const ColorForm& form : colorForms()) {
+    if (!form.menuItem) continue;
     QAction* action = nullptr;
-    item(m_copyMenu, action, form.name, tr(form.caption), {});
+    item(m_copyMenu, action, form.menuItem, tr(form.menuCaption), {});
     m_copyForms.emplace_back(action, form.text);
   }
   item(m_copyMenu, m_copyTemplate, "copyTemplate", tr("自定义格式"), {});

@@ -35,16 +35,16 @@ QString readSetting(const QString& section, const QString& key, const QString& f
   return readIniValue(file, section, key, kNoSetting, kLongestValueBytes);
 }
 
-QString writeSetting(const QString& section, const QString& key, const QString& value,
-                     const QString& file) {
+bool writeSetting(const QString& section, const QString& key, const QString& value,
+                  const QString& file) {
   QDir().mkpath(QFileInfo(file).absolutePath());  // the configuration folder, on the first write
-  return writeIniValue(file, section, key, value) ? u"1"_s : u"0"_s;
+  return writeIniValue(file, section, key, value);
 }
 
-QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
-                     const QString& file, QString* whyNot) {
+bool writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
+                  const QString& file, QString* whyNot) {
   QDir().mkpath(QFileInfo(file).absolutePath());
-  return writeIniValues(file, section, values, whyNot) ? u"1"_s : u"0"_s;
+  return writeIniValues(file, section, values, whyNot);
 }
 
 QString cannotSaveSettingsMessage(const QString& file, const QString& whyNot) {

@@ -1,7 +1,7 @@
 #pragma once
 // setting.ini, the file in which the main window keeps its state between runs: where it lies, its
 // keys, and access to one value. A missing file, section or key reads as "无相关项". Writes are
-// atomic, and a failed one is silent.
+// atomic, and tell whether they succeeded.
 
 #include <QList>
 #include <QString>
@@ -39,14 +39,15 @@ QString settingsFilePath(const QString& programFolder, const QString& configFold
 // The stored value, cut to 99 bytes in the locale's character set, or "无相关项".
 QString readSetting(const QString& section, const QString& key, const QString& file);
 
-// "1" when the value was written, "0" when not.
-QString writeSetting(const QString& section, const QString& key, const QString& value,
-                     const QString& file);
+// Whether the value was written.
+bool writeSetting(const QString& section, const QString& key, const QString& value,
+                  const QString& file);
 
 // Several values of one section, written in order as one replacement of the file. whyNot, when
-// given, receives the reason for a failure.
-QString writeSetting(const QString& section, const QList<std::pair<QString, QString>>& values,
-                     const QString& file, QString* whyNot = nullptr);
+// given, receives the reason for a failure. Whether they were written.
+[[nodiscard]] bool writeSetting(const QString& section,
+                                const QList<std::pair<QString, QString>>& values,
+                                const QString& file, QString* whyNot = nullptr);
 
 // Whether the value is short enough to be read back whole: values are read to 99 bytes of the
 // locale's character set.

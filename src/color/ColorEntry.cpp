@@ -2,6 +2,7 @@
 
 #include "color/ColorFields.h"
 #include "color/ColorText.h"
+#include "color/CurrentColor.h"
 #include "color/FieldNumber.h"
 #include "platform/Dialogs.h"
 #include "platform/controls/DefaultButton.h"
@@ -38,21 +39,23 @@ void ColorEntry::enterHex() {
 
 void ColorEntry::convertDecimal() {
   const ColorFields::Controls& c = m_fields.m_c;
-  const double d = leadingNumber(c.decimalText->text());
+  CurrentColor& color = m_fields.color();
+  const double d = leadingNumber(color.decimalText());
   if (d < 0 || d > 16777215) {
     m_messageBox.show(m_owner, tr("请输入正确的十进制数据！"));
     return;
   }
-  m_fields.fillFromColorCode(ColorCode(roundHalfEven(d)));
+  color.fillFromColorCode(ColorCode(roundHalfEven(d)));
   m_fields.disableConvertButtons();
   c.convertDecimalButton->setEnabled(true);
-  // Refreshes the hexadecimal field also when the colour did not change and the chain was idle.
-  c.hexText->setText(hexCodeText(leadingNumber(c.decimalText->text())));
+  // Refreshes the hexadecimal code also when the colour did not change and the chain was idle.
+  color.setHexText(hexCodeText(leadingNumber(color.decimalText())));
 }
 
 void ColorEntry::convertHex() {
   const ColorFields::Controls& c = m_fields.m_c;
-  const QString hex = c.hexText->text();
+  CurrentColor& color = m_fields.color();
+  const QString hex = color.hexText();
   if (hex.isEmpty()) return;
   const std::optional<std::int32_t> total = hexDigitsValue(hex);
   if (!total) {
@@ -60,7 +63,7 @@ void ColorEntry::convertHex() {
   } else if (*total > 16777215) {
     m_messageBox.show(m_owner, tr("此数据以超出十六进制颜色范围！"));
   } else {
-    m_fields.fillFromColorCode(ColorCode(*total));
+    color.fillFromColorCode(ColorCode(*total));
     m_fields.disableConvertButtons();
     c.convertHexButton->setEnabled(true);
   }

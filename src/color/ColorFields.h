@@ -1,24 +1,16 @@
 #pragma once
-// The main window's colour area and the update chain that keeps it in step.
-//
-// The current colour has no storage of its own: it is the three component texts, the three
-// scroll bar positions, the decimal and hexadecimal texts and the swatch together. Every way of
-// setting a colour writes the component texts (through fillFromColorCode or fillFromColorValue);
-// the change notifications then run the chain synchronously:
-//
-//   component text i changed -> its bar moves -> the text rewritten, swatch painted, decimal
-//   text recomputed from the three component texts
-//   decimal text changed -> hexadecimal text recomputed
-//
-// There is no other guard against re-entry: the chain ends because its second pass reproduces
-// the values already there, and assigning an unchanged text or position raises nothing.
+// The main window's colour area, a view of the current colour (CurrentColor): the three component
+// texts and scroll bars, the decimal and hexadecimal codes and the swatch show it, and what the
+// user types or drags there goes to it, whose update chain then writes the other parts back. The
+// convert buttons are the typed entry's (ColorEntry).
 
 #include <QObject>
 #include <QPushButton>
 #include <array>
 
-#include "color/ColorCode.h"
 #include "platform/controls/Controls.h"
+
+class CurrentColor;
 
 class ColorFields : public QObject {
   Q_OBJECT
@@ -33,45 +25,22 @@ class ColorFields : public QObject {
     QPushButton* convertHexButton;
   };
 
-  // Plain controls in owner, for fields that no window lays out (a pick from the command line).
+  // Plain controls in owner, for fields that no window lays out.
   static Controls makeControls(QWidget& owner);
 
-  // Connects the chain to the controls, which stay owned by their window.
-  explicit ColorFields(const Controls& controls, QObject* parent = nullptr);
+  // Shows color in the controls, which stay owned by their window, from now on.
+  ColorFields(CurrentColor& color, const Controls& controls, QObject* parent = nullptr);
 
-  // Both write the component texts only, and nothing at all for a negative colour.
-  void fillFromColorCode(ColorCode code);
-  void fillFromColorValue(ColorValue value);
+  [[nodiscard]] CurrentColor& color() { return m_color; }
   void disableConvertButtons();
-
-  // The texts as they stand, valid or not. Components are indexed red 0, green 1, blue 2; a
-  // write runs the update chain as a typed text would.
-  [[nodiscard]] QString componentTextAt(int index) const;
-  void setComponentTextAt(int index, const QString& text);
-  [[nodiscard]] QString decimalText() const;
-  void setDecimalText(const QString& text);
-  [[nodiscard]] QString hexText() const;
-  // The colour the bars stand at, which the swatch shows: whole components whatever the texts
-  // hold while they are typed.
-  [[nodiscard]] ColorValue barColor() const;
-  // Paints the swatch alone; the texts stay as they are.
-  void paintSwatch(const QColor& color);
-  // Empties every text, and leaves the swatch white.
-  void clear();
-
- Q_SIGNALS:
-  // A component text changed, and the update chain has run for it.
-  void componentTextChanged(int index);
 
  private:
   // The typed entry of codes works on the fields themselves: their focus, their buttons.
   friend class ColorEntry;
 
-  void onComponentText(int index);
-  void componentBarChanged(int index);
-  void decimalTextChanged();
   // An empty hexadecimal text has nothing to convert.
   void disableHexButtonIfEmpty();
 
+  CurrentColor& m_color;
   Controls m_c;
 };

@@ -1,5 +1,6 @@
 #include "color/ColorForms.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -228,4 +229,32 @@ QString templateText(QStringView pattern, ColorValue color) {
     ++i;
   }
   return text;
+}
+
+QString decimalNumberText(ColorValue color) {
+  return QString::number(colorCodeOf(color).toInt());
+}
+
+namespace {
+
+constexpr ColorForm kColorForms[] = {
+    {u"hex", nullptr, nullptr, QT_TRANSLATE_NOOP("ColorWindow", "网页数据"), webHexText},
+    {u"plain", nullptr, nullptr, QT_TRANSLATE_NOOP("ColorWindow", "普通数据"), plainHexText},
+    {u"rgb", "copyRgbComma", "CSS rgb(R, G, B)", "CSS rgb()", rgbCommaText},
+    {nullptr, "copyRgbSpace", "CSS rgb(R G B)",
+     QT_TRANSLATE_NOOP("ColorWindow", "CSS rgb()（空格）"), rgbSpaceText},
+    {u"hsl", "copyHsl", "CSS hsl(H S% L%)", "CSS hsl()", hslText},
+    {u"oklch", "copyOklch", "CSS oklch(L% C H)", "CSS oklch()", oklchText},
+    {u"lab", nullptr, nullptr, "CSS lab()", labText},
+    {nullptr, nullptr, nullptr, "HSV", hsvText},
+    {nullptr, nullptr, nullptr, "CMYK", cmykText},
+    {u"code", "copyPrefixedHex", QT_TRANSLATE_NOOP("MainWindow", "代码 0xRRGGBB"),
+     QT_TRANSLATE_NOOP("ColorWindow", "代码"), prefixedHexText},
+    {u"dec", nullptr, nullptr, nullptr, decimalNumberText},
+};
+
+}  // namespace
+
+std::span<const ColorForm> colorForms() {
+  return kColorForms;
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <span>
 
 #include "color/ColorCode.h"
 
@@ -41,6 +42,8 @@ QString prefixedHexText(ColorValue color);
 // "#123456" and "123456": the two hex forms the main window copies, as it writes them.
 QString webHexText(ColorValue color);
 QString plainHexText(ColorValue color);
+// "1193046": the colour code as a decimal number.
+QString decimalNumberText(ColorValue color);
 
 // A form of the user's own, in which placeholders stand for the components:
 //   {r} {g} {b}       decimal, 0 to 255               ("18", "52", "86")
@@ -56,3 +59,17 @@ QString templateText(QStringView pattern, ColorValue color);
 // 20.4, 100, 0.0717; halves of the exact binary value go to even. Written with a full stop
 // whatever the locale; a number that is not finite writes as 0.
 QString decimalsText(double value, int decimals);
+
+// A form of the colour as the program offers it, to copy (the copy menu, the colour window) or to
+// print (tintora --pick --format). Captions are translated where they are shown, in the context
+// named; a null member means that the place does not offer the form.
+struct ColorForm {
+  const char16_t* formatName;  // the --pick --format word
+  const char* menuItem;        // the copy menu item's object name
+  const char* menuCaption;     // its caption there, in context "MainWindow"
+  const char* windowCaption;   // the colour window's caption, in context "ColorWindow"
+  QString (*text)(ColorValue);
+};
+
+// Every form, in the order each place lists its own.
+std::span<const ColorForm> colorForms();

@@ -6,6 +6,7 @@
 
 #include "color/ColorFields.h"
 #include "color/ColorText.h"
+#include "color/CurrentColor.h"
 #include "color/FieldNumber.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/WindowDialogs.h"
@@ -18,49 +19,49 @@ std::uint64_t systemClock() {
   return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-}  // namespace
-
-ColorTools::ColorTools(ColorFields& fields, const Controls& controls, WindowDialogs& dialog,
-                       QObject* parent, Clock clock)
-    : QObject(parent),
-      m_fields(fields),
-      m_c(controls),
-      m_dialog(dialog),
-      m_clock(clock ? std::move(clock) : Clock(systemClock)) {
-  const QString designText = m_c.webSafeColors->currentText();
-  m_c.webSafeColors->addItems(webSafeColorTexts());
-  m_c.webSafeColors->setEditText(designText);
-  connect(m_c.webSafeColors, &QComboBox::activated, this, &ColorTools::applyWebSafeColor);
-  // The inversion follows what it is computed from, so an idle window does no work at all.
-  connect(&m_fields, &ColorFields::componentTextChanged, this, &ColorTools::refreshInversion);
-  connect(m_c.invertCheck, &QCheckBox::toggled, this, &ColorTools::refreshInversion);
+// Runs changed at every change of the box's state, greyed included. Qt 6.7 renamed the signal
+// and later ones deprecate the old name; the box tells which it has.
+template <typename Box>
+void onEveryStateChange(Box* box, QObject* context, const std::function<void()>& changed) {
+  if constexpr (requires { &Box::checkStateChanged; })
+    QObject::connect(box, &Box::checkStateChanged, context, changed);
+  else
+    QObject::connect(box, &Box::stateChanged, context, changed);
 }
 
-void ColorTools::applyWebSafeColor() {
+}  // namespace
+
+ColorTools::ColorTools(CurrentColor& color, WindowDialogs& dialog, QObject* parent, Clock clock)
+    : QObject(parent),
+      m_color(color),
+      m_dialog(dialog),
+      m_clock(clock ? std::move(clock) : Clock(systemClock)) {
+  // The inversion follows what it is computed from, so an idle window does no work at all.
+  connect(&m_color, &CurrentColor::componentTextChanged, this, &ColorTools::refreshInversion);
+}
+
+void ColorTools::applyWebSafeColor(const QString& entry) {
   // Counted in characters, so each full-width comma is one.
-  const QString t = m_c.webSafeColors->currentText();
-  m_fields.setComponentTextAt(0, t.left(3));
-  m_fields.setComponentTextAt(1, t.mid(4, 3));
-  m_fields.setComponentTextAt(2, t.right(3));
+  m_color.setComponentText(0, entry.left(3));
+  m_color.setComponentText(1, entry.mid(4, 3));
+  m_color.setComponentText(2, entry.right(3));
 }
 
 void ColorTools::refreshInversion() {
   std::int16_t inv[3];
-  for (int i = 0; i < 3; ++i)
-    inv[i] = invertedComponent(leadingNumber(m_fields.componentTextAt(i)));
-  if (m_c.invertCheck->value() == 1) {
+  for (int i = 0; i < 3; ++i) inv[i] = invertedComponent(leadingNumber(m_color.componentText(i)));
+  if (m_invertOption == 1) {
     // A component beyond 0 to 255 shows as the nearest end.
     const auto part = [](std::int16_t v) { return std::clamp<int>(v, 0, 255); };
-    m_c.invertedSwatch->setFillColor(QColor(part(inv[0]), part(inv[1]), part(inv[2])));
+    Q_EMIT invertedColorShown(QColor(part(inv[0]), part(inv[1]), part(inv[2])));
   }
-  m_c.greyValue->setText(greyText(0.29 * inv[0] + 0.6 * inv[1] + 0.11 * inv[2]));
-  m_c.greyValue->adjustSize();
+  Q_EMIT greyValueShown(greyText(0.29 * inv[0] + 0.6 * inv[1] + 0.11 * inv[2]));
 }
 
 void ColorTools::randomColor() {
   for (int i = 0; i < 3; ++i) {
     m_random.randomize(m_clock());
-    m_fields.setComponentTextAt(i, componentText(static_cast<int>(m_random.nextFloat() * 256)));
+    m_color.setComponentText(i, componentText(static_cast<int>(m_random.nextFloat() * 256)));
   }
 }
 
@@ -70,7 +71,36 @@ void ColorTools::colorDialog() {
   m_dialog.flags = WindowDialogs::kStartFromColor;
   // A cancel leaves color at its initial value, which then becomes the current colour.
   m_dialog.showColor();
-  m_fields.paintSwatch(m_dialog.color);
-  m_fields.fillFromColorValue(colorValueOf(m_dialog.color));
-  m_fields.disableConvertButtons();
+  m_color.paintSwatch(m_dialog.color);
+  m_color.fillFromColorValue(colorValueOf(m_dialog.color));
+  Q_EMIT dialogColorTaken();
+}
+
+void bindControls(ColorTools& tools, const ColorToolControls& controls, ColorFields& fields) {
+  QComboBox* list = controls.webSafeColors;
+  const QString caption = list->currentText();
+  list->addItems(webSafeColorTexts());
+  list->setEditText(caption);
+  QObject::connect(list, &QComboBox::activated, &tools,
+                   [&tools, list] { tools.applyWebSafeColor(list->currentText()); });
+  ThreeValueCheckBox* check = controls.invertCheck;
+  tools.setInvertOption(check->value());
+  // Every change of the value is kept; only a toggle refreshes (greyed and checked both count as
+  // checked).
+  onEveryStateChange<QCheckBox>(check, &tools,
+                                [&tools, check] { tools.setInvertOption(check->value()); });
+  QObject::connect(check, &QCheckBox::toggled, &tools, [&tools, check] {
+    tools.setInvertOption(check->value());
+    tools.refreshInversion();
+  });
+  SwatchLabel* swatch = controls.invertedSwatch;
+  QObject::connect(&tools, &ColorTools::invertedColorShown, swatch,
+                   qOverload<const QColor&>(&SwatchLabel::setFillColor));
+  QLabel* grey = controls.greyValue;
+  QObject::connect(&tools, &ColorTools::greyValueShown, grey, [grey](const QString& text) {
+    grey->setText(text);
+    grey->adjustSize();
+  });
+  QObject::connect(&tools, &ColorTools::dialogColorTaken, &fields,
+                   &ColorFields::disableConvertButtons);
 }

@@ -3,16 +3,16 @@
 #include <QScreen>
 #include <cmath>
 
-#include "color/ColorFields.h"
 #include "color/ColorText.h"
+#include "color/CurrentColor.h"
 #include "picture/PictureLayout.h"
 #include "picture/PictureLoader.h"
 #include "platform/Dialogs.h"
 
 using namespace Qt::StringLiterals;
 
-PicturePicker::PicturePicker(ColorFields& mainFields, MessageBox& messageBox)
-    : m_mainFields(mainFields), m_messageBox(messageBox) {
+PicturePicker::PicturePicker(CurrentColor& mainColor, MessageBox& messageBox)
+    : m_mainColor(mainColor), m_messageBox(messageBox) {
   setWindowTitle(tr("图片取色（单击鼠标获得颜色信息）"));
   // A fixed frame without minimise and maximise boxes, and no taskbar entry.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -58,6 +58,6 @@ bool PicturePicker::showPicture(const QString& path, const QWidget& mainWindow) 
 void PicturePicker::pickAt(QPoint at) {
   const ColorValue value = colorValueOf(m_pictureBox->colorAt(at));
   if (!value.isValid()) return;
-  m_mainFields.setDecimalText(decimalCodeText(colorCodeOf(value).toInt()));
-  m_mainFields.fillFromColorValue(value);
+  m_mainColor.setDecimalText(decimalCodeText(colorCodeOf(value).toInt()));
+  m_mainColor.fillFromColorValue(value);
 }

@@ -4,20 +4,20 @@
 //
 // showPicture places the window, reads the picture and sizes the window to the picture
 // (PictureLayout). A press on pictureBox reads the
-// displayed pixel and hands it over: first the main window's decimal field, then its component
-// fields through fillFromColorValue, whose update chain does the rest.
+// displayed pixel and hands it over to the current colour: first its decimal code, then its
+// component texts through fillFromColorValue, whose update chain does the rest.
 
 #include <QWidget>
 
 #include "platform/controls/ImageBox.h"
 
-class ColorFields;
+class CurrentColor;
 class MessageBox;
 
 class PicturePicker : public QWidget {
   Q_OBJECT
  public:
-  PicturePicker(ColorFields& mainFields, MessageBox& messageBox);
+  PicturePicker(CurrentColor& mainColor, MessageBox& messageBox);
 
   // Shows the picture at path beside the main window. On failure says why (pictureFailureMessage:
   // the file cannot be read, the picture is too large, or "不是支持的格式！") and returns false;
@@ -29,6 +29,6 @@ class PicturePicker : public QWidget {
 
   ImageBox* m_pictureBox;
 
-  ColorFields& m_mainFields;
+  CurrentColor& m_mainColor;
   MessageBox& m_messageBox;
 };

@@ -1,7 +1,9 @@
 #include "records/ColorRecords.h"
 
-#include "color/ColorFields.h"
+#include <QWidget>
+
 #include "color/ColorForms.h"
+#include "color/CurrentColor.h"
 #include "platform/Dialogs.h"
 #include "platform/controls/WindowDialogs.h"
 #include "records/RecordFile.h"
@@ -14,29 +16,29 @@ QString colorRecordLine(const QString& decimal, const QString& hex, const QStrin
          blue;
 }
 
-ColorRecords::ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox& messageBox,
+ColorRecords::ColorRecords(CurrentColor& color, Clipboard& clipboard, MessageBox& messageBox,
                            WindowDialogs& dialog, QWidget* owner)
     : QObject(owner),
-      m_fields(fields),
+      m_color(color),
       m_clipboard(clipboard),
       m_messageBox(messageBox),
       m_dialog(dialog),
       m_owner(owner) {}
 
 void ColorRecords::copyWebHex() {
-  copyText(u"#"_s + m_fields.hexText());
+  copyText(u"#"_s + m_color.hexText());
 }
 
 void ColorRecords::copyPlainHex() {
-  copyText(m_fields.hexText());
+  copyText(m_color.hexText());
 }
 
 void ColorRecords::copyForm(QString (*form)(ColorValue)) {
-  copyText(form(m_fields.barColor()));
+  copyText(form(m_color.value()));
 }
 
 void ColorRecords::copyTemplate(const QString& pattern) {
-  copyText(templateText(pattern, m_fields.barColor()));
+  copyText(templateText(pattern, m_color.value()));
 }
 
 void ColorRecords::copyText(const QString& text) {
@@ -50,11 +52,11 @@ void ColorRecords::saveRecord() {
   m_dialog.showSave();
   if (m_dialog.fileName.isEmpty()) return;
   const QString line =
-      colorRecordLine(m_fields.decimalText(), m_fields.hexText(), m_fields.componentTextAt(0),
-                      m_fields.componentTextAt(1), m_fields.componentTextAt(2));
+      colorRecordLine(m_color.decimalText(), m_color.hexText(), m_color.componentText(0),
+                      m_color.componentText(1), m_color.componentText(2));
   saveRecordFile(m_dialog.fileName, line + u"\r\n"_s, m_messageBox, m_owner);
 }
 
 void ColorRecords::clearColor() {
-  m_fields.clear();
+  m_color.clear();
 }

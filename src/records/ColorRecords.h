@@ -1,8 +1,7 @@
 #pragma once
 // The colour records: the current colour, as its fields show it, handed to the clipboard or to a
-// text file, or the fields cleared. The two hex copies and the saved record take the field texts
-// exactly as they stand, valid or not; the other forms are computed from the colour the bars
-// stand at.
+// text file, or cleared. The two hex copies and the saved record take its texts exactly as they
+// stand, valid or not; the other forms are computed from its value, where the bars stand.
 
 #include <QObject>
 #include <QString>
@@ -10,7 +9,7 @@
 #include "color/ColorCode.h"
 
 class Clipboard;
-class ColorFields;
+class CurrentColor;
 class WindowDialogs;
 class MessageBox;
 class QWidget;
@@ -22,7 +21,7 @@ QString colorRecordLine(const QString& decimal, const QString& hex, const QStrin
 class ColorRecords : public QObject {
   Q_OBJECT
  public:
-  ColorRecords(ColorFields& fields, Clipboard& clipboard, MessageBox& messageBox,
+  ColorRecords(CurrentColor& color, Clipboard& clipboard, MessageBox& messageBox,
                WindowDialogs& dialog, QWidget* owner);
 
   void copyWebHex();
@@ -36,7 +35,7 @@ class ColorRecords : public QObject {
   void clearColor();
 
  private:
-  ColorFields& m_fields;
+  CurrentColor& m_color;
   Clipboard& m_clipboard;
   MessageBox& m_messageBox;
   WindowDialogs& m_dialog;

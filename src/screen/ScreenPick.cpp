@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-#include "color/ColorFields.h"
+#include "color/CurrentColor.h"
 #include "platform/Dialogs.h"
 #include "platform/GlobalKeys.h"
 #include "platform/LiveScreen.h"
@@ -56,11 +56,8 @@ DesktopFacts readDesktopFacts() {
 
 }  // namespace
 
-ScreenPick::ScreenPick(const Services& services, ColorFields& mainFields, QWidget& mainWindow)
-    : QObject(&mainWindow),
-      m_services(services),
-      m_mainFields(mainFields),
-      m_mainWindow(mainWindow) {
+ScreenPick::ScreenPick(const Services& services, CurrentColor& mainColor, QWidget& mainWindow)
+    : QObject(&mainWindow), m_services(services), m_mainColor(mainColor), m_mainWindow(mainWindow) {
   m_settle.setSingleShot(true);
   if (GlobalKeys* keys = m_services.globalKeys) {
     connect(keys, &GlobalKeys::pressed, this, [this](Qt::Key key) { passKey(key, true); });
@@ -124,7 +121,7 @@ bool ScreenPick::isRunning() const {
 void ScreenPick::openPickerOver(Screen& screen) {
   // Each opening starts afresh: an empty list, zoom 1, "抓取信息".
   if (m_picker) m_picker->close();
-  m_picker = new ScreenPicker(screen, m_mainFields,
+  m_picker = new ScreenPicker(screen, m_mainColor,
                               m_still ? m_still->pickerLayer() : m_services.windowLayer,
                               m_services.dialogs, m_services.messageBox);
   m_picker->setAttribute(Qt::WA_DeleteOnClose);
@@ -327,7 +324,7 @@ void ScreenPick::showStill(const QImage& still) {
 
 void ScreenPick::takeColor(const QColor& color) {
   if (m_closed) return;
-  m_mainFields.fillFromColorValue(colorValueOf(color));
+  m_mainColor.fillFromColorValue(colorValueOf(color));
   end();
 }
 

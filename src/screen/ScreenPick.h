@@ -26,7 +26,7 @@
 #include "platform/ScreenPortal.h"
 #include "platform/Services.h"
 
-class ColorFields;
+class CurrentColor;
 class QWidget;
 class ScreenPicker;
 class StillScreen;
@@ -36,7 +36,7 @@ class ScreenPick : public QObject {
  public:
   // mainWindow: out of the way (the window layer says how) while the pick runs, and the owner of
   // its messages.
-  ScreenPick(const Services& services, ColorFields& mainFields, QWidget& mainWindow);
+  ScreenPick(const Services& services, CurrentColor& mainColor, QWidget& mainWindow);
   ~ScreenPick() override;
 
   void start();
@@ -75,7 +75,7 @@ class ScreenPick : public QObject {
   void pickColorThroughPortal();
 
   Services m_services;
-  ColorFields& m_mainFields;
+  CurrentColor& m_mainColor;
   QWidget& m_mainWindow;
   QPointer<ScreenPicker> m_picker;
   QPointer<StillScreen> m_still;  // the desktop's still, while the picker runs over it

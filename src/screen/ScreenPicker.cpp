@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <cmath>
 
-#include "color/ColorFields.h"
 #include "color/ColorSample.h"
 #include "color/ColorText.h"
+#include "color/CurrentColor.h"
 #include "color/FieldNumber.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -49,17 +49,17 @@ QAccessibleInterface* pickerAccessible(const QString& className, QObject* object
 
 }  // namespace
 
-ScreenPicker::ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer,
+ScreenPicker::ScreenPicker(Screen& screen, CurrentColor& mainColor, WindowLayer& layer,
                            DialogRunner& dialogs, MessageBox& messageBox)
     : m_windowDialogs(dialogs, this),
       m_screen(screen),
-      m_mainFields(mainFields),
+      m_mainColor(mainColor),
       m_layer(layer),
       m_messageBox(messageBox) {
   static const bool accessibleAsWindow = (QAccessible::installFactory(pickerAccessible), true);
   Q_UNUSED(accessibleAsWindow);
   buildControls();
-  connect(m_decText, &QLineEdit::textChanged, this, &ScreenPicker::decTextChanged);
+  connect(m_decText, &QLineEdit::textEdited, this, &ScreenPicker::decTextEdited);
   connect(m_pollTimer, &QTimer::timeout, this, &ScreenPicker::poll);
   connect(m_saveButton, &QPushButton::clicked, this, &ScreenPicker::saveGrabList);
   m_layer.setTopmost(*this, true);
@@ -228,9 +228,12 @@ void ScreenPicker::poll() {
 
   if (pixel.isValid()) m_swatch->setFillColor(toQColor(pixel));
   m_decText->setText(pickerDecText(pixel));
-  const double dec = leadingNumber(m_decText->text());
-  m_hexText->setText(pickerHexText(dec));
-  showComponents(roundHalfEven(dec));
+  // The main window takes the colour whenever the decimal field's text changes; nothing read
+  // changes nothing there.
+  if (m_shownColor != pixel) m_mainColor.fillFromColorValue(pixel);
+  m_shownColor = pixel;
+  m_hexText->setText(pickerHexText(pixel.toInt()));
+  showComponents(pixel.toInt());
 
   // Both keys are read at every poll, so that a tap of either is spent at the poll it belongs to.
   const bool grab = keyCounts(kGrabKey);
@@ -321,8 +324,9 @@ void ScreenPicker::showComponents(std::int32_t colorValue) {
   m_blueText->setText(QString::number(colorValue / 65536));
 }
 
-void ScreenPicker::decTextChanged() {
-  m_mainFields.fillFromColorValue(ColorValue(roundHalfEven(leadingNumber(m_decText->text()))));
+void ScreenPicker::decTextEdited() {
+  m_shownColor.reset();
+  m_mainColor.fillFromColorValue(ColorValue(roundHalfEven(leadingNumber(m_decText->text()))));
 }
 
 void ScreenPicker::saveGrabList() {

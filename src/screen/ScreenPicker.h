@@ -8,19 +8,20 @@
 // tests F2 (append a grab entry to grabList) and then Esc (close), and refreshes the magnifier from
 // a capture of just the clipped square. The colour is the pixel under the pointer, or with a
 // sample size of 3, 5 or 9 the mean of that square around it, which the magnifier outlines. Every
-// change of decText, typed ones included, hands the colour to the main window through
-// fillFromColorValue, so the hidden main window always holds the last colour hovered. Save As
+// change of decText, typed ones included, hands the colour to the main window's current colour
+// (fillFromColorValue), so the hidden main window always holds the last colour hovered. Save As
 // (saveButton, Alt+S) saves the numbered grab list, or its colours as a palette.
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 #include "color/PaletteFiles.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ImageBox.h"
 #include "platform/controls/WindowDialogs.h"
 
-class ColorFields;
+class CurrentColor;
 class DialogRunner;
 class MessageBox;
 class QComboBox;
@@ -39,7 +40,7 @@ class ScreenPicker : public QWidget {
   static constexpr Qt::Key kGrabKey = Qt::Key_F2;
   static constexpr Qt::Key kCloseKey = Qt::Key_Escape;
 
-  ScreenPicker(Screen& screen, ColorFields& mainFields, WindowLayer& layer, DialogRunner& dialogs,
+  ScreenPicker(Screen& screen, CurrentColor& mainColor, WindowLayer& layer, DialogRunner& dialogs,
                MessageBox& messageBox);
   ~ScreenPicker() override;
 
@@ -71,7 +72,8 @@ class ScreenPicker : public QWidget {
 
  private:
   void buildControls();
-  void decTextChanged();
+  // A decimal colour number typed into the picker's field goes to the main window as it is typed.
+  void decTextEdited();
   void showComponents(std::int32_t colorValue);
   void releaseCaret();
   // The keys down as a dialog or the grab list's drop-down goes, which were theirs.
@@ -100,7 +102,7 @@ class ScreenPicker : public QWidget {
   WindowDialogs m_windowDialogs;
 
   Screen& m_screen;
-  ColorFields& m_mainFields;
+  CurrentColor& m_mainColor;
   WindowLayer& m_layer;
   MessageBox& m_messageBox;
   int m_sampleSize = 1;
@@ -114,4 +116,7 @@ class ScreenPicker : public QWidget {
   bool m_dialogOpen = false;
   bool m_popupOpen = false;  // the grab list's drop-down
   QList<Qt::Key> m_heldFromDialog;
+  // The colour the polls last showed in the decimal field and handed to the main window; none
+  // once the user has typed there, so that the next poll hands its colour over again.
+  std::optional<ColorValue> m_shownColor;
 };

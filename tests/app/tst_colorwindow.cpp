@@ -35,12 +35,12 @@ void TestColorWindow::showsFollowsAndCopies() {
                    u"1.65:1    正文：AA ✘  AAA ✘    大字：AA ✘  AAA ✘"_s}));
 
   // A pick's hand-over writes the fields; the window follows once they are all written.
-  f.form->fields().fillFromColorValue(colorValueOf(119, 119, 119));
+  f.form->currentColor().fillFromColorValue(colorValueOf(119, 119, 119));
   QTRY_COMPARE(window.valueTexts().value(0), u"#777777"_s);
   QCOMPARE(window.valueTexts().value(11), u"最接近 gray"_s);
   // 4.478:1 shows as 4.47 and misses AA for normal text, as WCAG's own example does.
   QCOMPARE(window.valueTexts().value(12), u"4.47:1    正文：AA ✘  AAA ✘    大字：AA ✔  AAA ✘"_s);
-  f.form->fields().fillFromColorValue(colorValueOf(255, 255, 255));
+  f.form->currentColor().fillFromColorValue(colorValueOf(255, 255, 255));
   QTRY_COMPARE(window.valueTexts().value(11), u"正是 white"_s);
 
   // Each row's button copies its form, as the copy menu does.
@@ -63,7 +63,7 @@ void TestColorWindow::closedWindowIsGone() {
   QPointer<ColorWindow> window = shownWindows<ColorWindow>().value(0);
   window->close();
   QTRY_VERIFY(!window);  // deleted: nothing of it runs on later changes
-  f.form->fields().fillFromColorValue(colorValueOf(1, 2, 3));
+  f.form->currentColor().fillFromColorValue(colorValueOf(1, 2, 3));
   menuItem(*f.form, u"showColorWindow"_s)->trigger();
   QCOMPARE(shownWindows<ColorWindow>().value(0)->valueTexts().value(0), u"#010203"_s);
 }

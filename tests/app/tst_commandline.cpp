@@ -16,6 +16,7 @@ class TestCommandLine : public QObject {
   void reads_data();
   void reads();
   void requestsCrossAsWords();
+  void helpListsTheFormats();
 };
 
 void TestCommandLine::reads_data() {
@@ -82,6 +83,16 @@ void TestCommandLine::requestsCrossAsWords() {
   for (const Request request : {Request::Show, Request::PickFromScreen, Request::PickFromPicture})
     QCOMPARE(requestOfWord(requestWord(request)), std::optional(request));
   QCOMPARE(requestOfWord(u"rm -rf"_s), std::nullopt);
+}
+
+// The formats fill their line to 80 columns, wide characters counting two and a separator hanging
+// over, and go on under the descriptions.
+void TestCommandLine::helpListsTheFormats() {
+  QCOMPARE(helpText().section(u'\n', 7, 8),
+           u"  --format 格式     --pick 打印的格式：hex（默认）、plain、rgb、hsl、oklch、lab、\n"
+           u"                   code、dec"_s);
+  QCOMPARE(pickFormats(), (QStringList{u"hex"_s, u"plain"_s, u"rgb"_s, u"hsl"_s, u"oklch"_s,
+                                       u"lab"_s, u"code"_s, u"dec"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

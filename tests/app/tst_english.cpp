@@ -135,6 +135,11 @@ void TestEnglish::messagesComeInEnglish_data() {
   QTest::newRow("grab list filter")
       << grabListFilter()
       << u"Text files|*.txt|GIMP palettes|*.gpl|CSS custom properties|*.css|JSON|*.json"_s;
+  // The formats fill their line to 80 columns, a separator hanging over, and go on below.
+  QTest::newRow("help's formats")
+      << helpText().section(u'\n', 9, 10)
+      << u"  --format FORMAT  the form that --pick prints: hex (the default), plain, rgb,\n"
+         u"                   hsl, oklch, lab, code, dec"_s;
   QTest::newRow("usage error") << readCommandLine({u"--format"_s}).error
                                << u"tintora: option '--format' requires an argument\n"
                                   u"Try 'tintora --help' for more information.\n"_s;
@@ -214,7 +219,7 @@ void TestEnglish::screenPickerReadsInEnglish() {
   FakeDialogRunner dialogs;
   ColorFieldsFixture main;
   for (const bool once : {false, true}) {
-    ScreenPicker picker(screen, *main.fields, layer, dialogs, box);
+    ScreenPicker picker(screen, main.color, layer, dialogs, box);
     picker.setPickOnce(once);
     picker.show();
     QCOMPARE(picker.windowTitle(), once ? u"Pick from Screen (F2 or Enter picks)"_s

@@ -95,7 +95,7 @@ void TestMainWindow::writtenTextsShowFromTheirStart() {
   for (TypedLimitEdit* field : f.ui.componentTexts) QCOMPARE(field->cursorPosition(), 0);
 
   // The field being typed into keeps its caret after what the program wrote there.
-  w.fields().fillFromColorCode(ColorCode(0xFF0000));
+  w.currentColor().fillFromColorCode(ColorCode(0xFF0000));
   f.ui.componentTexts[0]->setFocus();
   QTRY_VERIFY(f.ui.componentTexts[0]->hasFocus());
   menuItem(w, u"clearColor"_s)->trigger();
@@ -704,7 +704,7 @@ void TestMainWindow::typedLimitHoldsForTypingOnly() {
 // The component bars step by 1 and page by 5.
 void TestMainWindow::scrollBarKeysMoveTheRightWay() {
   MainWindowFixture f;
-  f.form->fields().fillFromColorCode(ColorCode(0x640000));
+  f.form->currentColor().fillFromColorCode(ColorCode(0x640000));
   QTest::keyClick(f.ui.componentBars[0], Qt::Key_Right);
   QCOMPARE(f.ui.componentTexts[0]->text(), u"101"_s);
   QTest::keyClick(f.ui.componentBars[0], Qt::Key_Left);
@@ -887,7 +887,7 @@ void TestMainWindow::unreadablePictureIsNotStored() {
     QCOMPARE(f.form->picturePath(), bad);
     QVERIFY(f.form->isVisible());
   }
-  f.form->fields().fillFromColorCode(ColorCode(0x123456));  // still usable
+  f.form->currentColor().fillFromColorCode(ColorCode(0x123456));  // still usable
   QCOMPARE(f.ui.hexText->text(), u"123456"_s);
 }
 

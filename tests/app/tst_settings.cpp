@@ -41,7 +41,7 @@ void TestSettings::firstWriteCreatesTheConfigurationFolder() {
   QTemporaryDir config;
   const QString file = settingsFilePath(config.filePath(u"nowhere"_s), config.path());
   QCOMPARE(readSetting(u"common"_s, u"R"_s, file), u"无相关项"_s);
-  QCOMPARE(writeSetting(u"common"_s, u"R"_s, u"12"_s, file), u"1"_s);
+  QVERIFY(writeSetting(u"common"_s, u"R"_s, u"12"_s, file));
   QCOMPARE(readSetting(u"common"_s, u"R"_s, file), u"12"_s);
   QVERIFY(QFileInfo(config.path() + u"/tintora"_s).isDir());
 }
@@ -49,7 +49,7 @@ void TestSettings::firstWriteCreatesTheConfigurationFolder() {
 void TestSettings::fullDiskKeepsTheOldFile() {
   QTemporaryDir dir;
   const QString file = dir.filePath(u"setting.ini"_s);
-  QCOMPARE(writeSetting(u"common"_s, u"R"_s, u"1"_s, file), u"1"_s);
+  QVERIFY(writeSetting(u"common"_s, u"R"_s, u"1"_s, file));
   QFile before(file);
   QVERIFY(before.open(QIODevice::ReadOnly));
   const QByteArray old = before.readAll();
@@ -62,11 +62,11 @@ void TestSettings::fullDiskKeepsTheOldFile() {
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   limit.rlim_cur = static_cast<rlim_t>(old.size() + 4);
   QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-  const QString result = writeSetting(u"common"_s, {{u"G"_s, u"200"_s}, {u"B"_s, u"100"_s}}, file);
+  const bool written = writeSetting(u"common"_s, {{u"G"_s, u"200"_s}, {u"B"_s, u"100"_s}}, file);
   setrlimit(RLIMIT_FSIZE, &unlimited);
   std::signal(SIGXFSZ, previousHandler);
 
-  QCOMPARE(result, u"0"_s);
+  QVERIFY(!written);
   QFile after(file);
   QVERIFY(after.open(QIODevice::ReadOnly));
   QCOMPARE(after.readAll(), old);

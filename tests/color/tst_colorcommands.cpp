@@ -26,9 +26,10 @@ class TestColorCommands : public QObject {
   void colourDialog();
 
  private:
+  CurrentColor& color() { return f->color; }
   ColorFields& fields() { return *f->fields; }
   const ColorFields::Controls& ui() { return f->controls; }
-  const ColorTools::Controls& tool() { return f->toolControls; }
+  const ColorToolControls& tool() { return f->toolControls; }
   QStringList shownComponents() {
     return {ui().componentTexts[0]->text(), ui().componentTexts[1]->text(),
             ui().componentTexts[2]->text()};
@@ -89,7 +90,7 @@ void TestColorCommands::conversions() {
   QFETCH(QString, hex);
   QFETCH(QString, message);
 
-  fields().fillFromColorCode(ColorCode(current));
+  color().fillFromColorCode(ColorCode(current));
   if (hexadecimal) {
     f->entry->enterHex();
     ui().hexText->setText(text);
@@ -165,7 +166,7 @@ void TestColorCommands::webSafeList() {
   QCOMPARE(tool().webSafeColors->count(), 216);
   QCOMPARE(tool().webSafeColors->currentText(), u"网页安全色"_s);
   // From black: a field whose scroll bar already stands at its value keeps the three digits.
-  fields().fillFromColorCode(ColorCode(0));
+  color().fillFromColorCode(ColorCode(0));
   ui().convertDecimalButton->setEnabled(true);
   tool().webSafeColors->setCurrentIndex(entry);
   Q_EMIT tool().webSafeColors->activated(entry);
@@ -179,20 +180,20 @@ void TestColorCommands::inversionAndGreyValue() {
   QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()),
            colorValueOf(224, 224, 224));  // unseen until checked
 
-  fields().fillFromColorCode(ColorCode(0xFF0000));
+  color().fillFromColorCode(ColorCode(0xFF0000));
   QTRY_COMPARE(tool().greyValue->text(), u"181.05"_s);
-  fields().fillFromColorCode(ColorCode(0x00FFFF));
+  color().fillFromColorCode(ColorCode(0x00FFFF));
   QTRY_COMPARE(tool().greyValue->text(), u"73.95"_s);
   QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(224, 224, 224));
 
   tool().invertCheck->setValue(1);
-  fields().fillFromColorCode(colorCodeOf(10, 20, 30));
+  color().fillFromColorCode(colorCodeOf(10, 20, 30));
   QTRY_COMPARE(tool().greyValue->text(), u"236.8"_s);
   QTRY_COMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
 
   // Cleared, the box keeps its last colour.
   tool().invertCheck->setValue(0);
-  fields().fillFromColorCode(ColorCode(0xFFFFFF));
+  color().fillFromColorCode(ColorCode(0xFFFFFF));
   QTRY_COMPARE(tool().greyValue->text(), u"0"_s);
   QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(245, 235, 225));
 
@@ -206,7 +207,7 @@ void TestColorCommands::inversionAndGreyValue() {
 
   // The greyed third state shows no inversion.
   tool().invertCheck->setValue(2);
-  fields().fillFromColorCode(ColorCode(0));
+  color().fillFromColorCode(ColorCode(0));
   QTRY_COMPARE(tool().greyValue->text(), u"255"_s);
   QCOMPARE(colorValueOf(tool().invertedSwatch->fillColor()), colorValueOf(255, 0, 255));
 }
@@ -214,7 +215,7 @@ void TestColorCommands::inversionAndGreyValue() {
 void TestColorCommands::randomColour() {
   // A colour first, as the main window's start-up leaves one: over empty fields a first random red
   // of 0 moves no bar, and the empty hex text would then rightly disable its button.
-  fields().fillFromColorCode(ColorCode(0x0000FF));
+  color().fillFromColorCode(ColorCode(0x0000FF));
   ui().convertHexButton->setEnabled(true);
   QSet<QString> colours;
   for (int i = 0; i < 20; ++i) {

@@ -26,9 +26,11 @@ class TestColorFields : public QObject {
   void decimalFieldRefreshesHex();
   void emptyHexDisablesCommand2();
   void scrollBarDragCountsOnRelease();
+  void viewsKeepInStep_data();
+  void viewsKeepInStep();
 
  private:
-  ColorFields& fields() { return *f->fields; }
+  CurrentColor& current() { return f->color; }
   const ColorFields::Controls& ui() { return f->controls; }
   // Replaces the whole text as a paste does: one user edit.
   static void paste(TypedLimitEdit* box, const QString& text) {
@@ -68,9 +70,9 @@ void TestColorFields::fillRoutines() {
   QFETCH(QString, hex);
   QFETCH(int, swatch);
   if (byValue)
-    fields().fillFromColorValue(ColorValue(color));
+    current().fillFromColorValue(ColorValue(color));
   else
-    fields().fillFromColorCode(ColorCode(color));
+    current().fillFromColorCode(ColorCode(color));
   for (int i = 0; i < 3; ++i) {
     QCOMPARE(ui().componentTexts[i]->text(), components[i]);
     QCOMPARE(ui().componentBars[i]->value(), components[i].toInt());
@@ -81,9 +83,9 @@ void TestColorFields::fillRoutines() {
 }
 
 void TestColorFields::fillIgnoresNegative() {
-  fields().fillFromColorCode(ColorCode(0x102030));
-  fields().fillFromColorCode(ColorCode::none());
-  fields().fillFromColorValue(ColorValue::none());
+  current().fillFromColorCode(ColorCode(0x102030));
+  current().fillFromColorCode(ColorCode::none());
+  current().fillFromColorValue(ColorValue::none());
   QCOMPARE(ui().hexText->text(), u"102030"_s);
 }
 
@@ -119,7 +121,7 @@ void TestColorFields::componentText() {
   QFETCH(int, position);
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  fields().fillFromColorCode(ColorCode(0x646464));
+  current().fillFromColorCode(ColorCode(0x646464));
   paste(ui().componentTexts[index], text);
   QCOMPARE(ui().componentTexts[index]->text(), shown);
   QCOMPARE(ui().componentBars[index]->value(), position);
@@ -134,11 +136,11 @@ void TestColorFields::componentText() {
 
 void TestColorFields::typedComponentKeyByKey() {
   // abc typed where the scroll bar already stands at 0 keeps its text; a lone minus reads as 0.
-  fields().fillFromColorCode(ColorCode(0));
+  current().fillFromColorCode(ColorCode(0));
   paste(ui().componentTexts[0], u"abc"_s);
   QCOMPARE(ui().componentTexts[0]->text(), u"abc"_s);
 
-  fields().fillFromColorCode(ColorCode(0x050000));
+  current().fillFromColorCode(ColorCode(0x050000));
   ui().componentTexts[0]->clear();
   QCOMPARE(ui().componentTexts[0]->text(),
            u"0"_s);  // emptied: the bar moves to 0 and writes it back
@@ -161,7 +163,7 @@ void TestColorFields::decimalFieldRefreshesHex_data() {
 void TestColorFields::decimalFieldRefreshesHex() {
   QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  fields().fillFromColorCode(ColorCode(0x0A141E));
+  current().fillFromColorCode(ColorCode(0x0A141E));
   paste(ui().decimalText, decimal);
   QCOMPARE(ui().hexText->text(), hex);
   QCOMPARE(ui().componentTexts[0]->text(), u"10"_s);  // the decimal field changes no component
@@ -169,7 +171,7 @@ void TestColorFields::decimalFieldRefreshesHex() {
 
 void TestColorFields::emptyHexDisablesCommand2() {
   // A code to clear, over a red bar at 0 that the change below leaves where it is.
-  fields().fillFromColorCode(ColorCode(0x0000FF));
+  current().fillFromColorCode(ColorCode(0x0000FF));
   QCOMPARE(ui().hexText->text(), u"0000FF"_s);
   ui().convertHexButton->setEnabled(true);
   ui().hexText->clear();
@@ -183,7 +185,7 @@ void TestColorFields::emptyHexDisablesCommand2() {
 }
 
 void TestColorFields::scrollBarDragCountsOnRelease() {
-  fields().fillFromColorCode(ColorCode(0));
+  current().fillFromColorCode(ColorCode(0));
   ReleaseScrollBar* red = ui().componentBars[0];
   red->setSliderDown(true);
   red->setSliderPosition(100);
@@ -192,6 +194,67 @@ void TestColorFields::scrollBarDragCountsOnRelease() {
   QCOMPARE(ui().componentTexts[0]->text(), u"100"_s);
   QCOMPARE(ui().decimalText->text(), u"6553600"_s);
   QCOMPARE(colorValueOf(ui().swatch->fillColor()), ColorValue(100));
+}
+
+// A second view of the same colour, on a window of its own, shows every change made in the first
+// one or by the program, and what the colour itself holds, texts that are no number included.
+void TestColorFields::viewsKeepInStep_data() {
+  QTest::addColumn<int>("change");
+  QTest::addColumn<QString>("red");  // the red text both views show afterwards
+  QTest::newRow("non-number typed") << 0 << u"abc"_s;
+  QTest::newRow("leading zero typed over its own value") << 1 << u"07"_s;
+  QTest::newRow("scroll bar moved") << 2 << u"7"_s;
+  QTest::newRow("decimal code typed") << 3 << u"7"_s;
+  QTest::newRow("hex code typed") << 4 << u"7"_s;
+  QTest::newRow("filled by the program") << 5 << u"18"_s;
+  QTest::newRow("cleared") << 6 << u"0"_s;
+  QTest::newRow("swatch painted alone") << 7 << u"7"_s;
+}
+
+void TestColorFields::viewsKeepInStep() {
+  QFETCH(int, change);
+  QFETCH(QString, red);
+  QWidget otherWindow;
+  const ColorFields::Controls other = ColorFields::makeControls(otherWindow);
+  new ColorFields(current(), other, &otherWindow);
+  current().fillFromColorCode(ColorCode(0x070809));
+  switch (change) {
+    case 0:  // where the red bar stands at 0 already, which the text then leaves alone
+      current().fillFromColorCode(ColorCode(0x000809));
+      paste(ui().componentTexts[0], u"abc"_s);
+      break;
+    case 1:
+      paste(ui().componentTexts[0], u"07"_s);
+      break;
+    case 2:
+      ui().componentBars[1]->setValue(200);
+      break;
+    case 3:
+      paste(ui().decimalText, u"255"_s);
+      break;
+    case 4:
+      paste(ui().hexText, u"ABC"_s);
+      break;
+    case 5:
+      current().fillFromColorCode(ColorCode(0x123456));
+      break;
+    case 6:
+      current().clear();
+      break;
+    case 7:
+      current().paintSwatch(QColor(1, 2, 3));
+      break;
+  }
+  QCOMPARE(current().componentText(0), red);
+  for (const ColorFields::Controls* view : {&ui(), &other}) {
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(view->componentTexts[i]->text(), current().componentText(i));
+      QCOMPARE(view->componentBars[i]->value(), current().component(i));
+    }
+    QCOMPARE(view->decimalText->text(), current().decimalText());
+    QCOMPARE(view->hexText->text(), current().hexText());
+    QCOMPARE(view->swatch->fillColor(), current().swatchColor());
+  }
 }
 
 QTEST_MAIN(TestColorFields)

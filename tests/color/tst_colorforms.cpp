@@ -38,6 +38,8 @@ class TestColorForms : public QObject {
  private Q_SLOTS:
   void forms_data();
   void forms();
+  void pickFormats_data();
+  void pickFormats();
   void decimals_data();
   void decimals();
   void decimalsOfTheLargest();
@@ -87,6 +89,32 @@ void TestColorForms::forms() {
   QFETCH(int, code);
   QFETCH(QString, expected);
   QCOMPARE(form(colorOfCode(code)), expected);
+}
+
+// Each --pick format word names the form it prints.
+void TestColorForms::pickFormats_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("hex") << u"hex"_s << u"#123456"_s;
+  QTest::newRow("plain") << u"plain"_s << u"123456"_s;
+  QTest::newRow("rgb") << u"rgb"_s << u"rgb(18, 52, 86)"_s;
+  QTest::newRow("hsl") << u"hsl"_s << u"hsl(210 65.4% 20.4%)"_s;
+  QTest::newRow("oklch") << u"oklch"_s << u"oklch(31.92% 0.07245 251.17)"_s;
+  QTest::newRow("lab") << u"lab"_s << u"lab(20.68% -2.28 -24.59)"_s;
+  QTest::newRow("code") << u"code"_s << u"0x123456"_s;
+  QTest::newRow("dec") << u"dec"_s << u"1193046"_s;
+}
+
+void TestColorForms::pickFormats() {
+  QFETCH(QString, name);
+  QFETCH(QString, expected);
+  for (const ColorForm& form : colorForms()) {
+    if (form.formatName && name == QStringView(form.formatName)) {
+      QCOMPARE(form.text(colorOfCode(0x123456)), expected);
+      return;
+    }
+  }
+  QFAIL("no form has this --pick name");
 }
 
 void TestColorForms::decimals_data() {

@@ -26,13 +26,14 @@ struct ColorCommandsFixture : ColorFieldsFixture {
     // Last, as it watches the controls that exist when it is made.
     defaultButton = new DefaultButton(window);
     entry = new ColorEntry(*fields, *defaultButton, messageBox, &window);
-    tools = new ColorTools(*fields, toolControls, windowDialogs, &window);
+    tools = new ColorTools(color, windowDialogs, &window);
+    bindControls(*tools, toolControls, *fields);
   }
 
   FakeMessageBox messageBox;
   FakeDialogRunner dialogs;
   WindowDialogs windowDialogs{dialogs, &window};
-  ColorTools::Controls toolControls{};
+  ColorToolControls toolControls{};
   DefaultButton* defaultButton = nullptr;
   ColorEntry* entry = nullptr;
   ColorTools* tools = nullptr;

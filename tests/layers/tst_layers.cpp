@@ -108,7 +108,7 @@ void TestLayers::rules_data() {
   rule("files are QtCore alone", u"^platform/files/"_s,
        u"^<Q(Widget|Gui|Image|Color|Application)"_s);
   rule("the colour's code knows no window",
-       u"^color/(ColorCode|FieldNumber|ColorText|ColorToolMath|ColorSpaces|ColorForms|"
+       u"^color/(ColorCode|CurrentColor|FieldNumber|ColorText|ColorToolMath|ColorSpaces|ColorForms|"
        u"CssColorReader|NamedColors|Contrast|ColorSample|PaletteFiles)"_s,
        u"^\"(app|records|picture|screen)/|^<QWidget|^<QLineEdit"_s);
   rule("no layer below sees the application", u"^(?!app/)"_s, u"^\"app/"_s);

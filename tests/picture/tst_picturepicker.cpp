@@ -52,7 +52,7 @@ class TestPicturePicker : public QObject {
   QString stripes() { return write(u"条纹.gif"_s, test_pictures::gif(test_pictures::stripes())); }
   // A fresh picker with the picture at path beside the main window; whether it loaded.
   bool open(const QString& path) {
-    picker = std::make_unique<PicturePicker>(*f->main.fields, f->messageBox);
+    picker = std::make_unique<PicturePicker>(f->main.color, f->messageBox);
     return picker->showPicture(path, f->main.window);
   }
   const ColorFields::Controls& mainFields() { return f->main.controls; }
@@ -165,7 +165,7 @@ void TestPicturePicker::unreadableFiles() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, message);
-  f->main.fields->fillFromColorCode(ColorCode(0x123456));
+  f->main.color.fillFromColorCode(ColorCode(0x123456));
   QString path = f->dir.filePath(name);
   if (name != u"gone.jpg"_s) path = write(name, bytes);
   QVERIFY(!open(path));

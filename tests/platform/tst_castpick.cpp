@@ -109,7 +109,7 @@ void TestCastPick::init() {
   globalKeys.bound.clear();
   Services services{tray,    layer,   messageBox, clipboard, shell,
                     dialogs, nullptr, &portal,    &live,     &globalKeys};
-  pick = new ScreenPick(services, *colors.fields, main);
+  pick = new ScreenPick(services, colors.color, main);
   connect(pick, &ScreenPick::ended, &main, [this] {
     ++ended;
     main.show();

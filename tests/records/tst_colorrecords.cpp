@@ -29,7 +29,7 @@ struct RecordsFixture : ColorFieldsFixture {
   FakeMessageBox messageBox;
   FakeDialogRunner dialogs;
   WindowDialogs windowDialogs{dialogs, &window};
-  ColorRecords records{*fields, clipboard, messageBox, windowDialogs, &window};
+  ColorRecords records{color, clipboard, messageBox, windowDialogs, &window};
 };
 
 }  // namespace
@@ -56,7 +56,7 @@ class TestColorRecords : public QObject {
   void cleaningRed();
 
  private:
-  ColorFields& fields() { return *f->fields; }
+  CurrentColor& color() { return f->color; }
   const ColorFields::Controls& ui() { return f->controls; }
   static QByteArray bytes(const QString& path) {
     QFile file(path);
@@ -118,7 +118,7 @@ void TestColorRecords::copiesComputedForms() {
   QFETCH(QString, clipboard);
   const QMap<QString, QString (*)(ColorValue)> forms{
       {u"rgb"_s, rgbCommaText}, {u"oklch"_s, oklchText}, {u"0x"_s, prefixedHexText}};
-  fields().fillFromColorValue(colorValueOf(18, 52, 86));
+  color().fillFromColorValue(colorValueOf(18, 52, 86));
   if (forms.contains(form))
     f->records.copyForm(forms[form]);
   else
@@ -143,7 +143,7 @@ void TestColorRecords::saveWritesOneLine() {
                                 ui().componentTexts[2], ui().hexText})
       box->setText(QString());
   } else {
-    fields().fillFromColorCode(ColorCode(code));
+    color().fillFromColorCode(ColorCode(code));
   }
   const QString path = f->dir.filePath(u"颜色记录"_s);  // a name without extension stays so
   f->dialogs.files.enqueue(path);
@@ -180,16 +180,16 @@ void TestColorRecords::dialogFilters() {
 
 void TestColorRecords::saveReplacesAndCancels() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  fields().fillFromColorCode(ColorCode(0xFF0000));
+  color().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
   f->records.saveRecord();
-  fields().fillFromColorCode(ColorCode(0x0000FF));
+  color().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
   f->records.saveRecord();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);  // replaced, not appended
 
   // A cancel writes nothing, although the dialog last returned this very name.
-  fields().fillFromColorCode(ColorCode(0x00FF00));
+  color().fillFromColorCode(ColorCode(0x00FF00));
   f->records.saveRecord();
   QCOMPARE(bytes(path), "Dec:000255;Hex:0000FF;R:0;G:0;B:255\r\n"_ba);
   QVERIFY(f->messageBox.texts.isEmpty());
@@ -207,13 +207,13 @@ void TestColorRecords::saveFailureIsReported() {
   }
   QVERIFY(QFileInfo(folder).isDir());
   QVERIFY(!QFileInfo::exists(missingFolder));
-  fields().fillFromColorCode(ColorCode(0x123456));  // the window goes on working
+  color().fillFromColorCode(ColorCode(0x123456));  // the window goes on working
   QCOMPARE(ui().hexText->text(), u"123456"_s);
 }
 
 void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   const QString path = f->dir.filePath(u"record.txt"_s);
-  fields().fillFromColorCode(ColorCode(0xFF0000));
+  color().fillFromColorCode(ColorCode(0xFF0000));
   f->dialogs.files.enqueue(path);
   f->records.saveRecord();
   const QByteArray earlier = bytes(path);
@@ -226,7 +226,7 @@ void TestColorRecords::fullDiskKeepsTheEarlierFile() {
   struct rlimit tiny = old;
   tiny.rlim_cur = 16;
   QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
-  fields().fillFromColorCode(ColorCode(0x0000FF));
+  color().fillFromColorCode(ColorCode(0x0000FF));
   f->dialogs.files.enqueue(path);
   f->records.saveRecord();
   setrlimit(RLIMIT_FSIZE, &old);
@@ -252,7 +252,7 @@ void TestColorRecords::readOnlyFileIsKept() {
 }
 
 void TestColorRecords::cleaningRed() {
-  fields().fillFromColorCode(ColorCode(0xFF0000));
+  color().fillFromColorCode(ColorCode(0xFF0000));
   f->records.clearColor();
   QCOMPARE(ui().componentTexts[0]->text(), u"0"_s);
   QCOMPARE(ui().componentTexts[1]->text(), QString());

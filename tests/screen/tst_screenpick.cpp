@@ -95,7 +95,7 @@ class TestScreenPick : public QObject {
                       withScreen ? &screen : nullptr,
                       withPortal ? &portal : nullptr};
     if (withCapture) services.screenCapture = &capture;
-    pick = new ScreenPick(services, *colors.fields, main);
+    pick = new ScreenPick(services, colors.color, main);
     connect(pick, &ScreenPick::ended, &main, [this] {
       log << u"ended"_s;
       main.show();

@@ -99,14 +99,14 @@ class TestScreenPicker : public QObject {
  private:
   // A shown picker that polls only when the test says so.
   ScreenPicker* open() {
-    opened = std::make_unique<ScreenPicker>(f->screen, *f->main.fields, f->layer, f->dialogs,
+    opened = std::make_unique<ScreenPicker>(f->screen, f->main.color, f->layer, f->dialogs,
                                             f->messageBox);
     opened->show();
     return opened.get();
   }
   // A shown picker inside the still's window that polls only when the test says so.
   ScreenPicker* openOver(StillScreen& still) {
-    opened = std::make_unique<ScreenPicker>(still, *f->main.fields, still.pickerLayer(), f->dialogs,
+    opened = std::make_unique<ScreenPicker>(still, f->main.color, still.pickerLayer(), f->dialogs,
                                             f->messageBox);
     still.host(*opened);
     opened->show();
@@ -720,8 +720,8 @@ void TestScreenPicker::caretHeldAcrossPickers() {
   first->holdCaretSteady();
   first->holdCaretSteady();  // once is all
   QCOMPARE(QApplication::cursorFlashTime(), 0);
-  auto second = std::make_unique<ScreenPicker>(f->screen, *f->main.fields, f->layer, f->dialogs,
-                                               f->messageBox);
+  auto second =
+      std::make_unique<ScreenPicker>(f->screen, f->main.color, f->layer, f->dialogs, f->messageBox);
   second->holdCaretSteady();
   opened.reset();
   QCOMPARE(QApplication::cursorFlashTime(), 0);
@@ -742,7 +742,7 @@ void TestScreenPicker::reopeningStartsAfresh() {
   QWidget mainWindow;
   ScreenPick pick(
       Services{tray, f->layer, f->messageBox, clipboard, shell, f->dialogs, &f->screen, nullptr},
-      *f->main.fields, mainWindow);
+      f->main.color, mainWindow);
   pick.start();
   QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
   QPointer<ScreenPicker> first = shownWindows<ScreenPicker>()[0];
