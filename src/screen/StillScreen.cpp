@@ -13,19 +13,12 @@
 #include <utility>
 
 #include "screen/PickerText.h"
-#include "screen/ScreenPicker.h"
 #include "screen/StillCapture.h"
 #include "screen/StillWindow.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<Qt::Key> pickerKeyOf(const QKeyEvent& event) {
-  const auto key = static_cast<Qt::Key>(event.key());
-  if (key == ScreenPicker::kGrabKey || key == ScreenPicker::kCloseKey) return key;
-  return std::nullopt;
-}
 
 // The picker's frame: a line around it and its title above it, as a window of its own had them.
 constexpr int kFrameLine = 1;
@@ -87,8 +80,8 @@ StillScreen::StillScreen(std::unique_ptr<StillCapture> still, ScreenCapture* liv
       m_still(live ? QImage() : m_ownPixels->picture()) {
   for (const QScreen* screen : QGuiApplication::screens()) m_desktop |= screen->geometry();
   if (!m_desktop.isEmpty()) m_scale = m_pixels->size().width() / double(m_desktop.width());
-  m_clock.start();
   qApp->installEventFilter(this);
+  m_keys.start();
 }
 
 StillScreen::~StillScreen() {
@@ -218,16 +211,6 @@ QPoint StillScreen::physicalOf(QPointF logical) const {
                 static_cast<int>(std::floor(relative.y())));
 }
 
-QColor StillScreen::pixel(QPoint at) {
-  if (!QRect(QPoint(0, 0), size()).contains(at)) return {};
-  const QImage one = grab(QRect(at, QSize(1, 1)));
-  return one.isNull() ? QColor() : one.pixelColor(0, 0);
-}
-
-bool StillScreen::isKeyDown(Qt::Key key) {
-  return m_latch.isDown(key, m_held.value(key), m_clock.elapsed());
-}
-
 QImage StillScreen::grab(QRect area) {
   // A failed capture is not asked again: a stalled desktop would cost its timeout at every poll.
   if (area.isEmpty() || m_captureFailed) return {};
@@ -278,23 +261,14 @@ bool StillScreen::eventFilter(QObject* watched, QEvent* event) {
       // than taking it away unheard.
       if (m_picker && watched == m_picker->window() && m_picker->isVisible()) m_picker->close();
       break;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
+    case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!watched->isWidgetType() || key->isAutoRepeat()) break;
-      if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_S &&
-          key->modifiers() == Qt::AltModifier && qobject_cast<StillWindow*>(watched)) {
+      if (key->key() == Qt::Key_S && key->modifiers() == Qt::AltModifier &&
+          qobject_cast<StillWindow*>(watched)) {
         Q_EMIT saveRequested();
         return true;
       }
-      const std::optional<Qt::Key> picker = pickerKeyOf(*key);
-      if (!picker) break;
-      const bool press = event->type() == QEvent::KeyPress;
-      m_held[*picker] = press;
-      if (press)
-        m_latch.press(*picker, m_clock.elapsed());
-      else
-        m_latch.release(*picker);
       break;
     }
     default:

@@ -13,23 +13,21 @@
 //
 // The pointer comes from the mouse moves and enters of the still windows and of every widget in
 // them, the picker's own included (the last one seen). The keys come from the press and release
-// events of the application's windows, which have the keyboard focus here, through the same tap
-// latch as on X11: a tap between two polls counts once at the next poll.
+// events of the application's windows, which have the keyboard focus here (WindowKeyTaps, as for
+// a streamed screen): a tap between two polls counts once at the next poll.
 //
 // The picker lives inside the still window of the primary screen, in a frame of its own with its
 // title, rather than in a window that the desktop places where it likes and a Wayland client
 // cannot move. There it moves out of the pointer's way: see host().
 
-#include <QElapsedTimer>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <memory>
 #include <vector>
 
-#include "platform/KeyTapLatch.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
+#include "platform/WindowKeyTaps.h"
 #include "platform/WindowLayer.h"
 #include "platform/WindowPlacement.h"
 
@@ -71,8 +69,7 @@ class StillScreen : public QObject, public Screen {
   [[nodiscard]] QPoint cursorPos() override { return m_pointer; }
   // Not before the first enter or move over a still window.
   [[nodiscard]] bool knowsPointer() override { return m_pointerKnown; }
-  [[nodiscard]] QColor pixel(QPoint at) override;
-  [[nodiscard]] bool isKeyDown(Qt::Key key) override;
+  [[nodiscard]] bool isKeyDown(Qt::Key key) override { return m_keys.isDown(key); }
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override { return m_pixels->size(); }
 
@@ -106,9 +103,7 @@ class StillScreen : public QObject, public Screen {
   QPoint m_pointer;
   QPointF m_logicalPointer;  // where m_pointer was read, in the desktop's logical points
   bool m_pointerKnown = false;
-  QMap<Qt::Key, bool> m_held;
-  KeyTapLatch m_latch;
-  QElapsedTimer m_clock;
+  WindowKeyTaps m_keys;
   NoWindowLayer m_noLayer;
   QPointer<QWidget> m_picker;
   QPointer<QWidget> m_pickerFrame;

@@ -140,12 +140,6 @@ bool CastScreen::knowsPointer() {
   return m_state == State::Open && m_cast.pointer().has_value();
 }
 
-QColor CastScreen::pixel(QPoint at) {
-  const QImage one = grab(QRect(at, QSize(1, 1)));
-  if (one.isNull() || !QRect(QPoint(0, 0), size()).contains(at)) return {};
-  return one.pixelColor(0, 0);
-}
-
 bool CastScreen::isKeyDown(Qt::Key key) {
   return m_keys.isDown(key);
 }

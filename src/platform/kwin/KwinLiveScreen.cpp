@@ -461,12 +461,6 @@ QImage KwinLiveScreen::grab(QRect area) {
   return m_last.image.copy(area.translated(-m_last.physical.topLeft()));
 }
 
-QColor KwinLiveScreen::pixel(QPoint at) {
-  if (m_state != State::Open || !QRect(QPoint(0, 0), size()).contains(at)) return {};
-  const QImage one = grab(QRect(at, QSize(1, 1)));
-  return one.isNull() ? QColor() : one.pixelColor(0, 0);
-}
-
 QPoint KwinLiveScreen::cursorPos() {
   if (m_state != State::Open || !m_pointer) return {};
   return physicalPoint(m_desktop, *m_pointer);
