@@ -50,10 +50,8 @@ int runLonePick(const Services& real, const QString& format) {
   ColorFields fields(ColorFields::makeControls(host), &host);
 
   HostLayer layer(real.windowLayer);
-  const Services services{
-      real.tray,       layer,           real.messageBox,    real.clipboard,
-      real.shell,      real.dialogs,    real.screen,        real.portal,
-      real.liveScreen, real.globalKeys, real.screenCapture, real.windowPlacement};
+  const Services services{real.tray,  layer,        real.messageBox,  real.clipboard,
+                          real.shell, real.dialogs, real.pickSources, real.globalKeys};
   ScreenPick pick(services, fields, host);
   pick.setPickOnce(true);
   std::optional<ColorValue> taken;

@@ -2,6 +2,7 @@
 // What the screen colour picker asks of the screen: the pointer position, the colour of a pixel,
 // whether a key is held down whichever window has the focus, and a copy of a rectangle of the
 // screen. Positions are physical screen pixels, from the top-left corner of the whole desktop.
+// A pick source (PickSource) hands the picker its screen.
 
 #include <QColor>
 #include <QImage>
