@@ -4,8 +4,8 @@
 #include <QLoggingCategory>
 
 #include "platform/PortalParent.h"
+#include "platform/cast/CastLoader.h"
 #include "platform/cast/CastPortal.h"
-#include "platform/cast/CastScreenLoader.h"
 #include "platform/cast/CastToken.h"
 #include "platform/portal/PortalRegistry.h"
 

@@ -16,9 +16,9 @@
 #include <cmath>
 
 #include "platform/StillLimit.h"
+#include "platform/kwin/KwinLoader.h"
 #include "platform/kwin/KwinOwner.h"
 #include "platform/kwin/KwinScripting.h"
-#include "platform/kwin/KwinSession.h"
 #include "platform/kwin/RawStill.h"
 
 using namespace Qt::StringLiterals;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/StillLimit.h"
-#include "platform/kwin/KwinSession.h"
+#include "platform/kwin/KwinLoader.h"
 #include "platform/kwin/RawStill.h"
 
 using namespace Qt::StringLiterals;
