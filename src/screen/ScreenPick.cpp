@@ -10,6 +10,7 @@
 #include "platform/GlobalKeys.h"
 #include "platform/PickSources.h"
 #include "platform/Screen.h"
+#include "screen/DesktopScreen.h"
 #include "screen/PickerText.h"
 #include "screen/ScreenPicker.h"
 #include "screen/StillScreen.h"
@@ -99,7 +100,7 @@ void ScreenPick::takeSource(PickSource& source) {
     case PickSource::Kind::Screen:
       return openPickerOver(*source.screen(), source.kind());
     case PickSource::Kind::Desktop:
-      m_still = new StillScreen(*source.pixels(), source.placement(), this);
+      m_still = new DesktopScreen(*source.pixels(), source.placement(), this);
       m_still->show();
       return openPickerOver(*m_still, source.kind());
     case PickSource::Kind::Stream:
@@ -151,7 +152,7 @@ void ScreenPick::openPickerOver(Screen& screen, PickSource::Kind kind) {
     // Inside the still's own window, where it can move out of the pointer's way: a window of its
     // own would be placed by the desktop, and a Wayland client cannot move it.
     m_still->host(*m_picker);
-    connect(m_still, &StillScreen::saveRequested, m_picker, &ScreenPicker::saveGrabList);
+    connect(m_still, &WindowedScreen::saveRequested, m_picker, &ScreenPicker::saveGrabList);
   }
   m_picker->show();
   leave();

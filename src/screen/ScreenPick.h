@@ -5,8 +5,8 @@
 // remembers what was given up) and shows what the source that answers gives: a screen with its own
 // pointer (X11, a stream of the desktop's), over which the screen picker runs in a window of its
 // own; the live desktop's pixels (wlroots), under transparent windows that hear the pointer
-// (StillScreen over the pixels); a still of the whole desktop, over which the picker runs full
-// screen (StillScreen); or one colour of the desktop's picking, which goes straight into the main
+// (DesktopScreen); a still of the whole desktop, over which the picker runs full screen
+// (StillScreen); or one colour of the desktop's picking, which goes straight into the main
 // window's colour fields. A capture or stream that cannot be had, or fails while the picker runs,
 // gives way, and the picker over the next still says why once in the run. The main window
 // leaves for the pick through the window layer (before a still, once the portal has said what it
@@ -27,7 +27,7 @@ class ColorFields;
 class QWidget;
 class Screen;
 class ScreenPicker;
-class StillScreen;
+class WindowedScreen;
 
 class ScreenPick : public QObject {
   Q_OBJECT
@@ -75,7 +75,7 @@ class ScreenPick : public QObject {
   QWidget& m_mainWindow;
   QPointer<ScreenPicker> m_picker;
   PickSource::Kind m_pickerOver = PickSource::Kind::Still;  // what m_picker reads
-  QPointer<StillScreen> m_still;  // the desktop's still or pixels, while the picker runs over it
+  QPointer<WindowedScreen> m_still;  // the still or the live desktop, while the picker runs over it
   bool m_closed = false;
   bool m_starting = false;     // within start(): a walk that finds nothing is told at once
   bool m_away = false;         // the main window left for this pick, and has not come back yet
