@@ -65,7 +65,7 @@ class DesktopServices {
   std::unique_ptr<Shell> m_shell;
   std::unique_ptr<DialogRunner> m_dialogs;
   std::unique_ptr<GlobalKeys> m_globalKeys;
-  // What the pick sources read from, before them so that they go first.
+  // What the pick sources read from: declared before them, so that it outlives them.
   std::unique_ptr<Screen> m_screen;
   std::unique_ptr<ScreenPortal> m_portal;
   std::unique_ptr<ScreenCapture> m_screenCapture;
