@@ -168,11 +168,11 @@ int measureSize(QSize size, const Options& options, XSession& x, int argc, char*
   }
   DesktopServices desktop;
   const Services services = desktop.services();
-  if (!services.screen) {
+  if (!desktop.x11Screen()) {
     std::fprintf(stderr, "no X11 screen\n");
     return 1;
   }
-  Screen& screen = *services.screen;
+  Screen& screen = *desktop.x11Screen();
   QTemporaryDir dir;
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
   const QPoint pointer(size.width() / 2, size.height() / 2);

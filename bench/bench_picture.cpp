@@ -283,8 +283,9 @@ int measureOpen(const QString& path, XSession& x, int argc, char* argv[]) {
   const Services real = desktop.services();
   NoteBox box;
   ChosenFile chosen(path);
-  const Services services{real.tray,  real.windowLayer, box,         real.clipboard,
-                          real.shell, chosen,           real.screen, real.portal};
+  const Services services{real.tray,        real.windowLayer, box,
+                          real.clipboard,   real.shell,       chosen,
+                          real.pickSources, real.globalKeys};
   QTemporaryDir dir;
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
   form.adjustSize();

@@ -53,11 +53,11 @@ int main(int argc, char* argv[]) {
   QTemporaryDir dir;
   DesktopServices desktop;
   const Services services = desktop.services();
-  if (!services.screen) return 1;
+  if (!desktop.x11Screen()) return 1;
   MainWindow form(services, dir.filePath(u"setting.ini"_s));
   form.show();
-  ScreenPicker picker(*services.screen, form.currentColor(), services.windowLayer, services.dialogs,
-                      services.messageBox);
+  ScreenPicker picker(*desktop.x11Screen(), form.currentColor(), services.windowLayer,
+                      services.dialogs, services.messageBox);
   picker.show();
   ThreeValueCheckBox* invertCheck = namedChild<ThreeValueCheckBox>(form, u"invertCheck"_s);
   QSlider* zoom = namedChild<QSlider>(picker, u"zoom"_s);

@@ -557,8 +557,8 @@ int insideChild(const QString& first, bool noTray, int argc, char* argv[]) {
                             real.clipboard,
                             real.shell,
                             real.dialogs,
-                            real.screen,
-                            real.portal};
+                            real.pickSources,
+                            real.globalKeys};
     step();
     for (const QString& piece : first.split(u',', Qt::SkipEmptyParts)) {
       if (piece == u"menufont"_s) firstMenuFont();

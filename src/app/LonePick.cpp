@@ -46,10 +46,8 @@ int runLonePick(const Services& real, const QString& format) {
   CurrentColor current;
 
   HostLayer layer(real.windowLayer);
-  const Services services{
-      real.tray,       layer,           real.messageBox,    real.clipboard,
-      real.shell,      real.dialogs,    real.screen,        real.portal,
-      real.liveScreen, real.globalKeys, real.screenCapture, real.windowPlacement};
+  const Services services{real.tray,  layer,        real.messageBox,  real.clipboard,
+                          real.shell, real.dialogs, real.pickSources, real.globalKeys};
   ScreenPick pick(services, current, host);
   pick.setPickOnce(true);
   std::optional<ColorValue> taken;

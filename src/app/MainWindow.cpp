@@ -172,7 +172,7 @@ void MainWindow::startUp() {
   for (const auto& [action, size] : m_sampleItems) action->setChecked(size == m_sampleSize);
   m_screenPick->setSampleSize(m_sampleSize);
   // Only where there is a choice: where the desktop streams the screen.
-  m_stillOnly->setVisible(m_services.liveScreen != nullptr);
+  m_stillOnly->setVisible(m_screenPick->streamsLive());
   {
     const QSignalBlocker reading(m_stillOnly);
     m_stillOnly->setChecked(readSetting(setting::kSection, setting::kStillOnly, m_settingsFile) ==

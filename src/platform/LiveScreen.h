@@ -3,7 +3,8 @@
 // itself (Wayland). Unlike the X server it has to be opened first, which may show the desktop's
 // chooser and takes a moment, and it may stop while it runs. open() ends in exactly one of opened
 // or failed, never before it returns; after opened, failed tells that the stream stopped. close()
-// ends the stream at once and tells nothing. Readings are those of Screen, once opened.
+// ends the stream at once and tells nothing. Readings are those of Screen, once opened. A pick
+// takes it as a pick source (StreamSource).
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 // The desktop's pixels read on demand, where the desktop gives them but not the pointer (wlroots'
 // screencopy on Wayland): the screen picker then runs over transparent windows of its own, which
 // hear the pointer, and reads each poll's square through capture(). Positions are physical pixels
-// of the whole desktop, as in Screen.
+// of the whole desktop, as in Screen. A pick takes it as a pick source (CaptureSource).
 //
 // open() connects and learns the outputs, bounded in time; close() ends the connection, so that
 // nothing is asked of the desktop afterwards. Every reading is answered within a short time or

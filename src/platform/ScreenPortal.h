@@ -2,7 +2,9 @@
 // The desktop's way to the screen where the program cannot read it (Wayland, rootless Xwayland):
 // a still of the whole desktop, or, where the desktop offers no stills, one colour that the
 // desktop picks itself. Each request, the question of what is offered too, ends in exactly one of
-// offersRead, screenshotTaken, colorPicked or failed, never before the call returns.
+// offersRead, screenshotTaken, colorPicked or failed, never before the call returns. A pick takes
+// its still and its colour as pick sources (PortalStillSource, PortalColorSource), once the walk
+// over them (PickSources) has asked it what it offers.
 
 #include <QColor>
 #include <QImage>

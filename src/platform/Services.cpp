@@ -2,16 +2,21 @@
 
 #include <QGuiApplication>
 
+#include "platform/CaptureSource.h"
 #include "platform/GlobalKeys.h"
 #include "platform/Instance.h"
 #include "platform/LiveScreen.h"
-#include "platform/LiveScreenChain.h"
+#include "platform/PickSources.h"
+#include "platform/PortalColorSource.h"
+#include "platform/PortalStillSource.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenPortal.h"
+#include "platform/ScreenSource.h"
+#include "platform/StreamSource.h"
 #include "platform/WindowPlacement.h"
-#include "platform/cast/CastScreenLoader.h"
-#include "platform/kwin/KwinSession.h"
-#include "platform/portal/SessionPortal.h"
+#include "platform/cast/CastLoader.h"
+#include "platform/kwin/KwinLoader.h"
+#include "platform/portal/PortalLoader.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtTrayIcon.h"
 #include "platform/session/SessionInstance.h"
@@ -20,23 +25,6 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11WindowLayer.h"
-
-namespace {
-
-// XDG_CURRENT_DESKTOP is a list, "KDE" alone on Plasma.
-bool onKde() {
-  return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
-      .split(u':')
-      .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
-}
-
-bool onGnome() {
-  return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
-      .split(u':')
-      .contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 bool canReadScreenLive() {
   if (qEnvironmentVariable("TINTORA_SCREEN") == u"portal") return false;
@@ -49,10 +37,12 @@ DesktopServices::DesktopServices()
       m_clipboard(std::make_unique<QtClipboard>()),
       m_shell(std::make_unique<QtShell>()),
       m_dialogs(std::make_unique<QtDialogRunner>()) {
+  const PickDesktop desktop = runningDesktop();
+  const bool kde = desktop == PickDesktop::Kde;
   if (xcb_connection_t* connection = qtX11Connection()) {
     m_windowLayer = std::make_unique<X11WindowLayer>(connection);
     if (canReadScreenLive()) m_screen = std::make_unique<X11Screen>(connection);
-  } else if (onKde() && QGuiApplication::platformName() == u"wayland") {
+  } else if (kde && QGuiApplication::platformName() == u"wayland") {
     // KWin places a window that was hidden anew; one minimised for a pick keeps its place.
     m_windowLayer = sessionBusKwinWindowLayer();
   }
@@ -63,31 +53,32 @@ DesktopServices::DesktopServices()
   const int timeoutMs = qEnvironmentVariableIntValue("TINTORA_PORTAL_TIMEOUT_MS", &shorter);
   if (shorter && timeoutMs > 0) answerTimeout = std::chrono::milliseconds(timeoutMs);
   m_portal = sessionBusPortal(answerTimeout);
-  // KDE's portal draws the pointer into its stills; KWin's own leave it out. Whether KWin is on
-  // the bus, and takes the still, is seen at each still, which is the portal's where it is not.
-  if (onKde()) m_portal = sessionBusKwinStills(std::move(m_portal), answerTimeout);
-  // Where the screen cannot be read, the desktop's live screen is tried first: KWin's captures and
-  // pointer on Plasma, natively or through Xwayland, and where KWin refuses (a program it does not
-  // know as installed) the portal's cast; the cast on GNOME; wlroots' screencopy elsewhere, over
-  // its own connection, with the cast behind it. None of it costs anything before a pick, and the
-  // still remains where they fail.
-  const QString screen = qEnvironmentVariable("TINTORA_SCREEN");
-  if (!m_screen && screen != u"portal") {
-    if (onKde() && screen != u"cast") {
-      std::vector<std::unique_ptr<LiveScreen>> screens;
-      screens.push_back(sessionBusKwinLiveScreen());
-      screens.push_back(sessionBusCastScreen());
-      m_liveScreen = std::make_unique<LiveScreenChain>(std::move(screens));
-    } else {
-      m_liveScreen = sessionBusCastScreen();
-    }
-    if (screen != u"cast" && !onKde() && !onGnome() &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-      m_screenCapture = std::make_unique<WlrCapture>();
-      if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
-        m_windowPlacement = std::make_unique<SwayPlacement>(sway);
-    }
+
+  // Where the screen cannot be read, the desktop's live ways come before the stills: wlroots'
+  // screencopy over its own connection, KWin's captures where KWin allows them to an installed
+  // program, the portal's cast.
+  const QString only = qEnvironmentVariable("TINTORA_SCREEN");
+  const bool live = !m_screen && only != u"portal";
+  const bool wlroots = live && only != u"cast" && desktop == PickDesktop::Other &&
+                       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (wlroots) {
+    m_screenCapture = std::make_unique<WlrCapture>();
+    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
+      m_windowPlacement = std::make_unique<SwayPlacement>(sway);
   }
+  std::vector<std::unique_ptr<PickSource>> sources;
+  if (m_screen) sources.push_back(std::make_unique<ScreenSource>(*m_screen));
+  if (wlroots)
+    sources.push_back(std::make_unique<CaptureSource>(*m_screenCapture, m_windowPlacement.get()));
+  if (live && kde && only != u"cast")
+    sources.push_back(std::make_unique<StreamSource>(sessionBusKwinLiveScreen()));
+  if (live) sources.push_back(std::make_unique<StreamSource>(sessionBusCastScreen()));
+  // KWin's stills leave the pointer out; KDE's portal draws it in.
+  if (kde) sources.push_back(sessionBusKwinStills(answerTimeout));
+  sources.push_back(std::make_unique<PortalStillSource>(*m_portal, desktop, kde));
+  sources.push_back(std::make_unique<PortalColorSource>(*m_portal));
+  m_pickSources = std::make_unique<PickSources>(std::move(sources), m_portal.get());
+
   if (!m_screen) m_globalKeys = sessionBusGlobalKeys();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The desktop's services that the windows use, as the interfaces of this folder. Windows take them
 // in their constructors, so tests hand in scripted fakes. DesktopServices is the loader: it picks
-// the back ends (qt/, x11/, portal/, kwin/) for the desktop the program runs on, and it alone reads
-// the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches. Where the screen cannot be read, a
-// live screen is offered before the portal's stills: KWin's on Plasma (kwin/), and the portal's
-// cast where KWin refuses; the portal's cast on GNOME (cast/); wlroots' screencopy elsewhere on
-// Wayland (wlr/), with the cast behind it, and on sway its IPC to put the windows over each
-// screen (sway/). TINTORA_SCREEN=portal keeps to the portal's stills,
-// TINTORA_SCREEN=cast takes the cast alone.
+// the back ends (qt/, x11/, portal/, kwin/, cast/, wlr/, sway/) for the desktop the program runs
+// on, and it alone reads the TINTORA_SCREEN and TINTORA_PORTAL_TIMEOUT_MS switches.
+//
+// A pick walks one list of pick sources (PickSources), which the loader makes in this order,
+// each where the desktop has it: the X server read directly (x11/); wlroots' screencopy on
+// another Wayland desktop than Plasma or GNOME (wlr/), with sway's IPC to put the windows over
+// each screen (sway/); KWin's captures and pointer on Plasma (kwin/); the portal's screen cast
+// (cast/); KWin's still on Plasma; the portal's still; the portal's colour (portal/).
+// TINTORA_SCREEN=portal keeps to the stills, TINTORA_SCREEN=cast takes the cast as the one live
+// way. None of it costs anything before a pick.
 
 #include <QString>
 #include <memory>
@@ -16,8 +19,8 @@ class Clipboard;
 class DialogRunner;
 class GlobalKeys;
 class Instance;
-class LiveScreen;
 class MessageBox;
+class PickSources;
 class Screen;
 class ScreenCapture;
 class ScreenPortal;
@@ -33,18 +36,10 @@ struct Services {
   Clipboard& clipboard;
   Shell& shell;
   DialogRunner& dialogs;
-  Screen* screen;        // the live screen; none where X11 cannot read it (Wayland, Xwayland)
-  ScreenPortal* portal;  // stills of the screen where it cannot be read live
-  // The screen streamed by the desktop, where the screen cannot be read: tried before the still.
-  LiveScreen* liveScreen = nullptr;
+  // The ways to read the screen for a pick, in the order the desktop is best read by.
+  PickSources& pickSources;
   // Keys that reach the program while another has the focus, where it hears none (Wayland).
   GlobalKeys* globalKeys = nullptr;
-  // The desktop's pixels on demand (wlroots' screencopy): a live pick over transparent windows,
-  // tried before the still.
-  ScreenCapture* screenCapture = nullptr;
-  // Where the desktop places the windows over the live desktop itself, all on one screen (sway):
-  // puts each over its own.
-  WindowPlacement* windowPlacement = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -56,19 +51,11 @@ class DesktopServices {
   DesktopServices& operator=(const DesktopServices&) = delete;
 
   [[nodiscard]] Services services() const {
-    return {*m_tray,
-            *m_windowLayer,
-            *m_messageBox,
-            *m_clipboard,
-            *m_shell,
-            *m_dialogs,
-            m_screen.get(),
-            m_portal.get(),
-            m_liveScreen.get(),
-            m_globalKeys.get(),
-            m_screenCapture.get(),
-            m_windowPlacement.get()};
+    return {*m_tray,  *m_windowLayer, *m_messageBox,  *m_clipboard,
+            *m_shell, *m_dialogs,     *m_pickSources, m_globalKeys.get()};
   }
+  // The screen that X11 reads, where it can (canReadScreenLive), for measures of it alone.
+  [[nodiscard]] Screen* x11Screen() const { return m_screen.get(); }
 
  private:
   std::unique_ptr<TrayIcon> m_tray;
@@ -77,12 +64,13 @@ class DesktopServices {
   std::unique_ptr<Clipboard> m_clipboard;
   std::unique_ptr<Shell> m_shell;
   std::unique_ptr<DialogRunner> m_dialogs;
+  std::unique_ptr<GlobalKeys> m_globalKeys;
+  // What the pick sources read from: declared before them, so that it outlives them.
   std::unique_ptr<Screen> m_screen;
   std::unique_ptr<ScreenPortal> m_portal;
-  std::unique_ptr<LiveScreen> m_liveScreen;
-  std::unique_ptr<GlobalKeys> m_globalKeys;
   std::unique_ptr<ScreenCapture> m_screenCapture;
   std::unique_ptr<WindowPlacement> m_windowPlacement;
+  std::unique_ptr<PickSources> m_pickSources;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

@@ -232,7 +232,7 @@ void TestMainWindow::topWhereNothingStaysOnTop() {
   f.layer.keepsOnTop = false;
   f.layer.requests.clear();
   f.form = std::make_unique<MainWindow>(
-      Services{f.tray, f.layer, f.messageBox, f.clipboard, f.shell, f.dialogs, &f.screen, nullptr},
+      Services{f.tray, f.layer, f.messageBox, f.clipboard, f.shell, f.dialogs, *f.sources},
       f.settingsFile);
   QAction* top = menuItem(*f.form, u"alwaysOnTop"_s);
   QCOMPARE(top->text(), u"屏幕最上层"_s);

@@ -10,6 +10,7 @@
 #include "FakeLiveScreen.h"
 #include "FakePortal.h"
 #include "FakeScreen.h"
+#include "FakeSources.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "NamedControls.h"
@@ -39,6 +40,7 @@ struct MainWindowFixture {
   FakeScreen screen;
   FakePortal portal;
   FakeLiveScreen live;
+  std::unique_ptr<PickSources> sources;  // over the fakes above, for form
   std::unique_ptr<MainWindow> form;
   MainWindowControls ui;
 
@@ -48,10 +50,11 @@ struct MainWindowFixture {
       QFile file(settingsFile);
       if (file.open(QIODevice::WriteOnly)) file.write(settings);
     }
-    const bool streamed = desktop == Desktop::Streamed;
+    if (desktop == Desktop::Streamed)
+      sources = FakeSources{.streams = {&live}, .portal = &portal}.make();
+    else
+      sources = FakeSources{.screen = &screen}.make();
     return std::make_unique<MainWindow>(
-        Services{tray, layer, messageBox, clipboard, shell, dialogs, streamed ? nullptr : &screen,
-                 streamed ? &portal : nullptr, streamed ? &live : nullptr},
-        settingsFile);
+        Services{tray, layer, messageBox, clipboard, shell, dialogs, *sources}, settingsFile);
   }
 };

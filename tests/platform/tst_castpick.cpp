@@ -16,6 +16,7 @@
 #include "FakeGlobalKeys.h"
 #include "FakeLiveScreen.h"
 #include "FakePortal.h"
+#include "FakeSources.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "ShownWindows.h"
@@ -51,6 +52,7 @@ class TestCastPick : public QObject {
   FakeDialogRunner dialogs;
   FakePortal portal;
   FakeLiveScreen live;
+  std::unique_ptr<PickSources> sources;  // over live and portal, a run's own for each case
   FakeGlobalKeys globalKeys;
   ColorFieldsFixture colors;
   QWidget main;
@@ -107,8 +109,8 @@ void TestCastPick::init() {
   live.openings = live.closings = 0;
   ended = 0;
   globalKeys.bound.clear();
-  Services services{tray,    layer,   messageBox, clipboard, shell,
-                    dialogs, nullptr, &portal,    &live,     &globalKeys};
+  sources = FakeSources{.streams = {&live}, .portal = &portal}.make();
+  Services services{tray, layer, messageBox, clipboard, shell, dialogs, *sources, &globalKeys};
   pick = new ScreenPick(services, colors.color, main);
   connect(pick, &ScreenPick::ended, &main, [this] {
     ++ended;
@@ -121,6 +123,7 @@ void TestCastPick::cleanup() {
   delete pick;
   pick = nullptr;
   if (portal.busy()) portal.answerFailure(PortalFailure::Cancelled);
+  sources.reset();
 }
 
 void TestCastPick::pickerRunsOverTheStream() {

@@ -1,7 +1,8 @@
-// KWin's stills against a fake KWin and the fake portal, on a private session bus for each case:
-// the still comes from KWin's pipe pixel exact, without the pointer and without the portal; where
+// KWin's stills against a fake KWin and the fake portal, on a private session bus for each case,
+// walked as the loader lists them on Plasma (KWin's still, the portal's still, its colour): the
+// still comes from KWin's pipe pixel exact, without the pointer and without the portal's; where
 // KWin will not take it, it is the portal's, which shows the pointer; a KWin that lies about the
-// still, writes it short or never to the end ends the request in one failure.
+// still, writes it short or never to the end ends the pick in one failure.
 
 #include <QDBusConnection>
 #include <QDir>
@@ -17,6 +18,9 @@
 #include "CodedStill.h"
 #include "KwinTestBus.h"
 #include "PortalOutcome.h"
+#include "platform/PickSources.h"
+#include "platform/PortalColorSource.h"
+#include "platform/PortalStillSource.h"
 #include "platform/kwin/KwinStillPortal.h"
 #include "platform/portal/DesktopPortal.h"
 
@@ -34,6 +38,23 @@ constexpr auto kKwinTimeout = 3000ms;
 const QSize kKwinStill(40, 30);
 const QSize kPortalStill(50, 20);
 const QString kNotAuthorized = u"org.kde.KWin.ScreenShot2.Error.NoAuthorized"_s;
+
+// The sources of Plasma's stills, walked.
+struct Stills {
+  explicit Stills(const QDBusConnection& bus) : portal(bus) {
+    auto own = std::make_unique<KwinStillPortal>(bus);
+    own->setTimeout(kKwinTimeout);
+    kwin = own.get();
+    std::vector<std::unique_ptr<PickSource>> sources;
+    sources.push_back(std::move(own));
+    sources.push_back(std::make_unique<PortalStillSource>(portal, PickDesktop::Kde, true));
+    sources.push_back(std::make_unique<PortalColorSource>(portal));
+    walk = std::make_unique<PickSources>(std::move(sources), &portal);
+  }
+  DesktopPortal portal;
+  KwinStillPortal* kwin;
+  std::unique_ptr<PickSources> walk;
+};
 
 }  // namespace
 
@@ -53,9 +74,11 @@ class TestKwinScreenshot : public QObject {
  private:
   bool startPortal(const QStringList& args = {});
   bool startKwin(const QStringList& args) { return m_bus.startKwin(args); }
-  [[nodiscard]] std::unique_ptr<KwinStillPortal> makePortal() const;
+  [[nodiscard]] std::unique_ptr<Stills> makeStills() const {
+    return std::make_unique<Stills>(m_bus.connection());
+  }
   [[nodiscard]] QStringList logLines(const QString& name) const { return m_bus.logLines(name); }
-  static PortalOutcome waitFor(KwinStillPortal& portal, const std::function<void()>& start);
+  static PortalOutcome pick(Stills& stills);
 
   KwinTestBus m_bus;
   int m_case = 0;
@@ -78,25 +101,37 @@ bool TestKwinScreenshot::startPortal(const QStringList& args) {
       m_bus.folder());
 }
 
-std::unique_ptr<KwinStillPortal> TestKwinScreenshot::makePortal() const {
-  const QDBusConnection bus = m_bus.connection();
-  auto portal = std::make_unique<KwinStillPortal>(bus, std::make_unique<DesktopPortal>(bus));
-  portal->setTimeout(kKwinTimeout);
-  return portal;
-}
-
-// Every request is made twice, with the offers asked between: while it runs, only the first
-// counts.
-PortalOutcome TestKwinScreenshot::waitFor(KwinStillPortal& portal,
-                                          const std::function<void()>& start) {
-  return waitForAnswer(
-      portal,
-      [&] {
-        start();
-        start();
-        portal.requestOffers();
-      },
-      kAnswerWaitMs);
+// A pick from its start to its answer, started twice: while it runs, only the first counts. Each
+// answer after the start returned is counted; an answer before it fails the count of one.
+PortalOutcome TestKwinScreenshot::pick(Stills& stills) {
+  PortalOutcome outcome;
+  bool returned = false;
+  QObject context;
+  PickSources& walk = *stills.walk;
+  QObject::connect(&walk, &PickSources::stillTaken, &context,
+                   [&](const QImage& still, bool showsPointer) {
+                     outcome.count += returned;
+                     outcome.still = still;
+                     outcome.pointerShown = showsPointer;
+                   });
+  QObject::connect(&walk, &PickSources::colorPicked, &context, [&](const QColor& color) {
+    outcome.count += returned;
+    outcome.color = color;
+  });
+  QObject::connect(&walk, &PickSources::failed, &context, [&](const PickFailure& failure) {
+    outcome.count += returned;
+    outcome.failure = failure.portal;
+    outcome.detail = failure.detail;
+  });
+  QObject::connect(&walk, &PickSources::unoffered, &context, [&](PortalFailure failure) {
+    outcome.count += returned;
+    outcome.failure = failure;
+  });
+  walk.start(nullptr);
+  walk.start(nullptr);
+  returned = true;
+  if (QTest::qWaitFor([&] { return outcome.count > 0; }, kAnswerWaitMs)) QTest::qWait(50);
+  return outcome;
 }
 
 void TestKwinScreenshot::stillFromKwin_data() {
@@ -127,15 +162,16 @@ void TestKwinScreenshot::stillFromKwin() {
   QFETCH(QSize, size);
   QVERIFY(startPortal());
   QVERIFY(startKwin(args));
-  const auto portal = makePortal();
-  const PortalOutcome outcome = waitFor(*portal, [&] { portal->requestScreenshot(nullptr); });
+  const auto stills = makeStills();
+  const PortalOutcome outcome = pick(*stills);
   QCOMPARE(outcome.count, 1);
   QVERIFY2(!outcome.failure, qPrintable(outcome.detail));
   QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(size));
   QVERIFY(!outcome.pointerShown);
-  QVERIFY(!portal->busy());
+  QVERIFY(!stills->walk->isRunning());
 
-  // One call, for the whole desktop in its own pixels, without the pointer; the portal unasked.
+  // One call, for the whole desktop in its own pixels, without the pointer; the portal asked for
+  // no still.
   const QStringList calls = logLines(u"kwin.log"_s);
   QCOMPARE(calls.size(), 1);
   for (const QString& option :
@@ -164,13 +200,14 @@ void TestKwinScreenshot::stillFromThePortal() {
   QFETCH(QString, reason);
   QVERIFY(startPortal());
   if (kwin) QVERIFY(startKwin(*kwin));
-  const auto portal = makePortal();
-  const PortalOutcome outcome = waitFor(*portal, [&] { portal->requestScreenshot(nullptr); });
+  const auto stills = makeStills();
+  const PortalOutcome outcome = pick(*stills);
   QCOMPARE(outcome.count, 1);
   QVERIFY2(!outcome.failure, qPrintable(outcome.detail));
   QCOMPARE(outcome.still.convertToFormat(QImage::Format_RGB32), codedStill(kPortalStill));
   QVERIFY(outcome.pointerShown);
-  QVERIFY2(portal->fallbackReason().startsWith(reason), qPrintable(portal->fallbackReason()));
+  const QString why = stills->kwin->fallbackReason();
+  QVERIFY2(why.startsWith(reason), qPrintable(why));
   QCOMPARE(logLines(u"portal.log"_s).filter(QRegularExpression(u"^Screenshot "_s)).size(), 1);
   QCOMPARE(logLines(u"kwin.log"_s).size(), kwin && !kwin->contains(u"--no-interface"_s) ? 1 : 0);
 }
@@ -221,26 +258,24 @@ void TestKwinScreenshot::failures() {
   QFETCH(QString, detail);
   QVERIFY(startPortal(portal));
   QVERIFY(startKwin(kwin));
-  const auto stills = makePortal();
-  const PortalOutcome outcome = waitFor(*stills, [&] { stills->requestScreenshot(nullptr); });
+  const auto stills = makeStills();
+  const PortalOutcome outcome = pick(*stills);
   QCOMPARE(outcome.count, 1);
   QCOMPARE(outcome.failure, std::optional(expected));
   QVERIFY2(outcome.detail.contains(QRegularExpression(detail)), qPrintable(outcome.detail));
-  QVERIFY(!stills->busy());
+  QVERIFY(!stills->walk->isRunning());
   QCOMPARE(logLines(u"kwin.log"_s).size(), 1);
 }
 
-// Only stills are KWin's.
+// Only stills are KWin's: where the portal offers colours alone, the pick is the portal's colour
+// and KWin is never asked.
 void TestKwinScreenshot::offersAndColoursAreThePortals() {
-  QVERIFY(startPortal());
+  QVERIFY(startPortal({u"--no-screenshot"_s}));
   QVERIFY(startKwin({}));
-  const auto portal = makePortal();
-  const PortalOutcome offers = waitFor(*portal, [&] { portal->requestOffers(); });
-  QCOMPARE(offers.count, 1);
-  QVERIFY(offers.offer && offers.offer->portal && offers.offer->screenshot &&
-          offers.offer->pickColor);
-  const PortalOutcome color = waitFor(*portal, [&] { portal->requestPickedColor(nullptr); });
+  const auto stills = makeStills();
+  const PortalOutcome color = pick(*stills);
   QCOMPARE(color.count, 1);
+  QVERIFY2(!color.failure, qPrintable(color.detail));
   QCOMPARE(color.color.value_or(QColor()), QColor(12, 34, 56));
   QCOMPARE(logLines(u"kwin.log"_s), QStringList{});
 }

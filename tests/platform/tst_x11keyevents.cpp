@@ -106,7 +106,7 @@ void TestX11KeyEvents::initTestCase() {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   QVERIFY(x11);
   m_connection = x11->connection();
-  m_screen = m_desktop.services().screen;
+  m_screen = m_desktop.x11Screen();
   QVERIFY(m_screen);
 
   m_window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

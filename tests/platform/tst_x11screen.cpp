@@ -81,7 +81,7 @@ class TestX11Screen : public QObject {
 };
 
 void TestX11Screen::initTestCase() {
-  m_screen = m_desktop.services().screen;
+  m_screen = m_desktop.x11Screen();
   QVERIFY(m_screen);
   m_otherConnection = xcb_connect(nullptr, nullptr);
   QVERIFY(!xcb_connection_has_error(m_otherConnection));

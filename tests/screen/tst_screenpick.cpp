@@ -18,6 +18,7 @@
 #include "FakeDialogs.h"
 #include "FakePortal.h"
 #include "FakeScreen.h"
+#include "FakeSources.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "NamedControls.h"
@@ -86,16 +87,12 @@ class TestScreenPick : public QObject {
  private:
   // A pick over the fakes; portal or screen may be left out.
   void makePick(bool withScreen, bool withPortal, bool withCapture = false) {
-    Services services{tray,
-                      layer,
-                      messageBox,
-                      clipboard,
-                      shell,
-                      dialogs,
-                      withScreen ? &screen : nullptr,
-                      withPortal ? &portal : nullptr};
-    if (withCapture) services.screenCapture = &capture;
-    pick = new ScreenPick(services, colors.color, main);
+    sources = FakeSources{.screen = withScreen ? &screen : nullptr,
+                          .capture = withCapture ? &capture : nullptr,
+                          .portal = withPortal ? &portal : nullptr}
+                  .make();
+    pick = new ScreenPick(Services{tray, layer, messageBox, clipboard, shell, dialogs, *sources},
+                          colors.color, main);
     connect(pick, &ScreenPick::ended, &main, [this] {
       log << u"ended"_s;
       main.show();
@@ -112,6 +109,7 @@ class TestScreenPick : public QObject {
   FakeScreen screen;
   FakePortal portal;
   FakeCapture capture;
+  std::unique_ptr<PickSources> sources;  // over the fakes above, for pick
   ColorFieldsFixture colors;
   QWidget main;
   ScreenPick* pick = nullptr;
@@ -138,6 +136,7 @@ void TestScreenPick::cleanup() {
   delete pick;
   pick = nullptr;
   if (portal.busy()) portal.answerFailure(PortalFailure::Cancelled);
+  sources.reset();
   QTRY_VERIFY(shownWindows<StillWindow>().isEmpty());
 }
 

@@ -32,6 +32,7 @@
 #include "ColorToString.h"
 #include "FakeDialogs.h"
 #include "FakeScreen.h"
+#include "FakeSources.h"
 #include "FakeTrayIcon.h"
 #include "FakeWindowLayer.h"
 #include "NamedControls.h"
@@ -740,9 +741,9 @@ void TestScreenPicker::reopeningStartsAfresh() {
   FakeClipboard clipboard;
   FakeShell shell;
   QWidget mainWindow;
-  ScreenPick pick(
-      Services{tray, f->layer, f->messageBox, clipboard, shell, f->dialogs, &f->screen, nullptr},
-      f->main.color, mainWindow);
+  const std::unique_ptr<PickSources> sources = FakeSources{.screen = &f->screen}.make();
+  ScreenPick pick(Services{tray, f->layer, f->messageBox, clipboard, shell, f->dialogs, *sources},
+                  f->main.color, mainWindow);
   pick.start();
   QCOMPARE(shownWindows<ScreenPicker>().size(), 1);
   QPointer<ScreenPicker> first = shownWindows<ScreenPicker>()[0];

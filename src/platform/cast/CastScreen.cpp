@@ -4,8 +4,8 @@
 #include <QLoggingCategory>
 
 #include "platform/PortalParent.h"
+#include "platform/cast/CastLoader.h"
 #include "platform/cast/CastPortal.h"
-#include "platform/cast/CastScreenLoader.h"
 #include "platform/cast/CastToken.h"
 #include "platform/portal/PortalRegistry.h"
 
@@ -138,12 +138,6 @@ QPoint CastScreen::cursorPos() {
 
 bool CastScreen::knowsPointer() {
   return m_state == State::Open && m_cast.pointer().has_value();
-}
-
-QColor CastScreen::pixel(QPoint at) {
-  const QImage one = grab(QRect(at, QSize(1, 1)));
-  if (one.isNull() || !QRect(QPoint(0, 0), size()).contains(at)) return {};
-  return one.pixelColor(0, 0);
 }
 
 bool CastScreen::isKeyDown(Qt::Key key) {

@@ -39,7 +39,6 @@ class CastScreen : public LiveScreen {
 
   [[nodiscard]] QPoint cursorPos() override;
   [[nodiscard]] bool knowsPointer() override;
-  [[nodiscard]] QColor pixel(QPoint at) override;
   [[nodiscard]] bool isKeyDown(Qt::Key key) override;
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override;

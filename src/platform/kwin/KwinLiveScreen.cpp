@@ -16,9 +16,9 @@
 #include <cmath>
 
 #include "platform/StillLimit.h"
+#include "platform/kwin/KwinLoader.h"
 #include "platform/kwin/KwinOwner.h"
 #include "platform/kwin/KwinScripting.h"
-#include "platform/kwin/KwinSession.h"
 #include "platform/kwin/RawStill.h"
 
 using namespace Qt::StringLiterals;
@@ -459,12 +459,6 @@ QImage KwinLiveScreen::grab(QRect area) {
   }
   // Off the desktop the copy is black (QImage::copy fills with 0, opaque in RGB32).
   return m_last.image.copy(area.translated(-m_last.physical.topLeft()));
-}
-
-QColor KwinLiveScreen::pixel(QPoint at) {
-  if (m_state != State::Open || !QRect(QPoint(0, 0), size()).contains(at)) return {};
-  const QImage one = grab(QRect(at, QSize(1, 1)));
-  return one.isNull() ? QColor() : one.pixelColor(0, 0);
 }
 
 QPoint KwinLiveScreen::cursorPos() {

@@ -69,7 +69,6 @@ class KwinLiveScreen : public LiveScreen {
 
   [[nodiscard]] QPoint cursorPos() override;
   [[nodiscard]] bool knowsPointer() override { return m_state == State::Open && m_pointer; }
-  [[nodiscard]] QColor pixel(QPoint at) override;
   [[nodiscard]] bool isKeyDown(Qt::Key key) override { return m_keys.isDown(key); }
   [[nodiscard]] QImage grab(QRect area) override;
   [[nodiscard]] QSize size() override;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/StillLimit.h"
-#include "platform/kwin/KwinSession.h"
+#include "platform/kwin/KwinLoader.h"
 #include "platform/kwin/RawStill.h"
 
 using namespace Qt::StringLiterals;
@@ -22,22 +22,13 @@ const QString kMethod = u"CaptureWorkspace"_s;
 
 }  // namespace
 
-KwinStillPortal::KwinStillPortal(const QDBusConnection& bus,
-                                 std::unique_ptr<ScreenPortal> desktopPortal, QObject* parent)
-    : ScreenPortal(parent), m_bus(bus), m_portal(std::move(desktopPortal)) {
+KwinStillPortal::KwinStillPortal(const QDBusConnection& bus, QObject* parent)
+    : PickSource(parent), m_bus(bus) {
   m_timeout.setSingleShot(true);
   m_timeout.setInterval(kDefaultTimeout);
   connect(&m_timeout, &QTimer::timeout, this, [this] {
     fail(PortalFailure::NoAnswer,
          u"KWin gave no still within %1 ms"_s.arg(m_timeout.intervalAsDuration().count()));
-  });
-  // Every answer of the portal's is to a request made through this one.
-  connect(m_portal.get(), &ScreenPortal::offersRead, this, &ScreenPortal::offersRead);
-  connect(m_portal.get(), &ScreenPortal::colorPicked, this, &ScreenPortal::colorPicked);
-  connect(m_portal.get(), &ScreenPortal::failed, this, &ScreenPortal::failed);
-  connect(m_portal.get(), &ScreenPortal::screenshotTaken, this, [this](const QImage& still) {
-    m_pointerShown = true;
-    Q_EMIT screenshotTaken(still);
   });
 }
 
@@ -45,18 +36,9 @@ KwinStillPortal::~KwinStillPortal() {
   finish();
 }
 
-void KwinStillPortal::requestOffers() {
-  if (!busy()) m_portal->requestOffers();
-}
-
-void KwinStillPortal::requestPickedColor(QWindow* parent) {
-  if (!busy()) m_portal->requestPickedColor(parent);
-}
-
-void KwinStillPortal::requestScreenshot(QWindow* parent) {
-  if (busy()) return;
+void KwinStillPortal::open(QWindow*) {
+  if (m_capturing) return;
   m_capturing = true;
-  m_parent = parent;
   m_fallbackReason.clear();
   m_timeout.start();
   std::optional<ScreenShotCall> call;
@@ -106,8 +88,7 @@ void KwinStillPortal::onCaptured(QDBusPendingCallWatcher* call) {
           [this](const QString& reason) { fail(PortalFailure::BadFile, u"KWin's "_s + reason); });
   connect(m_reader, &PipeStill::done, this, [this](const QImage& still) {
     finish();
-    m_pointerShown = false;
-    Q_EMIT screenshotTaken(still);
+    Q_EMIT stillTaken(still, false);
   });
   m_reader->start();
 }
@@ -116,7 +97,8 @@ void KwinStillPortal::fallBack(const QString& reason) {
   if (!m_capturing) return;
   finish();
   m_fallbackReason = reason;
-  m_portal->requestScreenshot(m_parent);
+  Q_EMIT failed(
+      PickFailure::ofPortal(PortalFailure::NoScreenshot, reason, false, PickDesktop::Kde));
 }
 
 void KwinStillPortal::finish() {
@@ -138,13 +120,11 @@ void KwinStillPortal::finish() {
 void KwinStillPortal::fail(PortalFailure failure, const QString& detail) {
   if (!m_capturing) return;
   finish();
-  Q_EMIT failed(failure, detail);
+  Q_EMIT failed(PickFailure::ofPortal(failure, detail, true, PickDesktop::Kde));
 }
 
-std::unique_ptr<ScreenPortal> sessionBusKwinStills(
-    std::unique_ptr<ScreenPortal> desktopPortal, std::optional<std::chrono::milliseconds> timeout) {
-  auto portal =
-      std::make_unique<KwinStillPortal>(QDBusConnection::sessionBus(), std::move(desktopPortal));
+std::unique_ptr<PickSource> sessionBusKwinStills(std::optional<std::chrono::milliseconds> timeout) {
+  auto portal = std::make_unique<KwinStillPortal>(QDBusConnection::sessionBus());
   if (timeout && *timeout < KwinStillPortal::kDefaultTimeout) portal->setTimeout(*timeout);
   return portal;
 }

@@ -10,8 +10,8 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include "platform/kwin/KwinLoader.h"
 #include "platform/kwin/KwinScripting.h"
-#include "platform/kwin/KwinSession.h"
 
 using namespace Qt::StringLiterals;
 

@@ -11,8 +11,8 @@
 
 #include "platform/PortalParent.h"
 #include "platform/PortalRequests.h"
+#include "platform/portal/PortalLoader.h"
 #include "platform/portal/PortalRegistry.h"
-#include "platform/portal/SessionPortal.h"
 
 using namespace Qt::StringLiterals;
 
