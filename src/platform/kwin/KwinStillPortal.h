@@ -21,6 +21,7 @@
 #include "platform/ScreenPortal.h"
 
 class PipeStill;
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 class KwinStillPortal : public ScreenPortal {
@@ -45,7 +46,7 @@ class KwinStillPortal : public ScreenPortal {
   [[nodiscard]] QString fallbackReason() const { return m_fallbackReason; }
 
  private:
-  void onCaptured(QDBusPendingCallWatcher* call);
+  void onCaptured(const QDBusMessage& reply);
   void fallBack(const QString& reason);
   void finish();
   void fail(PortalFailure failure, const QString& detail);
