@@ -22,10 +22,12 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -70,6 +72,10 @@ struct FakeOptions {
   int capturesBeforeFailing = -1;  // CaptureArea fails after this many; never when negative
   QSize lieSize;                   // CaptureArea answers a picture of this size, all magenta,
   int lieFrom = 1;                 // from this capture on (1: the first)
+  // Misbehaviours.
+  bool replaceable = false;     // another program may take the name
+  int dropScriptsAfterMs = -1;  // a run script is gone this much later, as if KWin dropped it
+  int floodPerSecond = 0;       // a pointer script calls this often, moving between its positions
 };
 
 // One line a call into the log file, from any thread.
@@ -247,6 +253,8 @@ class FakeScripting : public QDBusVirtualObject {
              "    <method name=\"loadScript\"><arg type=\"s\" direction=\"in\"/>"
              "<arg type=\"s\" direction=\"in\"/><arg type=\"i\" direction=\"out\"/></method>\n"
              "    <method name=\"unloadScript\"><arg type=\"s\" direction=\"in\"/>"
+             "<arg type=\"b\" direction=\"out\"/></method>\n"
+             "    <method name=\"isScriptLoaded\"><arg type=\"s\" direction=\"in\"/>"
              "<arg type=\"b\" direction=\"out\"/></method>\n  </interface>\n"_s;
     return u"  <interface name=\"org.kde.kwin.Script\">\n"
            "    <method name=\"run\"/>\n    <method name=\"stop\"/>\n  </interface>\n"_s;
@@ -281,11 +289,12 @@ class FakeScripting : public QDBusVirtualObject {
       if (message.member() == u"unloadScript"_s && message.signature() == u"s"_s) {
         m_log.add(u"unloadScript "_s + args[0].toString());
         const int id = m_scripts.key(args[0].toString(), -1);
-        if (id >= 0 && m_options.scriptsAtRoot)
-          QDBusConnection(connection).unregisterObject(u"/%1"_s.arg(id));
-        m_scripts.remove(id);
-        m_files.remove(id);
+        drop(id, connection);
         connection.send(message.createReply(id >= 0));
+        return true;
+      }
+      if (message.member() == u"isScriptLoaded"_s && message.signature() == u"s"_s) {
+        connection.send(message.createReply(m_scripts.values().contains(args[0].toString())));
         return true;
       }
       return false;
@@ -306,6 +315,13 @@ class FakeScripting : public QDBusVirtualObject {
   }
 
  private:
+  void drop(int id, const QDBusConnection& connection) {
+    if (id >= 0 && m_options.scriptsAtRoot)
+      QDBusConnection(connection).unregisterObject(u"/%1"_s.arg(id));
+    m_scripts.remove(id);
+    m_files.remove(id);
+  }
+
   // As KWin's script would: the pid it names, and its call back with whether a window came back.
   void run(int id, const QDBusConnection& connection) {
     QFile file(m_files.value(id));
@@ -317,11 +333,22 @@ class FakeScripting : public QDBusVirtualObject {
     const QRegularExpressionMatch named = pid.match(text), call = back.match(text);
     struct stat mode {};
     ::stat(QFile::encodeName(file.fileName()).constData(), &mode);
-    m_log.add(u"run %1 mode=%2 pid=%3"_s.arg(id).arg(QString::number(mode.st_mode & 0777, 8),
-                                                     named.captured(1)));
+    struct stat folderMode {};
+    ::stat(QFile::encodeName(QFileInfo(file.fileName()).absolutePath()).constData(), &folderMode);
+    m_log.add(u"run %1 mode=%2 folder=%3 pid=%4"_s.arg(id).arg(
+        QString::number(mode.st_mode & 0777, 8), QString::number(folderMode.st_mode & 0777, 8),
+        named.captured(1)));
     static const QRegularExpression pointer(
         u"callDBus\\(\"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", at\\.x, at\\.y\\)"_s);
     const QRegularExpressionMatch reports = pointer.match(text);
+    if (m_options.dropScriptsAfterMs >= 0) {
+      QTimer::singleShot(m_options.dropScriptsAfterMs, [this, id, connection] {
+        m_log.add(u"dropped %1"_s.arg(id));
+        drop(id, connection);
+      });
+    }
+    if (!m_options.silentScripts && reports.hasMatch() && m_options.floodPerSecond > 0)
+      return flood(id, reports, connection);
     if (!m_options.silentScripts && reports.hasMatch())
       return reportPointer(id, reports, connection);
     if (m_options.silentScripts || !call.hasMatch()) return;
@@ -348,8 +375,30 @@ class FakeScripting : public QDBusVirtualObject {
     }
   }
 
+  // Calls at the flood's rate while the script stays loaded, a batch every few milliseconds,
+  // through the positions in turn.
+  void flood(int id, const QRegularExpressionMatch& call, const QDBusConnection& connection) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    constexpr int kTickMs = 10;
+    const int perTick = std::max(1, m_options.floodPerSecond * kTickMs / 1000);
+    QObject::connect(timer, &QTimer::timeout, [this, id, call, connection, timer, perTick] {
+      if (!m_scripts.contains(id)) return timer->deleteLater();
+      for (int i = 0; i < perTick; ++i) {
+        const QPointF at =
+            m_options.pointer.value(m_sent++ % std::max<qsizetype>(1, m_options.pointer.size()));
+        QDBusMessage move = QDBusMessage::createMethodCall(call.captured(1), call.captured(2),
+                                                           call.captured(3), call.captured(4));
+        move << at.x() << at.y();
+        QDBusConnection(connection).send(move);
+      }
+      if (m_sent % (perTick * 100) == 0) m_log.add(u"flood %1"_s.arg(m_sent));
+    });
+    timer->start(kTickMs);
+  }
+
   FakeOptions m_options;
   CallLog& m_log;
+  qint64 m_sent = 0;
   QHash<int, QString> m_scripts;  // the loaded ones' names
   QHash<int, QString> m_files;
   int m_next = 0;
@@ -392,11 +441,16 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
       u"capture-size"_s, u"CaptureArea answers a magenta picture of this size."_s, u"WxH"_s);
   const QCommandLineOption lieFrom(
       u"capture-size-from"_s, u"The first capture answered so (1: the first)."_s, u"N"_s, u"1"_s);
+  const QCommandLineOption replaceable(u"replaceable"_s, u"Another program may take the name."_s);
+  const QCommandLineOption dropScripts(u"drop-scripts-after"_s, u"A run script is gone MS later."_s,
+                                       u"MS"_s);
+  const QCommandLineOption flood(u"flood"_s, u"A pointer script calls N times a second."_s, u"N"_s);
   parser.addOptions(
-      {size,           format,        padding, written,      extra, hold,       noReply,
-       badReply,       error,         claim,   none,         log,   scriptPath, refuseScripts,
-       scriptError,    silentScripts, client,  scriptingOff, scale, pointer,    pointerEvery,
-       capturesBefore, scriptDelay,   lieSize, lieFrom});
+      {size,       format,        padding,      written,        extra,       hold,
+       noReply,    badReply,      error,        claim,          none,        log,
+       scriptPath, refuseScripts, scriptError,  silentScripts,  client,      scriptingOff,
+       scale,      pointer,       pointerEvery, capturesBefore, scriptDelay, lieSize,
+       lieFrom,    replaceable,   dropScripts,  flood});
   parser.addHelpOption();
   parser.process(app);
 
@@ -451,6 +505,9 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInt
     ok = ok && !options.lieSize.isEmpty();
   }
   options.lieFrom = parser.value(lieFrom).toInt();
+  options.replaceable = parser.isSet(replaceable);
+  if (parser.isSet(dropScripts)) options.dropScriptsAfterMs = parser.value(dropScripts).toInt();
+  options.floodPerSecond = parser.value(flood).toInt();
   return ok && options.padding >= 0 && options.extra >= 0;
 }
 
@@ -473,7 +530,12 @@ int main(int argc, char* argv[]) {
   if ((!noInterface && !bus.registerVirtualObject(kPath, &kwin)) ||
       (!noScripting &&
        !bus.registerVirtualObject(u"/Scripting"_s, &scripting, QDBusConnection::SubPath)) ||
-      !bus.registerService(kService)) {
+      bus.interface()
+              ->registerService(kService, QDBusConnectionInterface::DontQueueService,
+                                options.replaceable
+                                    ? QDBusConnectionInterface::AllowReplacement
+                                    : QDBusConnectionInterface::DontAllowReplacement)
+              .value() != QDBusConnectionInterface::ServiceRegistered) {
     std::fprintf(stderr, "fake_kwin: cannot take KWin's name on the session bus\n");
     return 1;
   }

@@ -6,18 +6,13 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QVariantMap>
 #include <cmath>
 
 #include "platform/StillLimit.h"
-#include "platform/kwin/KwinOwner.h"
-#include "platform/kwin/KwinScripting.h"
 #include "platform/kwin/KwinSession.h"
 #include "platform/kwin/RawStill.h"
 
@@ -116,18 +111,13 @@ std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd,
   return readRawPicture(readEnd, *layout, KwinLiveScreen::kCaptureTimeout, why);
 }
 
-// A private folder for the script (QTemporaryDir makes it mode 700), in the runtime folder where
-// there is one.
-std::unique_ptr<QTemporaryDir> scriptFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  const QString base = !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
-  return std::make_unique<QTemporaryDir>(base + u"/tintora-kwin-XXXXXX"_s);
-}
-
 }  // namespace
 
 KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
-    : LiveScreen(parent), m_bus(bus), m_receiver(std::make_unique<PointerReceiver>(*this)) {
+    : LiveScreen(parent),
+      m_bus(bus),
+      m_script(bus),
+      m_receiver(std::make_unique<PointerReceiver>(*this)) {
   m_openTimeout.setSingleShot(true);
   m_openTimeout.setInterval(kOpenTimeout);
   connect(&m_openTimeout, &QTimer::timeout, this, [this] {
@@ -136,16 +126,18 @@ KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
              .arg(m_firstCaptured ? u"told no pointer"_s : u"captured nothing"_s)
              .arg(m_openTimeout.intervalAsDuration().count()));
   });
+  connect(&m_script, &KwinScript::failed, this, [this](BusFault fault, const QString& why) {
+    fail(fault == BusFault::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast, why);
+  });
+  connect(&m_script, &KwinScript::ended, this, [this](const QString& why) {
+    fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast, why);
+  });
 }
 
 KwinLiveScreen::~KwinLiveScreen() {
-  // The process may be about to end: the unload must have gone out. A load still on its way
-  // would leave the script in KWin, so it is waited for (within its own timeout) and undone.
-  if (m_loading && !m_loading->isFinished()) {
-    m_loading->waitForFinished();
-    if (kwin::loadedScriptId(m_loading->reply()) >= 0) m_loaded = true;
-  }
-  unload(true);
+  // The process may be about to end: the unload must have gone out, and a load still on its way
+  // is waited for and undone.
+  m_script.stop(true);
   close();
 }
 
@@ -185,13 +177,8 @@ void KwinLiveScreen::open(QWindow*) {
   if (m_desktop.logical.isEmpty()) return failLater(LiveFailure::NoCast, u"no screen"_s);
   if (!m_bus.registerVirtualObject(kPointerPath, m_receiver.get()))
     return failLater(LiveFailure::NoCast, u"the script's calls cannot reach this process"_s);
-  // Before the load: KWin is known by the time its script calls.
-  m_kwin = new KwinOwner(m_bus, this);
-  connect(m_kwin, &KwinOwner::lost, this, [this] {
-    fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast,
-         u"KWin left the bus"_s);
-  });
-  loadScript();
+  m_script.start(u"tintora-pointer-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count),
+                 scriptText(m_bus.baseService()), m_openTimeout.intervalAsDuration());
   startFirstCapture();
 }
 
@@ -202,13 +189,7 @@ void KwinLiveScreen::close() {
   m_openTimeout.stop();
   m_keys.stop();
   m_bus.unregisterObject(kPointerPath);
-  // Later: the close may come from its own signal, KWin leaving.
-  if (m_kwin) {
-    m_kwin->disconnect(this);
-    m_kwin->deleteLater();
-    m_kwin = nullptr;
-  }
-  unload(false);
+  m_script.stop();
   m_pointer.reset();
   m_last = {};
 }
@@ -218,78 +199,6 @@ void KwinLiveScreen::fail(LiveFailure failure, const QString& detail) {
   close();
   qCInfo(lcKwin, "failed after %lld ms: %s", m_opening.elapsed(), qPrintable(detail));
   Q_EMIT failed(failure, detail);
-}
-
-void KwinLiveScreen::unload(bool wait) {
-  if (std::exchange(m_loaded, false)) {
-    const QDBusMessage call = kwin::unloadScriptCall(m_scriptName);
-    if (wait)
-      m_bus.call(call, QDBus::Block, int(kCaptureTimeout.count()));
-    else
-      m_bus.send(call);  // nothing follows from its answer
-  }
-  m_scriptDir.reset();
-}
-
-// then runs with the reply, unless the opening that asked is over by then.
-void KwinLiveScreen::whenAnswered(const QDBusPendingCall& call,
-                                  const std::function<void(const QDBusMessage&)>& then) {
-  auto* watcher = new QDBusPendingCallWatcher(call, this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, generation = m_generation, then](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            if (generation == m_generation) then(done->reply());
-          });
-}
-
-void KwinLiveScreen::loadScript() {
-  m_scriptName = u"tintora-pointer-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count);
-  m_scriptDir = scriptFolder();
-  const QString path = m_scriptDir->isValid() ? m_scriptDir->filePath(u"pointer.js"_s) : QString();
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-      file.write(scriptText(m_bus.baseService()).toUtf8()) < 0 || !file.flush()) {
-    const QString why = path.isEmpty() ? m_scriptDir->errorString() : file.errorString();
-    QTimer::singleShot(0, this, [this, generation = m_generation, why] {
-      if (generation == m_generation)
-        fail(LiveFailure::NoCast, u"cannot write the script: "_s + why);
-    });
-    return;
-  }
-  file.close();
-  const QDBusPendingCall pending = m_bus.asyncCall(kwin::loadScriptCall(path, m_scriptName),
-                                                   int(m_openTimeout.intervalAsDuration().count()));
-  m_loading = pending;
-  // A load that comes after its opening closed is undone at once.
-  auto* late = new QDBusPendingCallWatcher(pending, this);
-  connect(late, &QDBusPendingCallWatcher::finished, this,
-          [this, generation = m_generation, name = m_scriptName](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            if (generation != m_generation && kwin::loadedScriptId(done->reply()) >= 0)
-              m_bus.send(kwin::unloadScriptCall(name));
-          });
-  whenAnswered(pending, [this](const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-      const QString why = u"KWin did not load the script: "_s + reply.errorMessage();
-      return fail(
-          errorKind(reply) == CaptureError::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast,
-          why);
-    }
-    const int id = kwin::loadedScriptId(reply);
-    if (id < 0) return fail(LiveFailure::NoCast, u"KWin refused the script"_s);
-    m_loaded = true;
-    runScript(id, true);
-  });
-}
-
-// KWin 5 put a script at /<id> before 5.22, later ones at /Scripting/Script<id>.
-void KwinLiveScreen::runScript(int id, bool scriptingPath) {
-  const QDBusPendingCall pending = m_bus.asyncCall(kwin::runScriptCall(id, scriptingPath));
-  whenAnswered(pending, [this, id, scriptingPath](const QDBusMessage& reply) {
-    if (reply.type() != QDBusMessage::ErrorMessage) return;  // its first position follows
-    if (kwin::runAtRootInstead(reply, scriptingPath)) return runScript(id, false);
-    fail(LiveFailure::NoCast, u"KWin did not run the script: "_s + reply.errorMessage());
-  });
 }
 
 void KwinLiveScreen::startFirstCapture() {
@@ -353,7 +262,7 @@ void KwinLiveScreen::startFirstCapture() {
 
 void KwinLiveScreen::takePointer(const QString& sender, QPointF logical) {
   // Only KWin's own connection runs the script.
-  if (m_state == State::Closed || !m_kwin || !m_kwin->isKwin(sender)) {
+  if (m_state == State::Closed || !m_script.isFromScript(sender)) {
     qCInfo(lcKwin, "a pointer call from %s ignored", qPrintable(sender));
     return;
   }

@@ -4,8 +4,8 @@
 // from a small KWin script that calls back over D-Bus whenever workspace.cursorPos changes. See
 // KwinDesktop.h for KWin's logical coordinates and the picker's physical ones.
 //
-// open() writes the script into a private folder (mode 700, in XDG_RUNTIME_DIR), loads it through
-// org.kde.KWin's /Scripting, runs it, and asks for a first capture, all without waiting; the
+// open() starts the script (KwinScript: a private folder in XDG_RUNTIME_DIR, loaded through
+// org.kde.KWin's /Scripting and run) and asks for a first capture, all without waiting; the
 // screen is opened once the script's first position and the first capture have come. KWin takes
 // captures only from a program that an installed desktop entry names by its absolute path and
 // allows org.kde.KWin.ScreenShot2 (X-KDE-DBUS-Restricted-Interfaces): its NoAuthorized fails the
@@ -19,7 +19,7 @@
 // of another size than the area's) fail the screen as CaptureFailed, KWin leaving the bus (or its
 // name passing to another) as Stopped. The first capture, of one logical pixel, must be a
 // screen's scale (KwinDesktop.h), or the opening fails as NoCast. The script's calls count only
-// from the connection that owns KWin's name (KwinOwner): another peer cannot move the pointer.
+// from the owner of KWin's name that loaded it: another peer cannot move the pointer.
 // close(), a failure and the destructor unload the script and remove its file.
 //
 // Keys come from the application's own windows, which have the focus while the picker runs.
@@ -38,12 +38,11 @@
 #include "platform/LiveScreen.h"
 #include "platform/WindowKeyTaps.h"
 #include "platform/kwin/KwinDesktop.h"
+#include "platform/kwin/KwinScript.h"
 
 class QDBusMessage;
 class QDBusPendingCall;
 class QDBusVirtualObject;
-class QTemporaryDir;
-class KwinOwner;
 
 class KwinLiveScreen : public LiveScreen {
   Q_OBJECT
@@ -92,14 +91,9 @@ class KwinLiveScreen : public LiveScreen {
   };
   enum class CaptureError { None, Refused, Absent, NoAnswer, Other };
 
-  void loadScript();
-  void runScript(int id, bool scriptingPath);
   void startFirstCapture();
-  void whenAnswered(const QDBusPendingCall& call,
-                    const std::function<void(const QDBusMessage&)>& then);
   void openedPart();
   void fail(LiveFailure failure, const QString& detail);
-  void unload(bool wait);
   // The physical area's picture from KWin, the desktop's parts of it; *error says why not.
   [[nodiscard]] std::optional<QImage> capture(QRect physical, CaptureError* error, QString* why);
   [[nodiscard]] static CaptureError errorKind(const QDBusMessage& reply);
@@ -111,13 +105,8 @@ class KwinLiveScreen : public LiveScreen {
   bool m_xwayland = false;
   bool m_screensGiven = false;
   KwinDesktop m_desktop;
-  QString m_scriptName;  // one of its own for each opening
-  std::unique_ptr<QTemporaryDir> m_scriptDir;
-  bool m_loaded = false;
-  // The load asked last, while unanswered: one answered after this screen has gone is undone.
-  std::optional<QDBusPendingCall> m_loading;
+  KwinScript m_script;                             // the pointer's, one of its own each opening
   std::unique_ptr<QDBusVirtualObject> m_receiver;  // on the bus while open, for the script
-  KwinOwner* m_kwin = nullptr;                     // followed while open
   std::optional<QPointF> m_pointer;                // logical, the script's last
   bool m_firstCaptured = false;
   Picture m_last;
