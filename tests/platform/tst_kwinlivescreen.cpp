@@ -7,13 +7,16 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "CodedStill.h"
@@ -61,6 +64,8 @@ class TestKwinLiveScreen : public QObject {
   void capturesOfAnotherSize_data();
   void capturesOfAnotherSize();
   void otherSendersIgnored();
+  void misbehavingKwin_data();
+  void misbehavingKwin();
   void keysFromTheWindows();
 
  private:
@@ -403,6 +408,39 @@ void TestKwinLiveScreen::otherSendersIgnored() {
   QVERIFY(!call.isError());
   QCOMPARE(screen.cursorPos(), QPoint(5, 6));
   QDBusConnection::disconnectFromBus(u"intruder"_s);
+}
+
+// A KWin whose script no longer runs ends the screen, which the picker then tells: KWin dropped
+// the script (the pointer would freeze).
+void TestKwinLiveScreen::misbehavingKwin_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("nameTaken");
+  QTest::newRow("KWin drops the script")
+      << QStringList{u"--pointer"_s, u"5,5"_s, u"--drop-scripts-after"_s, u"300"_s} << false;
+}
+
+void TestKwinLiveScreen::misbehavingKwin() {
+  QFETCH(QStringList, args);
+  QFETCH(bool, nameTaken);
+  QVERIFY(m_bus.startKwin(args));
+  KwinLiveScreen screen{m_bus.connection()};
+  QVERIFY(openScreen(screen, 1));
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  QDBusConnection thief = QDBusConnection::connectToBus(m_bus.session().address(), u"thief"_s);
+  if (nameTaken) {
+    QVERIFY(thief.isConnected());
+    QCOMPARE(
+        thief.interface()
+            ->registerService(u"org.kde.KWin"_s, QDBusConnectionInterface::ReplaceExistingService)
+            .value(),
+        QDBusConnectionInterface::ServiceRegistered);
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);
+  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::Stopped);
+  QVERIFY(!screen.isOpen());
+  QVERIFY(screen.grab(QRect(0, 0, 4, 4)).isNull());
+  QCOMPARE(QDir(m_runtime).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  QDBusConnection::disconnectFromBus(u"thief"_s);
 }
 
 // Keys that the application's windows receive, a tap between two polls counted once.

@@ -126,6 +126,7 @@ KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
              .arg(m_firstCaptured ? u"told no pointer"_s : u"captured nothing"_s)
              .arg(m_openTimeout.intervalAsDuration().count()));
   });
+  m_script.setCheckInterval(kScriptCheckInterval);
   connect(&m_script, &KwinScript::failed, this, [this](BusFault fault, const QString& why) {
     fail(fault == BusFault::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast, why);
   });

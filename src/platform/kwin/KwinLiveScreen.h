@@ -16,9 +16,10 @@
 // and as long again for the pixels, so that the picker's poll never hangs on KWin; the area's
 // picture serves pixel() too until the next poll, and the next polls while the pointer rests (for
 // kRestingLifetimeMs). kMostFailedCaptures captures in a row that fail (or answer with a picture
-// of another size than the area's) fail the screen as CaptureFailed, KWin leaving the bus (or its
-// name passing to another) as Stopped. The first capture, of one logical pixel, must be a
-// screen's scale (KwinDesktop.h), or the opening fails as NoCast. The script's calls count only
+// of another size than the area's) fail the screen as CaptureFailed; KWin leaving the bus (or its
+// name passing to another), or KWin no longer running the script, as Stopped. The first capture,
+// of one logical pixel, must be a screen's scale (KwinDesktop.h), or the opening fails as NoCast.
+// The script's calls count only
 // from the owner of KWin's name that loaded it: another peer cannot move the pointer.
 // close(), a failure and the destructor unload the script and remove its file.
 //
@@ -57,6 +58,9 @@ class KwinLiveScreen : public LiveScreen {
   // of the whole scene (on a headless software renderer 60 % of a core at ten a second), and a
   // change of the screen under a still pointer is seen within this time.
   static constexpr qint64 kRestingLifetimeMs = 500;
+  // How often KWin is asked whether it still runs the pointer's script: one that KWin dropped
+  // leaves a pointer that no longer moves, which looks just like one at rest.
+  static constexpr std::chrono::milliseconds kScriptCheckInterval{1000};
 
   explicit KwinLiveScreen(const QDBusConnection& bus, QObject* parent = nullptr);
   ~KwinLiveScreen() override;
