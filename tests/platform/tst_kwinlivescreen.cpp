@@ -410,11 +410,14 @@ void TestKwinLiveScreen::otherSendersIgnored() {
   QDBusConnection::disconnectFromBus(u"intruder"_s);
 }
 
-// A KWin whose script no longer runs ends the screen, which the picker then tells: KWin dropped
-// the script (the pointer would freeze).
+// A KWin whose script no longer runs ends the screen, which the picker then tells: another
+// program took KWin's name (its captures would come from that one, and the pointer from nobody),
+// or KWin dropped the script (the pointer would freeze).
 void TestKwinLiveScreen::misbehavingKwin_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<bool>("nameTaken");
+  QTest::newRow("another program takes KWin's name")
+      << QStringList{u"--pointer"_s, u"5,5"_s, u"--replaceable"_s} << true;
   QTest::newRow("KWin drops the script")
       << QStringList{u"--pointer"_s, u"5,5"_s, u"--drop-scripts-after"_s, u"300"_s} << false;
 }

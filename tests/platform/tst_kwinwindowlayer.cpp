@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
@@ -44,6 +45,7 @@ class TestKwinWindowLayer : public QObject {
   void returns();
   void closedWindowStaysAway();
   void otherSendersIgnored();
+  void kwinsNameTaken();
   void heardAfterKwinRestarts();
 
  private:
@@ -192,6 +194,38 @@ void TestKwinWindowLayer::otherSendersIgnored() {
   QVERIFY2(layer.fallbackReason().startsWith(u"KWin's script did not tell back"_s),
            qPrintable(layer.fallbackReason()));
   QDBusConnection::disconnectFromBus(u"intruder"_s);
+}
+
+// Another program that takes KWin's name while the script runs ends the return, and its answer in
+// the script's own words brings nothing back: only the KWin that loaded the script speaks for it.
+void TestKwinWindowLayer::kwinsNameTaken() {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid, u"--silent-scripts"_s, u"--replaceable"_s}));
+  KwinWindowLayer layer{m_bus.connection()};
+  layer.setTimeout(kScriptTimeout);
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  layer.leaveForPick(window);
+  layer.returnFromPick(window);
+  QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kAnswerWaitMs);  // loaded and run
+  QDBusConnection thief = QDBusConnection::connectToBus(m_bus.session().address(), u"thief"_s);
+  QVERIFY(thief.isConnected());
+  QCOMPARE(
+      thief.interface()
+          ->registerService(u"org.kde.KWin"_s, QDBusConnectionInterface::ReplaceExistingService)
+          .value(),
+      QDBusConnectionInterface::ServiceRegistered);
+  QDBusMessage answer = QDBusMessage::createMethodCall(
+      m_bus.connection().baseService(), u"/io/github/tintora/tintora/KwinReturn"_s,
+      u"io.github.tintora.tintora.KwinReturn"_s, u"done"_s);
+  answer << u"tintora-return-%1-1"_s.arg(pid) << true;
+  thief.asyncCall(answer);
+  QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
+  QCOMPARE(returned.first().first().toBool(), false);
+  QVERIFY2(layer.fallbackReason() == u"another program took KWin's name"_s,
+           qPrintable(layer.fallbackReason()));
+  QDBusConnection::disconnectFromBus(u"thief"_s);
 }
 
 // A layer made before KWin restarted (it crashed, or was replaced on X11) hears the new KWin,

@@ -78,6 +78,8 @@ KwinWindowLayer::KwinWindowLayer(const QDBusConnection& bus, QObject* parent)
   m_bus.registerObject(kAnswerPath, m_answers.get(), QDBusConnection::ExportAllSlots);
   connect(&m_script, &KwinScript::failed, this,
           [this](BusFault, const QString& why) { fallBack(why); });
+  // Its KWin went, or another program took KWin's name: no answer will come from it.
+  connect(&m_script, &KwinScript::ended, this, &KwinWindowLayer::fallBack);
   connect(&m_script, &KwinScript::loaded, this, [this] {
     // Closed meanwhile: nothing to bring back.
     if (!m_window || !m_window->isVisible()) finish();
