@@ -8,6 +8,7 @@
 #include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QScreen>
 #include <QVariantMap>
 #include <cmath>
@@ -57,36 +58,6 @@ std::optional<double> numberOf(const QVariant& value) {
   }
 }
 
-// Where the script calls back. Who called is the screen's to judge.
-class PointerReceiver : public QDBusVirtualObject {
- public:
-  explicit PointerReceiver(KwinLiveScreen& screen) : m_screen(screen) {}
-
-  QString introspect(const QString&) const override {
-    return u"  <interface name=\"%1\">\n    <method name=\"%2\"><arg type=\"d\" direction=\"in\"/>"
-           "<arg type=\"d\" direction=\"in\"/></method>\n  </interface>\n"_s.arg(kPointerInterface,
-                                                                                 kPointerMethod);
-  }
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() != kPointerInterface || message.member() != kPointerMethod)
-      return false;
-    const QList<QVariant> values = message.arguments();
-    const std::optional<double> x = values.size() == 2 ? numberOf(values[0]) : std::nullopt;
-    const std::optional<double> y = values.size() == 2 ? numberOf(values[1]) : std::nullopt;
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
-      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
-      return true;
-    }
-    m_screen.takePointer(message.service(), QPointF(*x, *y));
-    if (message.isReplyRequired()) connection.send(message.createReply());
-    return true;
-  }
-
- private:
-  KwinLiveScreen& m_screen;
-};
-
 // The call for the logical area's pixels.
 std::optional<ScreenShotCall> areaCall(QRect logical) {
   return screenShotCall(u"CaptureArea"_s,
@@ -113,11 +84,75 @@ std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd,
 
 }  // namespace
 
+// Where the script calls back, on a thread of its own, so that however often the script calls
+// (a KWin that floods the program with thousands a second, say) the picker's thread pays for one
+// position at a time: the latest one from the caller it trusts, read when the picker asks, with a
+// word to the picker's thread only while it waits for the first. The rest are answered and
+// dropped.
+class KwinLiveScreen::Receiver : public QDBusVirtualObject {
+ public:
+  explicit Receiver(KwinLiveScreen& screen) : m_screen(&screen) {}
+
+  QString introspect(const QString&) const override {
+    return u"  <interface name=\"%1\">\n    <method name=\"%2\"><arg type=\"d\" direction=\"in\"/>"
+           "<arg type=\"d\" direction=\"in\"/></method>\n  </interface>\n"_s.arg(kPointerInterface,
+                                                                                 kPointerMethod);
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != kPointerInterface || message.member() != kPointerMethod)
+      return false;
+    const QList<QVariant> values = message.arguments();
+    const std::optional<double> x = values.size() == 2 ? numberOf(values[0]) : std::nullopt;
+    const std::optional<double> y = values.size() == 2 ? numberOf(values[1]) : std::nullopt;
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
+      return true;
+    }
+    if (message.isReplyRequired()) connection.send(message.createReply());
+    QMutexLocker locker(&m_mutex);
+    if (m_trusted.isEmpty() || message.service() != m_trusted) {
+      qCDebug(lcKwin, "a pointer call from %s ignored", qPrintable(message.service()));
+      return true;
+    }
+    m_latest = QPointF(*x, *y);
+    if (m_firstAwaited && !std::exchange(m_told, true))
+      QMetaObject::invokeMethod(m_screen, &KwinLiveScreen::takeLatestPointer, Qt::QueuedConnection);
+    return true;
+  }
+
+  // Whose calls count from now on: nobody's when empty. firstAwaited: the screen's thread is told
+  // of the first position.
+  void trust(const QString& sender, bool firstAwaited) {
+    QMutexLocker locker(&m_mutex);
+    m_trusted = sender;
+    m_latest.reset();
+    m_firstAwaited = firstAwaited;
+    m_told = false;
+  }
+  [[nodiscard]] QString trusted() const {
+    QMutexLocker locker(&m_mutex);
+    return m_trusted;
+  }
+  // The latest position since the last one taken, if one came.
+  std::optional<QPointF> take(bool firstAwaited) {
+    QMutexLocker locker(&m_mutex);
+    m_firstAwaited = firstAwaited;
+    m_told = false;
+    return std::exchange(m_latest, std::nullopt);
+  }
+
+ private:
+  KwinLiveScreen* m_screen;
+  mutable QMutex m_mutex;
+  QString m_trusted;
+  std::optional<QPointF> m_latest;
+  bool m_firstAwaited = false;
+  bool m_told = false;  // the screen's thread has been told, and has not taken it yet
+};
+
 KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
-    : LiveScreen(parent),
-      m_bus(bus),
-      m_script(bus),
-      m_receiver(std::make_unique<PointerReceiver>(*this)) {
+    : LiveScreen(parent), m_bus(bus), m_script(bus), m_receiver(std::make_unique<Receiver>(*this)) {
   m_openTimeout.setSingleShot(true);
   m_openTimeout.setInterval(kOpenTimeout);
   connect(&m_openTimeout, &QTimer::timeout, this, [this] {
@@ -130,6 +165,8 @@ KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
   connect(&m_script, &KwinScript::failed, this, [this](BusFault fault, const QString& why) {
     fail(fault == BusFault::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast, why);
   });
+  connect(&m_script, &KwinScript::loaded, this,
+          [this] { m_receiver->trust(m_script.loadedBy(), m_state == State::Opening); });
   connect(&m_script, &KwinScript::ended, this, [this](const QString& why) {
     fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast, why);
   });
@@ -140,6 +177,8 @@ KwinLiveScreen::~KwinLiveScreen() {
   // is waited for and undone.
   m_script.stop(true);
   close();
+  m_receiverThread.quit();
+  m_receiverThread.wait();
 }
 
 void KwinLiveScreen::setScreens(std::vector<ScreenLayout> screens, bool xwayland) {
@@ -176,6 +215,11 @@ void KwinLiveScreen::open(QWindow*) {
       !(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
     return failLater(LiveFailure::NoCast, u"no session bus that passes a pipe"_s);
   if (m_desktop.logical.isEmpty()) return failLater(LiveFailure::NoCast, u"no screen"_s);
+  if (!m_receiverThread.isRunning()) {
+    m_receiverThread.start();
+    m_receiver->moveToThread(&m_receiverThread);
+  }
+  m_receiver->trust({}, false);
   if (!m_bus.registerVirtualObject(kPointerPath, m_receiver.get()))
     return failLater(LiveFailure::NoCast, u"the script's calls cannot reach this process"_s);
   m_script.start(u"tintora-pointer-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count),
@@ -190,6 +234,7 @@ void KwinLiveScreen::close() {
   m_openTimeout.stop();
   m_keys.stop();
   m_bus.unregisterObject(kPointerPath);
+  m_receiver->trust({}, false);
   m_script.stop();
   m_pointer.reset();
   m_last = {};
@@ -261,13 +306,13 @@ void KwinLiveScreen::startFirstCapture() {
           });
 }
 
-void KwinLiveScreen::takePointer(const QString& sender, QPointF logical) {
-  // Only KWin's own connection runs the script.
-  if (m_state == State::Closed || !m_script.isFromScript(sender)) {
-    qCInfo(lcKwin, "a pointer call from %s ignored", qPrintable(sender));
-    return;
-  }
-  m_pointer = logical;
+void KwinLiveScreen::takeLatestPointer() {
+  if (m_state == State::Closed) return;
+  const std::optional<QPointF> latest = m_receiver->take(m_state == State::Opening && !m_pointer);
+  // Only KWin's own connection runs the script, and only the one that loaded it.
+  if (!latest || !m_script.isFromScript(m_receiver->trusted())) return;
+  m_pointer = latest;
+  ++m_pointerUpdates;
   if (m_state == State::Opening) openedPart();
 }
 
@@ -378,6 +423,7 @@ QColor KwinLiveScreen::pixel(QPoint at) {
 }
 
 QPoint KwinLiveScreen::cursorPos() {
+  takeLatestPointer();
   if (m_state != State::Open || !m_pointer) return {};
   return physicalPoint(m_desktop, *m_pointer);
 }

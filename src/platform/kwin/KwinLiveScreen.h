@@ -19,8 +19,9 @@
 // of another size than the area's) fail the screen as CaptureFailed; KWin leaving the bus (or its
 // name passing to another), or KWin no longer running the script, as Stopped. The first capture,
 // of one logical pixel, must be a screen's scale (KwinDesktop.h), or the opening fails as NoCast.
-// The script's calls count only
-// from the owner of KWin's name that loaded it: another peer cannot move the pointer.
+// The script's calls count only from the owner of KWin's name that loaded it: another peer cannot
+// move the pointer. They are answered on a thread of their own, which keeps the latest position
+// for the next time the pointer is asked for.
 // close(), a failure and the destructor unload the script and remove its file.
 //
 // Keys come from the application's own windows, which have the focus while the picker runs.
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -43,7 +45,6 @@
 
 class QDBusMessage;
 class QDBusPendingCall;
-class QDBusVirtualObject;
 
 class KwinLiveScreen : public LiveScreen {
   Q_OBJECT
@@ -71,7 +72,10 @@ class KwinLiveScreen : public LiveScreen {
   [[nodiscard]] bool isOpen() const override { return m_state == State::Open; }
 
   [[nodiscard]] QPoint cursorPos() override;
-  [[nodiscard]] bool knowsPointer() override { return m_state == State::Open && m_pointer; }
+  [[nodiscard]] bool knowsPointer() override {
+    takeLatestPointer();
+    return m_state == State::Open && m_pointer;
+  }
   [[nodiscard]] QColor pixel(QPoint at) override;
   [[nodiscard]] bool isKeyDown(Qt::Key key) override { return m_keys.isDown(key); }
   [[nodiscard]] QImage grab(QRect area) override;
@@ -80,10 +84,11 @@ class KwinLiveScreen : public LiveScreen {
   void setOpenTimeout(std::chrono::milliseconds timeout) { m_openTimeout.setInterval(timeout); }
   // The screens as Qt has them, for tests of other layouts; read at open() otherwise.
   void setScreens(std::vector<ScreenLayout> screens, bool xwayland);
-  // The script's call, from the bus: sender is the caller's unique name.
-  void takePointer(const QString& sender, QPointF logical);
   // How many captures KWin answered so far.
   [[nodiscard]] int captureCount() const { return m_captures; }
+  // How many of the script's positions this thread has taken so far: at most one for each time
+  // the pointer is asked for, however often the script calls.
+  [[nodiscard]] int pointerUpdateCount() const { return m_pointerUpdates; }
 
  private:
   enum class State { Closed, Opening, Open };
@@ -95,7 +100,10 @@ class KwinLiveScreen : public LiveScreen {
   };
   enum class CaptureError { None, Refused, Absent, NoAnswer, Other };
 
+  class Receiver;
   void startFirstCapture();
+  // The script's latest position, where one came since the last.
+  void takeLatestPointer();
   void openedPart();
   void fail(LiveFailure failure, const QString& detail);
   // The physical area's picture from KWin, the desktop's parts of it; *error says why not.
@@ -109,13 +117,15 @@ class KwinLiveScreen : public LiveScreen {
   bool m_xwayland = false;
   bool m_screensGiven = false;
   KwinDesktop m_desktop;
-  KwinScript m_script;                             // the pointer's, one of its own each opening
-  std::unique_ptr<QDBusVirtualObject> m_receiver;  // on the bus while open, for the script
-  std::optional<QPointF> m_pointer;                // logical, the script's last
+  KwinScript m_script;                   // the pointer's, one of its own each opening
+  QThread m_receiverThread;              // the receiver's, from the first opening
+  std::unique_ptr<Receiver> m_receiver;  // on the bus while open, for the script
+  std::optional<QPointF> m_pointer;      // logical, the script's last
   bool m_firstCaptured = false;
   Picture m_last;
   int m_failedCaptures = 0;
   int m_captures = 0;
+  int m_pointerUpdates = 0;
   int m_count = 0;  // openings so far, which name the scripts
   QTimer m_openTimeout;
   QElapsedTimer m_opening;

@@ -45,6 +45,8 @@ class KwinScript : public QObject {
   [[nodiscard]] bool isStarted() const { return m_started; }
   [[nodiscard]] bool isLoaded() const { return m_loaded; }
   [[nodiscard]] const QString& name() const { return m_name; }
+  // The owner of KWin's name that loaded the script; empty before.
+  [[nodiscard]] const QString& loadedBy() const { return m_loadedBy; }
   // Whether a call from sender, a message's unique name, is this script's.
   [[nodiscard]] bool isFromScript(const QString& sender) const {
     return m_loaded && !m_loadedBy.isEmpty() && sender == m_loadedBy && m_kwin.isKwin(sender);
