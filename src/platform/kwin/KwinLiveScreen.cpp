@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "platform/StillLimit.h"
+#include "platform/dbus/BusCall.h"
 #include "platform/kwin/KwinSession.h"
 #include "platform/kwin/RawStill.h"
 
@@ -327,20 +328,19 @@ void KwinLiveScreen::openedPart() {
 }
 
 KwinLiveScreen::CaptureError KwinLiveScreen::errorKind(const QDBusMessage& reply) {
-  const QString name = reply.errorName();
-  if (name == u"org.kde.KWin.ScreenShot2.Error.NoAuthorized"_s ||
-      name == u"org.freedesktop.DBus.Error.AccessDenied"_s)
+  if (reply.errorName() == u"org.kde.KWin.ScreenShot2.Error.NoAuthorized"_s)
     return CaptureError::Refused;
-  if (name == u"org.freedesktop.DBus.Error.ServiceUnknown"_s ||
-      name == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s ||
-      name == u"org.freedesktop.DBus.Error.UnknownObject"_s ||
-      name == u"org.freedesktop.DBus.Error.UnknownInterface"_s ||
-      name == u"org.freedesktop.DBus.Error.UnknownMethod"_s)
-    return CaptureError::Absent;
-  if (name == u"org.freedesktop.DBus.Error.NoReply"_s ||
-      name == u"org.freedesktop.DBus.Error.Timeout"_s)
-    return CaptureError::NoAnswer;
-  return CaptureError::Other;
+  switch (busFaultOf(reply)) {
+    case BusFault::Denied:
+      return CaptureError::Refused;
+    case BusFault::NoService:
+    case BusFault::NoMethod:
+      return CaptureError::Absent;
+    case BusFault::NoAnswer:
+      return CaptureError::NoAnswer;
+    default:
+      return CaptureError::Other;
+  }
 }
 
 std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* error, QString* why) {
