@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -26,18 +25,18 @@
 #include <cstdio>
 
 #include "FakeRegistry.h"
+#include "FakeRequests.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
-const QString kRequestPathPrefix = u"/org/freedesktop/portal/desktop/request/"_s;
-const QString kSessionPathPrefix = u"/org/freedesktop/portal/desktop/session/"_s;
+using fakePortal::kDesktopPath;
+using fakePortal::kRequestInterface;
+using fakePortal::kService;
+using fakePortal::kSessionInterface;
+using fakePortal::kSessionPathPrefix;
 const QString kCastInterface = u"org.freedesktop.portal.ScreenCast"_s;
-const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
-const QString kSessionInterface = u"org.freedesktop.portal.Session"_s;
 const QString kKeysInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
 
 // Position and size as given, far beyond any desktop too: no QRect, which would count with them.
@@ -142,9 +141,9 @@ class FakeCastPortal : public QDBusVirtualObject {
     const QString step = message.member();
     const QList<QVariant> args = message.arguments();
     const QVariantMap options = qdbus_cast<QVariantMap>(args.last());
-    QString sender = message.service().mid(1);
-    const QString handle = kRequestPathPrefix + sender.replace(u'.', u'_') + u'/' +
-                           options.value(u"handle_token"_s).toString();
+    const QString sender = fakePortal::senderPart(message);
+    const QString handle =
+        fakePortal::requestHandle(message, options.value(u"handle_token"_s).toString());
     QString line = step;
     for (auto it = options.cbegin(); it != options.cend(); ++it)
       if (it.key() != u"handle_token"_s && it.key() != u"session_handle_token"_s)
@@ -155,7 +154,7 @@ class FakeCastPortal : public QDBusVirtualObject {
 
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
     if (step == m_options.exitAfter) {
-      leave(connection);
+      fakePortal::leaveBus(connection);
       return true;
     }
     if (step == m_options.never) return true;
@@ -169,15 +168,12 @@ class FakeCastPortal : public QDBusVirtualObject {
       if (response == 0) results = started();
     }
     const QString caller = message.service();
-    QTimer::singleShot(
-        0, QCoreApplication::instance(), [this, connection, caller, handle, response, results] {
-          if (m_closed.contains(handle)) return;
-          log(u"Response %1"_s.arg(response));
-          QDBusMessage signal =
-              QDBusMessage::createTargetedSignal(caller, handle, kRequestInterface, u"Response"_s);
-          signal << response << results;
-          connection.send(signal);
-        });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [this, connection, caller, handle, response, results] {
+                         if (m_closed.contains(handle)) return;
+                         log(u"Response %1"_s.arg(response));
+                         fakePortal::respond(connection, caller, handle, response, results);
+                       });
     return true;
   }
 
@@ -186,11 +182,9 @@ class FakeCastPortal : public QDBusVirtualObject {
     const QString step = message.member();
     const QList<QVariant> args = message.arguments();
     const QVariantMap options = qdbus_cast<QVariantMap>(args.last());
-    QString sender = message.service().mid(1);
-    sender.replace(u'.', u'_');
     const QString handle =
-        kRequestPathPrefix + sender + u'/' + options.value(u"handle_token"_s).toString();
-    const QString session = kSessionPathPrefix + sender + u"/keys"_s;
+        fakePortal::requestHandle(message, options.value(u"handle_token"_s).toString());
+    const QString session = kSessionPathPrefix + fakePortal::senderPart(message) + u"/keys"_s;
     QString line = step;
     if (step == u"BindShortcuts"_s) {
       const QDBusArgument shortcuts = args.value(1).value<QDBusArgument>();
@@ -219,10 +213,7 @@ class FakeCastPortal : public QDBusVirtualObject {
     const QString caller = message.service();
     QTimer::singleShot(0, QCoreApplication::instance(),
                        [this, connection, caller, handle, response, results, binding, session] {
-                         QDBusMessage signal = QDBusMessage::createTargetedSignal(
-                             caller, handle, kRequestInterface, u"Response"_s);
-                         signal << response << results;
-                         connection.send(signal);
+                         fakePortal::respond(connection, caller, handle, response, results);
                          if (binding && response == 0 && !m_options.press.isEmpty())
                            pressAndRelease(connection, caller, session);
                        });
@@ -241,14 +232,6 @@ class FakeCastPortal : public QDBusVirtualObject {
     }
   }
 
-  // Quits once what was sent has reached the bus.
-  static void leave(const QDBusConnection& connection) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
-      [[maybe_unused]] const bool owned = connection.interface()->isServiceRegistered(kService);
-      QCoreApplication::exit(0);
-    });
-  }
-
   QVariantMap started() const {
     QVariantMap results{{u"streams"_s, QVariant::fromValue(m_options.streams)}};
     if (!m_options.newToken.isEmpty()) results.insert(u"restore_token"_s, m_options.newToken);
@@ -260,85 +243,60 @@ class FakeCastPortal : public QDBusVirtualObject {
     const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(fd))));
     ::close(fd);
-    if (m_options.exitAfter == message.member()) leave(connection);
+    if (m_options.exitAfter == message.member()) fakePortal::leaveBus(connection);
     if (m_options.closeSession) {
-      QString sender = message.service().mid(1);
       connection.send(QDBusMessage::createTargetedSignal(
-          message.service(), kSessionPathPrefix + sender.replace(u'.', u'_') + u"/fake"_s,
+          message.service(), kSessionPathPrefix + fakePortal::senderPart(message) + u"/fake"_s,
           kSessionInterface, u"Closed"_s));
     }
     return true;
   }
 
-  void log(const QString& line) const {
-    if (m_options.log.isEmpty()) return;
-    QFile file(m_options.log);
-    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
-  }
+  void log(const QString& line) const { m_log.add(line); }
 
   FakeOptions m_options;
+  FakeLog m_log{m_options.log};
   FakeRegistry m_registry;
   QString m_token;  // the restore token of the last SelectSources
   QStringList m_closed;
 };
 
-bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
-  QCommandLineParser parser;
-  const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
-  const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"4"_s);
-  const QCommandLineOption cursors(u"cursor-modes"_s, u"AvailableCursorModes."_s, u"N"_s, u"7"_s);
-  const QCommandLineOption noCast(u"no-cast"_s, u"Offer no ScreenCast interface."_s);
-  const QCommandLineOption start(u"start-response"_s, u"Start's response."_s, u"N"_s, u"0"_s);
-  const QCommandLineOption stale(u"stale-token"_s, u"A token that Start refuses."_s, u"TOKEN"_s);
-  const QCommandLineOption token(u"new-token"_s, u"Start's restore token."_s, u"TOKEN"_s);
-  const QCommandLineOption never(u"never"_s, u"The step left unanswered."_s, u"STEP"_s);
-  const QCommandLineOption exitAfter(u"exit-after"_s, u"Leave the bus after this step's handle."_s,
-                                     u"STEP"_s);
-  const QCommandLineOption closeSession(u"close-session"_s,
-                                        u"End the session once the remote is open."_s);
-  const QCommandLineOption streams(u"streams"_s, u"node:x,y,w,h;... (none for an empty list)"_s,
-                                   u"LIST"_s, u"42:0,0,1280,720"_s);
-  const QCommandLineOption noKeys(u"no-keys"_s, u"Offer no GlobalShortcuts interface."_s);
-  const QCommandLineOption bind(u"bind-response"_s, u"BindShortcuts's response."_s, u"N"_s, u"0"_s);
-  const QCommandLineOption press(u"press"_s, u"The shortcut pressed and released once bound."_s,
-                                 u"NAME"_s);
-  const QCommandLineOption registry(u"registry"_s, u"Offer the host registry."_s);
-  const QCommandLineOption needsAppId(u"needs-app-id"_s,
-                                      u"Refuse the shortcuts to a caller without an app id."_s);
-  parser.addOptions({log, version, cursors, noCast, start, stale, token, never, exitAfter,
-                     closeSession, streams, noKeys, bind, press, registry, needsAppId});
-  parser.process(app);
-  options.log = parser.value(log);
-  options.noCast = parser.isSet(noCast);
-  options.staleToken = parser.value(stale);
-  options.newToken = parser.value(token);
-  options.never = parser.value(never);
-  options.exitAfter = parser.value(exitAfter);
-  options.closeSession = parser.isSet(closeSession);
-  options.noKeys = parser.isSet(noKeys);
-  options.press = parser.value(press);
-  options.registry = parser.isSet(registry);
-  options.needsAppId = parser.isSet(needsAppId);
-  bool ok = true;
-  bool parsed = false;
-  options.version = parser.value(version).toUInt(&parsed);
-  ok = ok && parsed;
-  options.cursorModes = parser.value(cursors).toUInt(&parsed);
-  ok = ok && parsed;
-  options.startResponse = parser.value(start).toUInt(&parsed);
-  ok = ok && parsed;
-  options.bindResponse = parser.value(bind).toUInt(&parsed);
-  ok = ok && parsed;
-  if (parser.value(streams) == u"none"_s) return ok;
-  for (const QString& stream : parser.value(streams).split(u';')) {
-    const QStringList parts = stream.split(u':');
-    const QStringList place = parts.value(1).split(u',');
-    ok = ok && parts.size() == 2 && place.size() == 4;
-    if (!ok) break;
-    options.streams.append({parts[0].toUInt(), QPoint(place[0].toInt(), place[1].toInt()),
-                            QSize(place[2].toInt(), place[3].toInt())});
-  }
-  return ok;
+bool readOptions(const QCoreApplication& app, FakeOptions& options) {
+  using namespace fakeOption;
+  const auto streams = [&options](const QStringList& values) {
+    if (values.value(0) == u"none"_s) return true;
+    for (const QString& stream : values.value(0).split(u';')) {
+      const QStringList parts = stream.split(u':');
+      const QStringList place = parts.value(1).split(u',');
+      if (parts.size() != 2 || place.size() != 4) return false;
+      options.streams.append({parts[0].toUInt(), QPoint(place[0].toInt(), place[1].toInt()),
+                              QSize(place[2].toInt(), place[3].toInt())});
+    }
+    return true;
+  };
+  return parseOptions(
+      app,
+      {text(u"log"_s, u"Append a line per call."_s, u"FILE"_s, options.log),
+       number(u"version"_s, u"The interface's version."_s, options.version, u"4"_s),
+       number(u"cursor-modes"_s, u"AvailableCursorModes."_s, options.cursorModes, u"7"_s),
+       flag(u"no-cast"_s, u"Offer no ScreenCast interface."_s, options.noCast),
+       number(u"start-response"_s, u"Start's response."_s, options.startResponse, u"0"_s),
+       text(u"stale-token"_s, u"A token that Start refuses."_s, u"TOKEN"_s, options.staleToken),
+       text(u"new-token"_s, u"Start's restore token."_s, u"TOKEN"_s, options.newToken),
+       text(u"never"_s, u"The step left unanswered."_s, u"STEP"_s, options.never),
+       text(u"exit-after"_s, u"Leave the bus after this step's handle."_s, u"STEP"_s,
+            options.exitAfter),
+       flag(u"close-session"_s, u"End the session once the remote is open."_s,
+            options.closeSession),
+       custom(u"streams"_s, u"node:x,y,w,h;... (none for an empty list)"_s, u"LIST"_s, streams,
+              u"42:0,0,1280,720"_s),
+       flag(u"no-keys"_s, u"Offer no GlobalShortcuts interface."_s, options.noKeys),
+       number(u"bind-response"_s, u"BindShortcuts's response."_s, options.bindResponse, u"0"_s),
+       text(u"press"_s, u"The shortcut pressed and released once bound."_s, u"NAME"_s,
+            options.press),
+       flag(u"registry"_s, u"Offer the host registry."_s, options.registry),
+       flag(u"needs-app-id"_s, u"Refuse the shortcuts to a caller without an app id."_s,
+            options.needsAppId)});
 }
 
 }  // namespace
@@ -350,7 +308,7 @@ int main(int argc, char* argv[]) {
   qDBusRegisterMetaType<Stream>();
   qDBusRegisterMetaType<QList<Stream>>();
   FakeOptions options;
-  if (!parseOptions(app, options)) {
+  if (!readOptions(app, options)) {
     std::fprintf(stderr, "fake_cast_portal: bad option value\n");
     return 2;
   }

@@ -18,15 +18,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVirtualObject>
 #include <QFile>
-#include <QMutex>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -35,6 +35,7 @@
 #include <thread>
 
 #include "CodedStill.h"
+#include "FakeRequests.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,22 +71,10 @@ struct FakeOptions {
   int capturesBeforeFailing = -1;  // CaptureArea fails after this many; never when negative
   QSize lieSize;                   // CaptureArea answers a picture of this size, all magenta,
   int lieFrom = 1;                 // from this capture on (1: the first)
-};
-
-// One line a call into the log file, from any thread.
-class CallLog {
- public:
-  explicit CallLog(QString path) : m_path(std::move(path)) {}
-  void add(const QString& line) {
-    if (m_path.isEmpty()) return;
-    QMutexLocker locker(&m_mutex);
-    QFile file(m_path);
-    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
-  }
-
- private:
-  QString m_path;
-  QMutex m_mutex;
+  // Misbehaviours.
+  bool replaceable = false;     // another program may take the name
+  int dropScriptsAfterMs = -1;  // a run script is gone this much later, as if KWin dropped it
+  int floodPerSecond = 0;       // a pointer script calls this often, moving between its positions
 };
 
 // The still's bytes as they go into the pipe: rows of the format, each padded.
@@ -117,7 +106,7 @@ void writeInto(int fd, QByteArray bytes, bool hold) {
 
 class FakeKwin : public QDBusVirtualObject {
  public:
-  FakeKwin(const FakeOptions& options, CallLog& log) : m_options(options), m_log(log) {}
+  FakeKwin(const FakeOptions& options, const FakeLog& log) : m_options(options), m_log(log) {}
 
   QString introspect(const QString&) const override {
     return u"  <interface name=\"org.kde.KWin.ScreenShot2\">\n"
@@ -233,13 +222,13 @@ class FakeKwin : public QDBusVirtualObject {
   }
 
   FakeOptions m_options;
-  CallLog& m_log;
+  const FakeLog& m_log;
   int m_captures = 0;
 };
 
 class FakeScripting : public QDBusVirtualObject {
  public:
-  FakeScripting(const FakeOptions& options, CallLog& log) : m_options(options), m_log(log) {}
+  FakeScripting(const FakeOptions& options, const FakeLog& log) : m_options(options), m_log(log) {}
 
   QString introspect(const QString& path) const override {
     if (path == u"/Scripting"_s)
@@ -247,6 +236,8 @@ class FakeScripting : public QDBusVirtualObject {
              "    <method name=\"loadScript\"><arg type=\"s\" direction=\"in\"/>"
              "<arg type=\"s\" direction=\"in\"/><arg type=\"i\" direction=\"out\"/></method>\n"
              "    <method name=\"unloadScript\"><arg type=\"s\" direction=\"in\"/>"
+             "<arg type=\"b\" direction=\"out\"/></method>\n"
+             "    <method name=\"isScriptLoaded\"><arg type=\"s\" direction=\"in\"/>"
              "<arg type=\"b\" direction=\"out\"/></method>\n  </interface>\n"_s;
     return u"  <interface name=\"org.kde.kwin.Script\">\n"
            "    <method name=\"run\"/>\n    <method name=\"stop\"/>\n  </interface>\n"_s;
@@ -281,11 +272,12 @@ class FakeScripting : public QDBusVirtualObject {
       if (message.member() == u"unloadScript"_s && message.signature() == u"s"_s) {
         m_log.add(u"unloadScript "_s + args[0].toString());
         const int id = m_scripts.key(args[0].toString(), -1);
-        if (id >= 0 && m_options.scriptsAtRoot)
-          QDBusConnection(connection).unregisterObject(u"/%1"_s.arg(id));
-        m_scripts.remove(id);
-        m_files.remove(id);
+        drop(id, connection);
         connection.send(message.createReply(id >= 0));
+        return true;
+      }
+      if (message.member() == u"isScriptLoaded"_s && message.signature() == u"s"_s) {
+        connection.send(message.createReply(m_scripts.values().contains(args[0].toString())));
         return true;
       }
       return false;
@@ -306,6 +298,13 @@ class FakeScripting : public QDBusVirtualObject {
   }
 
  private:
+  void drop(int id, const QDBusConnection& connection) {
+    if (id >= 0 && m_options.scriptsAtRoot)
+      QDBusConnection(connection).unregisterObject(u"/%1"_s.arg(id));
+    m_scripts.remove(id);
+    m_files.remove(id);
+  }
+
   // As KWin's script would: the pid it names, and its call back with whether a window came back.
   void run(int id, const QDBusConnection& connection) {
     QFile file(m_files.value(id));
@@ -317,11 +316,22 @@ class FakeScripting : public QDBusVirtualObject {
     const QRegularExpressionMatch named = pid.match(text), call = back.match(text);
     struct stat mode {};
     ::stat(QFile::encodeName(file.fileName()).constData(), &mode);
-    m_log.add(u"run %1 mode=%2 pid=%3"_s.arg(id).arg(QString::number(mode.st_mode & 0777, 8),
-                                                     named.captured(1)));
+    struct stat folderMode {};
+    ::stat(QFile::encodeName(QFileInfo(file.fileName()).absolutePath()).constData(), &folderMode);
+    m_log.add(u"run %1 mode=%2 folder=%3 pid=%4"_s.arg(id).arg(
+        QString::number(mode.st_mode & 0777, 8), QString::number(folderMode.st_mode & 0777, 8),
+        named.captured(1)));
     static const QRegularExpression pointer(
         u"callDBus\\(\"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", \"([^\"]*)\", at\\.x, at\\.y\\)"_s);
     const QRegularExpressionMatch reports = pointer.match(text);
+    if (m_options.dropScriptsAfterMs >= 0) {
+      QTimer::singleShot(m_options.dropScriptsAfterMs, [this, id, connection] {
+        m_log.add(u"dropped %1"_s.arg(id));
+        drop(id, connection);
+      });
+    }
+    if (!m_options.silentScripts && reports.hasMatch() && m_options.floodPerSecond > 0)
+      return flood(id, reports, connection);
     if (!m_options.silentScripts && reports.hasMatch())
       return reportPointer(id, reports, connection);
     if (m_options.silentScripts || !call.hasMatch()) return;
@@ -348,110 +358,121 @@ class FakeScripting : public QDBusVirtualObject {
     }
   }
 
+  // Calls at the flood's rate while the script stays loaded, a batch every few milliseconds,
+  // through the positions in turn.
+  void flood(int id, const QRegularExpressionMatch& call, const QDBusConnection& connection) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    constexpr int kTickMs = 10;
+    const int perTick = std::max(1, m_options.floodPerSecond * kTickMs / 1000);
+    QObject::connect(timer, &QTimer::timeout, [this, id, call, connection, timer, perTick] {
+      if (!m_scripts.contains(id)) return timer->deleteLater();
+      for (int i = 0; i < perTick; ++i) {
+        const QPointF at =
+            m_options.pointer.value(m_sent++ % std::max<qsizetype>(1, m_options.pointer.size()));
+        QDBusMessage move = QDBusMessage::createMethodCall(call.captured(1), call.captured(2),
+                                                           call.captured(3), call.captured(4));
+        move << at.x() << at.y();
+        QDBusConnection(connection).send(move);
+      }
+      if (m_sent % (perTick * 100) == 0) m_log.add(u"flood %1"_s.arg(m_sent));
+    });
+    timer->start(kTickMs);
+  }
+
   FakeOptions m_options;
-  CallLog& m_log;
+  const FakeLog& m_log;
+  qint64 m_sent = 0;
   QHash<int, QString> m_scripts;  // the loaded ones' names
   QHash<int, QString> m_files;
   int m_next = 0;
 };
 
-bool parseOptions(const QCoreApplication& app, FakeOptions& options, bool& noInterface,
-                  bool& noScripting) {
-  QCommandLineParser parser;
-  const QCommandLineOption size(u"size"_s, u"The coded still's size."_s, u"WxH"_s, u"40x30"_s);
-  const QCommandLineOption format(u"format"_s, u"Its QImage format."_s, u"N"_s, u"4"_s);
-  const QCommandLineOption padding(u"padding"_s, u"Bytes past each row."_s, u"N"_s, u"0"_s);
-  const QCommandLineOption written(u"write"_s, u"Write only N bytes."_s, u"N"_s);
-  const QCommandLineOption extra(u"extra"_s, u"Write N bytes past the still."_s, u"N"_s, u"0"_s);
-  const QCommandLineOption hold(u"hold"_s, u"Keep the pipe open after writing."_s);
-  const QCommandLineOption noReply(u"no-reply"_s, u"Never answer."_s);
-  const QCommandLineOption badReply(u"bad-reply"_s, u"Answer with a string."_s);
-  const QCommandLineOption error(u"error"_s, u"Answer with this error."_s, u"NAME"_s);
-  const QCommandLineOption claim(u"claim"_s, u"A result that lies; s: for a string."_s,
-                                 u"KEY=[s:]VALUE"_s);
-  const QCommandLineOption none(u"no-interface"_s, u"Own the name, offer no interface."_s);
-  const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
-  const QCommandLineOption scriptPath(u"script-path"_s,
-                                      u"Scripts at /<id> or /Scripting/Script<id>."_s,
-                                      u"root|scripting"_s, u"root"_s);
-  const QCommandLineOption refuseScripts(u"refuse-scripts"_s, u"loadScript answers -1."_s);
-  const QCommandLineOption scriptError(u"script-error"_s, u"loadScript answers this error."_s,
-                                       u"NAME"_s);
-  const QCommandLineOption silentScripts(u"silent-scripts"_s, u"Scripts never call back."_s);
-  const QCommandLineOption scriptDelay(u"script-delay"_s, u"loadScript answers after MS."_s,
-                                       u"MS"_s);
-  const QCommandLineOption client(u"client"_s, u"A minimised window of this pid."_s, u"PID"_s);
-  const QCommandLineOption scriptingOff(u"no-scripting"_s, u"Offer no scripting."_s);
-  const QCommandLineOption scale(u"scale"_s, u"Physical pixels per logical one."_s, u"N"_s, u"1"_s);
-  const QCommandLineOption pointer(u"pointer"_s,
-                                   u"A logical position the pointer script reports."_s, u"X,Y"_s);
-  const QCommandLineOption pointerEvery(u"pointer-every"_s, u"Milliseconds between positions."_s,
-                                        u"MS"_s, u"100"_s);
-  const QCommandLineOption capturesBefore(u"fail-after"_s, u"CaptureArea fails after N."_s, u"N"_s);
-  const QCommandLineOption lieSize(
-      u"capture-size"_s, u"CaptureArea answers a magenta picture of this size."_s, u"WxH"_s);
-  const QCommandLineOption lieFrom(
-      u"capture-size-from"_s, u"The first capture answered so (1: the first)."_s, u"N"_s, u"1"_s);
-  parser.addOptions(
-      {size,           format,        padding, written,      extra, hold,       noReply,
-       badReply,       error,         claim,   none,         log,   scriptPath, refuseScripts,
-       scriptError,    silentScripts, client,  scriptingOff, scale, pointer,    pointerEvery,
-       capturesBefore, scriptDelay,   lieSize, lieFrom});
-  parser.addHelpOption();
-  parser.process(app);
-
-  bool ok = true;
-  const QStringList sides = parser.value(size).split(u'x');
-  if (sides.size() == 2) options.size = QSize(sides[0].toInt(), sides[1].toInt());
-  ok = ok && !options.size.isEmpty();
-  options.format = QImage::Format(parser.value(format).toInt());
-  ok = ok && !QImage(1, 1, options.format).isNull();
-  options.padding = parser.value(padding).toInt();
-  if (parser.isSet(written)) options.written = parser.value(written).toLongLong();
-  options.extra = parser.value(extra).toLongLong();
-  options.hold = parser.isSet(hold);
-  options.noReply = parser.isSet(noReply);
-  options.badReply = parser.isSet(badReply);
-  options.error = parser.value(error);
-  options.log = parser.value(log);
-  for (const QString& given : parser.values(claim)) {
-    const qsizetype equals = given.indexOf(u'=');
-    const QString value = given.mid(equals + 1);
-    bool number = false;
-    const quint32 count = value.toUInt(&number);
-    if (value.startsWith(u"s:"_s))
-      options.claims.insert(given.left(equals), value.mid(2));
-    else
-      options.claims.insert(given.left(equals), count);
-    ok = ok && equals > 0 && (number || value.startsWith(u"s:"_s));
-  }
-  noInterface = parser.isSet(none);
-  options.scriptsAtRoot = parser.value(scriptPath) == u"root"_s;
-  ok = ok && (options.scriptsAtRoot || parser.value(scriptPath) == u"scripting"_s);
-  options.refuseScripts = parser.isSet(refuseScripts);
-  options.scriptError = parser.value(scriptError);
-  options.silentScripts = parser.isSet(silentScripts);
-  options.scriptDelayMs = parser.value(scriptDelay).toInt();
-  for (const QString& pid : parser.values(client)) options.clients.insert(pid.toLongLong());
-  noScripting = parser.isSet(scriptingOff);
-  options.scale = parser.value(scale).toInt();
-  ok = ok && options.scale >= 1;
-  for (const QString& at : parser.values(pointer)) {
-    const QStringList xy = at.split(u',');
-    ok = ok && xy.size() == 2;
-    if (xy.size() == 2) options.pointer << QPointF(xy[0].toDouble(), xy[1].toDouble());
-  }
-  options.pointerEveryMs = parser.value(pointerEvery).toInt();
-  if (parser.isSet(capturesBefore))
-    options.capturesBeforeFailing = parser.value(capturesBefore).toInt();
-  if (parser.isSet(lieSize)) {
-    const QStringList lie = parser.value(lieSize).split(u'x');
-    ok = ok && lie.size() == 2;
+bool readOptions(const QCoreApplication& app, FakeOptions& options, bool& noInterface,
+                 bool& noScripting) {
+  using namespace fakeOption;
+  const auto size = [&options](const QStringList& values) {
+    const QStringList sides = values.value(0).split(u'x');
+    if (sides.size() == 2) options.size = QSize(sides[0].toInt(), sides[1].toInt());
+    return !options.size.isEmpty();
+  };
+  const auto format = [&options](const QStringList& values) {
+    options.format = QImage::Format(values.value(0).toInt());
+    return !QImage(1, 1, options.format).isNull();
+  };
+  const auto claims = [&options](const QStringList& values) {
+    bool ok = true;
+    for (const QString& given : values) {
+      const qsizetype equals = given.indexOf(u'=');
+      const QString value = given.mid(equals + 1);
+      bool number = false;
+      const quint32 count = value.toUInt(&number);
+      if (value.startsWith(u"s:"_s))
+        options.claims.insert(given.left(equals), value.mid(2));
+      else
+        options.claims.insert(given.left(equals), count);
+      ok = ok && equals > 0 && (number || value.startsWith(u"s:"_s));
+    }
+    return ok;
+  };
+  const auto scriptPath = [&options](const QStringList& values) {
+    options.scriptsAtRoot = values.value(0) == u"root"_s;
+    return options.scriptsAtRoot || values.value(0) == u"scripting"_s;
+  };
+  const auto clients = [&options](const QStringList& values) {
+    for (const QString& pid : values) options.clients.insert(pid.toLongLong());
+    return true;
+  };
+  const auto lieSize = [&options](const QStringList& values) {
+    if (values.isEmpty()) return true;
+    const QStringList lie = values.last().split(u'x');
     if (lie.size() == 2) options.lieSize = QSize(lie[0].toInt(), lie[1].toInt());
-    ok = ok && !options.lieSize.isEmpty();
-  }
-  options.lieFrom = parser.value(lieFrom).toInt();
-  return ok && options.padding >= 0 && options.extra >= 0;
+    return lie.size() == 2 && !options.lieSize.isEmpty();
+  };
+  const auto pointer = [&options](const QStringList& values) {
+    bool ok = true;
+    for (const QString& at : values) {
+      const QStringList xy = at.split(u',');
+      ok = ok && xy.size() == 2;
+      if (xy.size() == 2) options.pointer << QPointF(xy[0].toDouble(), xy[1].toDouble());
+    }
+    return ok;
+  };
+  const bool parsed = parseOptions(
+      app,
+      {custom(u"size"_s, u"The coded still's size."_s, u"WxH"_s, size, u"40x30"_s),
+       custom(u"format"_s, u"Its QImage format."_s, u"N"_s, format, u"4"_s),
+       number(u"padding"_s, u"Bytes past each row."_s, options.padding, u"0"_s),
+       number(u"write"_s, u"Write only N bytes."_s, options.written),
+       number(u"extra"_s, u"Write N bytes past the still."_s, options.extra, u"0"_s),
+       flag(u"hold"_s, u"Keep the pipe open after writing."_s, options.hold),
+       flag(u"no-reply"_s, u"Never answer."_s, options.noReply),
+       flag(u"bad-reply"_s, u"Answer with a string."_s, options.badReply),
+       text(u"error"_s, u"Answer with this error."_s, u"NAME"_s, options.error),
+       custom(u"claim"_s, u"A result that lies; s: for a string."_s, u"KEY=[s:]VALUE"_s, claims),
+       flag(u"no-interface"_s, u"Own the name, offer no interface."_s, noInterface),
+       text(u"log"_s, u"Append a line per call."_s, u"FILE"_s, options.log),
+       custom(u"script-path"_s, u"Scripts at /<id> or /Scripting/Script<id>."_s,
+              u"root|scripting"_s, scriptPath, u"root"_s),
+       flag(u"refuse-scripts"_s, u"loadScript answers -1."_s, options.refuseScripts),
+       text(u"script-error"_s, u"loadScript answers this error."_s, u"NAME"_s, options.scriptError),
+       flag(u"silent-scripts"_s, u"Scripts never call back."_s, options.silentScripts),
+       number(u"script-delay"_s, u"loadScript answers after MS."_s, options.scriptDelayMs),
+       custom(u"client"_s, u"A minimised window of this pid."_s, u"PID"_s, clients),
+       flag(u"no-scripting"_s, u"Offer no scripting."_s, noScripting),
+       number(u"scale"_s, u"Physical pixels per logical one."_s, options.scale, u"1"_s),
+       custom(u"pointer"_s, u"A logical position the pointer script reports."_s, u"X,Y"_s, pointer),
+       number(u"pointer-every"_s, u"Milliseconds between positions."_s, options.pointerEveryMs,
+              u"100"_s),
+       number(u"fail-after"_s, u"CaptureArea fails after N."_s, options.capturesBeforeFailing),
+       custom(u"capture-size"_s, u"CaptureArea answers a magenta picture of this size."_s, u"WxH"_s,
+              lieSize),
+       number(u"capture-size-from"_s, u"The first capture answered so (1: the first)."_s,
+              options.lieFrom, u"1"_s),
+       flag(u"replaceable"_s, u"Another program may take the name."_s, options.replaceable),
+       number(u"drop-scripts-after"_s, u"A run script is gone MS later."_s,
+              options.dropScriptsAfterMs),
+       number(u"flood"_s, u"A pointer script calls N times a second."_s, options.floodPerSecond)});
+  return parsed && options.scale >= 1 && options.padding >= 0 && options.extra >= 0;
 }
 
 }  // namespace
@@ -462,18 +483,23 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
   FakeOptions options;
   bool noInterface = false, noScripting = false;
-  if (!parseOptions(app, options, noInterface, noScripting)) {
+  if (!readOptions(app, options, noInterface, noScripting)) {
     std::fprintf(stderr, "fake_kwin: bad option value (see --help)\n");
     return 2;
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
-  CallLog log(options.log);
+  const FakeLog log(options.log);
   FakeKwin kwin(options, log);
   FakeScripting scripting(options, log);
   if ((!noInterface && !bus.registerVirtualObject(kPath, &kwin)) ||
       (!noScripting &&
        !bus.registerVirtualObject(u"/Scripting"_s, &scripting, QDBusConnection::SubPath)) ||
-      !bus.registerService(kService)) {
+      bus.interface()
+              ->registerService(kService, QDBusConnectionInterface::DontQueueService,
+                                options.replaceable
+                                    ? QDBusConnectionInterface::AllowReplacement
+                                    : QDBusConnectionInterface::DontAllowReplacement)
+              .value() != QDBusConnectionInterface::ServiceRegistered) {
     std::fprintf(stderr, "fake_kwin: cannot take KWin's name on the session bus\n");
     return 1;
   }

@@ -5,7 +5,6 @@
 // prints "ready" once it owns its name.
 
 #include <QBuffer>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -26,16 +25,17 @@
 
 #include "CodedStill.h"
 #include "FakeRegistry.h"
+#include "FakeRequests.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kDesktopPath = u"/org/freedesktop/portal/desktop"_s;
-const QString kRequestPathPrefix = u"/org/freedesktop/portal/desktop/request/"_s;
+using fakePortal::kDesktopPath;
+using fakePortal::kRequestInterface;
+using fakePortal::kRequestPathPrefix;
+using fakePortal::kService;
 const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
-const QString kRequestInterface = u"org.freedesktop.portal.Request"_s;
 const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 const QString kIntrospectableInterface = u"org.freedesktop.DBus.Introspectable"_s;
 const QString kStoreService = u"org.freedesktop.impl.portal.PermissionStore"_s;
@@ -163,8 +163,7 @@ class FakePortal : public QDBusVirtualObject {
     const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(1));
     QString token = options.value(u"handle_token"_s).toString();
     if (token.isEmpty() || m_options.ownHandle) token = u"fake%1"_s.arg(++m_requests);
-    QString sender = message.service().mid(1);
-    const QString handle = kRequestPathPrefix + sender.replace(u'.', u'_') + u'/' + token;
+    const QString handle = fakePortal::requestHandle(message, token);
 
     QString line = message.member() + u' ' + handle;
     for (auto it = options.cbegin(); it != options.cend(); ++it)
@@ -172,7 +171,7 @@ class FakePortal : public QDBusVirtualObject {
     log(line + u" parent_window="_s + message.arguments().at(0).toString());
 
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
-    if (m_options.exit == Exit::AfterHandle) leave(connection);
+    if (m_options.exit == Exit::AfterHandle) fakePortal::leaveBus(connection);
     if (m_options.never || m_options.exit == Exit::AfterHandle) return true;
     {
       QMutexLocker locker(&m_mutex);
@@ -212,20 +211,8 @@ class FakePortal : public QDBusVirtualObject {
       results.insert(u"color"_s, QVariant::fromValue(color));
     }
     log(u"Response %1 "_s.arg(response) + results.value(u"uri"_s).toString());
-    QDBusMessage signal =
-        QDBusMessage::createTargetedSignal(caller, handle, kRequestInterface, u"Response"_s);
-    signal << response << results;
-    connection.send(signal);
-    if (m_options.exit == Exit::AfterResponse) leave(connection);
-  }
-
-  // Quits once what was sent has reached the bus: a call to the bus is answered only after it
-  // has read everything sent before.
-  static void leave(const QDBusConnection& connection) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [connection] {
-      [[maybe_unused]] const bool owned = connection.interface()->isServiceRegistered(kService);
-      QCoreApplication::exit(0);
-    });
+    fakePortal::respond(connection, caller, handle, response, results);
+    if (m_options.exit == Exit::AfterResponse) fakePortal::leaveBus(connection);
   }
 
   // A fresh file for each still, as the portal's are; nothing when there is none to give.
@@ -254,13 +241,10 @@ class FakePortal : public QDBusVirtualObject {
     return QUrl::fromLocalFile(file.fileName()).toString();
   }
 
-  void log(const QString& line) const {
-    if (m_options.log.isEmpty()) return;
-    QFile file(m_options.log);
-    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
-  }
+  void log(const QString& line) const { m_log.add(line); }
 
   FakeOptions m_options;
+  FakeLog m_log{m_options.log};
   FakeRegistry m_registry;
   QMutex m_mutex;
   QSet<QString> m_pending;  // requests that still get a Response
@@ -305,98 +289,81 @@ class FakePermissionStore : public QDBusVirtualObject {
   }
 
  private:
-  void log(const QString& line) const {
-    if (m_log.isEmpty()) return;
-    QFile file(m_log);
-    if (file.open(QIODevice::Append | QIODevice::Text)) file.write(line.toUtf8() + '\n');
-  }
+  void log(const QString& line) const { m_log.add(line); }
 
   QString m_permission;
-  QString m_log;
+  FakeLog m_log;
 };
 
-bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
-  QCommandLineParser parser;
-  const QCommandLineOption png(u"png"_s, u"Answer Screenshot with a copy of FILE."_s, u"FILE"_s);
-  const QCommandLineOption uri(u"uri"_s, u"Answer Screenshot with this URI."_s, u"URI"_s);
-  const QCommandLineOption size(u"size"_s, u"Answer Screenshot with a coded still."_s, u"WxH"_s);
-  const QCommandLineOption stillDir(u"still-dir"_s, u"Make the copies in DIR."_s, u"DIR"_s);
-  const QCommandLineOption response(u"response"_s, u"The response code."_s, u"N"_s, u"0"_s);
-  const QCommandLineOption stillResponse(u"still-response"_s, u"Screenshot's own response code."_s,
-                                         u"N"_s);
-  const QCommandLineOption never(u"never"_s, u"Never respond."_s);
-  const QCommandLineOption broken(u"broken"_s, u"Answer with a file of garbage."_s);
-  const QCommandLineOption noScreenshot(u"no-screenshot"_s, u"Offer only PickColor."_s);
-  const QCommandLineOption color(u"color"_s, u"PickColor's answer, 0..255."_s, u"R,G,B"_s,
-                                 u"0,0,0"_s);
-  const QCommandLineOption delay(u"delay"_s, u"Wait before responding."_s, u"MS"_s, u"0"_s);
-  const QCommandLineOption log(u"log"_s, u"Append a line per call."_s, u"FILE"_s);
-  const QCommandLineOption version(u"version"_s, u"The interface's version."_s, u"N"_s, u"2"_s);
-  const QCommandLineOption ownHandle(u"own-handle"_s, u"Ignore handle_token."_s);
-  const QCommandLineOption unanswered(u"unanswered"_s, u"Leave introspect or version unanswered."_s,
-                                      u"QUESTION"_s);
-  const QCommandLineOption registry(u"registry"_s, u"Offer the host registry."_s);
-  const QCommandLineOption permission(u"permission"_s,
-                                      u"Keep a permission store whose entry for stills is no, yes, "
-                                      u"none (no entry) or silent (no answer)."_s,
-                                      u"ENTRY"_s);
-  const QCommandLineOption exit(u"exit"_s, u"Leave the bus after-handle or after-response."_s,
-                                u"WHEN"_s);
-  parser.addOptions({png, size, uri, stillDir, response, stillResponse, never, broken, noScreenshot,
-                     color, delay, log, version, ownHandle, exit, unanswered, registry,
-                     permission});
-  parser.addHelpOption();
-  parser.process(app);
-
-  bool ok = true;
-  options.png = parser.value(png);
-  if (parser.isSet(uri)) options.uri = parser.value(uri);
-  options.stillDir = parser.value(stillDir);
-  if (parser.isSet(size)) {
-    const QStringList sides = parser.value(size).split(u'x');
+bool readOptions(const QCoreApplication& app, FakeOptions& options) {
+  using namespace fakeOption;
+  const auto size = [&options](const QStringList& values) {
+    if (values.isEmpty()) return true;
+    const QStringList sides = values.last().split(u'x');
     bool wide = false;
     bool high = false;
     if (sides.size() == 2) options.size = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
-    ok = ok && wide && high && options.size.isValid();
-  }
-  options.log = parser.value(log);
-  options.unanswered = parser.value(unanswered);
-  ok = ok && (options.unanswered.isEmpty() || options.unanswered == u"introspect"_s ||
-              options.unanswered == u"version"_s);
-  options.never = parser.isSet(never);
-  options.broken = parser.isSet(broken);
-  options.noScreenshot = parser.isSet(noScreenshot);
-  options.ownHandle = parser.isSet(ownHandle);
-  options.registry = parser.isSet(registry);
-  options.permission = parser.value(permission);
-  ok = ok && (!parser.isSet(permission) ||
-              QStringList{u"no"_s, u"yes"_s, u"none"_s, u"silent"_s}.contains(options.permission));
-  if (parser.isSet(exit)) {
-    const QString when = parser.value(exit);
-    options.exit = when == u"after-handle"_s     ? Exit::AfterHandle
-                   : when == u"after-response"_s ? Exit::AfterResponse
-                                                 : Exit::Never;
-    ok = ok && options.exit != Exit::Never;
-  }
-  bool parsed = false;
-  options.response = parser.value(response).toUInt(&parsed);
-  ok = ok && parsed;
-  if (parser.isSet(stillResponse)) {
-    options.stillResponse = parser.value(stillResponse).toUInt(&parsed);
-    ok = ok && parsed;
-  }
-  options.version = parser.value(version).toUInt(&parsed);
-  ok = ok && parsed;
-  options.delayMs = parser.value(delay).toInt(&parsed);
-  ok = ok && parsed && options.delayMs >= 0;
+    return wide && high && options.size.isValid();
+  };
+  const auto oneOf = [](QString& target, const QStringList& allowed) {
+    return [&target, allowed](const QStringList& values) {
+      if (values.isEmpty()) return true;
+      target = values.last();
+      return allowed.contains(target);
+    };
+  };
+  const auto exit = [&options](const QStringList& values) {
+    if (values.isEmpty()) return true;
+    options.exit = values.last() == u"after-handle"_s     ? Exit::AfterHandle
+                   : values.last() == u"after-response"_s ? Exit::AfterResponse
+                                                          : Exit::Never;
+    return options.exit != Exit::Never;
+  };
+  const auto stillResponse = [&options](const QStringList& values) {
+    if (values.isEmpty()) return true;
+    bool parsed = false;
+    options.stillResponse = values.last().toUInt(&parsed);
+    return parsed;
+  };
   // Any number passes, out of range or not a number, for tests of what the client makes of it.
-  const QStringList channels = parser.value(color).split(u',');
-  ok = ok && channels.size() == 3;
-  for (int i = 0; ok && i < 3; ++i) {
-    options.color[i] = channels[i].toDouble(&parsed);
-    ok = parsed;
-  }
-  return ok;
+  const auto color = [&options](const QStringList& values) {
+    const QStringList channels = values.value(0).split(u',');
+    bool ok = channels.size() == 3;
+    for (int i = 0; ok && i < 3; ++i) options.color[i] = channels[i].toDouble(&ok);
+    return ok;
+  };
+  return parseOptions(
+             app,
+             {text(u"png"_s, u"Answer Screenshot with a copy of FILE."_s, u"FILE"_s, options.png),
+              custom(u"uri"_s, u"Answer Screenshot with this URI."_s, u"URI"_s,
+                     [&options](const QStringList& values) {
+                       if (!values.isEmpty()) options.uri = values.last();
+                       return true;
+                     }),
+              custom(u"size"_s, u"Answer Screenshot with a coded still."_s, u"WxH"_s, size),
+              text(u"still-dir"_s, u"Make the copies in DIR."_s, u"DIR"_s, options.stillDir),
+              number(u"response"_s, u"The response code."_s, options.response, u"0"_s),
+              custom(u"still-response"_s, u"Screenshot's own response code."_s, u"N"_s,
+                     stillResponse),
+              flag(u"never"_s, u"Never respond."_s, options.never),
+              flag(u"broken"_s, u"Answer with a file of garbage."_s, options.broken),
+              flag(u"no-screenshot"_s, u"Offer only PickColor."_s, options.noScreenshot),
+              custom(u"color"_s, u"PickColor's answer, 0..255."_s, u"R,G,B"_s, color, u"0,0,0"_s),
+              number(u"delay"_s, u"Wait before responding."_s, options.delayMs, u"0"_s),
+              text(u"log"_s, u"Append a line per call."_s, u"FILE"_s, options.log),
+              number(u"version"_s, u"The interface's version."_s, options.version, u"2"_s),
+              flag(u"own-handle"_s, u"Ignore handle_token."_s, options.ownHandle),
+              custom(u"exit"_s, u"Leave the bus after-handle or after-response."_s, u"WHEN"_s,
+                     exit),
+              custom(u"unanswered"_s, u"Leave introspect or version unanswered."_s, u"QUESTION"_s,
+                     oneOf(options.unanswered, {u"introspect"_s, u"version"_s})),
+              flag(u"registry"_s, u"Offer the host registry."_s, options.registry),
+              custom(u"permission"_s,
+                     u"Keep a permission store whose entry for stills is no, yes, none (no "
+                     u"entry) or silent (no answer)."_s,
+                     u"ENTRY"_s,
+                     oneOf(options.permission, {u"no"_s, u"yes"_s, u"none"_s, u"silent"_s}))}) &&
+         options.delayMs >= 0;
 }
 
 }  // namespace
@@ -404,7 +371,7 @@ bool parseOptions(const QCoreApplication& app, FakeOptions& options) {
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   FakeOptions options;
-  if (!parseOptions(app, options)) {
+  if (!readOptions(app, options)) {
     std::fprintf(stderr, "fake_portal: bad option value (see --help)\n");
     return 2;
   }

@@ -1,8 +1,8 @@
 // The rules of the source tree's layers, read from the sources themselves: includes name their
 // folder from src/, only a back end's own folder and the loader see the back end, only the X11
 // back end speaks xcb or Xlib, only the portal's, KWin's, the session's and the screen cast's
-// speak D-Bus, only the screen cast's speaks PipeWire, only the wlroots one speaks Wayland, and the
-// platform layer knows nothing of the program above it.
+// speak D-Bus (with what they share in dbus/), only the screen cast's speaks PipeWire, only the
+// wlroots one speaks Wayland, and the platform layer knows nothing of the program above it.
 
 #include <QDirIterator>
 #include <QFile>
@@ -77,8 +77,10 @@ void TestLayers::rules_data() {
     QTest::newRow(name) << includers << forbidden;
   };
   rule("xcb and Xlib only in the X11 back end", u"^(?!platform/x11/)"_s, u"^<(xcb|X11)/"_s);
-  rule("D-Bus only in the portal's, KWin's, the session's and the screen cast's back ends",
-       u"^(?!platform/(portal|kwin|session|cast)/)"_s, u"^<QDBus|^<QtDBus"_s);
+  rule(
+      "D-Bus only in the portal's, KWin's, the session's and the screen cast's back ends, and "
+      "what they share",
+      u"^(?!platform/(dbus|portal|kwin|session|cast)/)"_s, u"^<QDBus|^<QtDBus"_s);
   rule("PipeWire only in the screen cast's back end", u"^(?!platform/cast/)"_s,
        u"^<(pipewire|spa)/"_s);
   rule("Wayland's client library only in the wlroots back end", u"^(?!platform/wlr/)"_s,
@@ -90,13 +92,11 @@ void TestLayers::rules_data() {
   rule("Qt's back end only for itself and the loader",
        u"^(?!platform/qt/|platform/Services\\.cpp$)"_s, u"^\"platform/qt/"_s);
   rule("the portal's back end only for itself and the loader",
-       u"^(?!platform/portal/|platform/Services\\.cpp$)"_s,
-       u"^\"platform/portal/(?!(PortalResponse|PortalRegistry)\\.h\")"_s);
-  // The screen cast talks to the same portal, on the same connection: it follows its requests the
-  // same way, and waits for the same registration.
-  rule("the portal's requests only for the portal's and the screen cast's back ends",
-       u"^(?!platform/portal/|platform/cast/)"_s,
-       u"^\"platform/portal/(PortalResponse|PortalRegistry)\\.h\""_s);
+       u"^(?!platform/portal/|platform/Services\\.cpp$)"_s, u"^\"platform/portal/"_s);
+  // The portal's requests and sessions, and the calls and errors of the bus, are the same for
+  // every back end that speaks D-Bus; the loader sees none of them.
+  rule("what the D-Bus back ends share only for them", u"^(?!platform/(dbus|portal|kwin|cast)/)"_s,
+       u"^\"platform/dbus/"_s);
   rule("KWin's back end only for itself and the loader",
        u"^(?!platform/kwin/|platform/Services\\.cpp$)"_s, u"^\"platform/kwin/"_s);
   rule("the session's back end only for itself and the loader",

@@ -7,13 +7,17 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "CodedStill.h"
@@ -61,6 +65,9 @@ class TestKwinLiveScreen : public QObject {
   void capturesOfAnotherSize_data();
   void capturesOfAnotherSize();
   void otherSendersIgnored();
+  void misbehavingKwin_data();
+  void misbehavingKwin();
+  void pointerFloodSparesThePolls();
   void keysFromTheWindows();
 
  private:
@@ -403,6 +410,76 @@ void TestKwinLiveScreen::otherSendersIgnored() {
   QVERIFY(!call.isError());
   QCOMPARE(screen.cursorPos(), QPoint(5, 6));
   QDBusConnection::disconnectFromBus(u"intruder"_s);
+}
+
+// A KWin whose script no longer runs ends the screen, which the picker then tells: another
+// program took KWin's name (its captures would come from that one, and the pointer from nobody),
+// or KWin dropped the script (the pointer would freeze).
+void TestKwinLiveScreen::misbehavingKwin_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("nameTaken");
+  QTest::newRow("another program takes KWin's name")
+      << QStringList{u"--pointer"_s, u"5,5"_s, u"--replaceable"_s} << true;
+  QTest::newRow("KWin drops the script")
+      << QStringList{u"--pointer"_s, u"5,5"_s, u"--drop-scripts-after"_s, u"300"_s} << false;
+}
+
+void TestKwinLiveScreen::misbehavingKwin() {
+  QFETCH(QStringList, args);
+  QFETCH(bool, nameTaken);
+  QVERIFY(m_bus.startKwin(args));
+  KwinLiveScreen screen{m_bus.connection()};
+  QVERIFY(openScreen(screen, 1));
+  QSignalSpy failed(&screen, &LiveScreen::failed);
+  QDBusConnection thief = QDBusConnection::connectToBus(m_bus.session().address(), u"thief"_s);
+  if (nameTaken) {
+    QVERIFY(thief.isConnected());
+    QCOMPARE(
+        thief.interface()
+            ->registerService(u"org.kde.KWin"_s, QDBusConnectionInterface::ReplaceExistingService)
+            .value(),
+        QDBusConnectionInterface::ServiceRegistered);
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);
+  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::Stopped);
+  QVERIFY(!screen.isOpen());
+  QVERIFY(screen.grab(QRect(0, 0, 4, 4)).isNull());
+  QCOMPARE(QDir(m_runtime).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  QDBusConnection::disconnectFromBus(u"thief"_s);
+}
+
+// A script that calls ten thousand times a second costs the polls nothing: the screen takes one
+// position for each time the picker asks, the latest, and over three seconds of a poll every
+// 100 ms nearly every poll runs and captures.
+void TestKwinLiveScreen::pointerFloodSparesThePolls() {
+  QVERIFY(m_bus.startKwin(withPointer({u"--flood"_s, u"10000"_s}, {u"5,5"_s, u"6,5"_s, u"7,5"_s})));
+  KwinLiveScreen screen{m_bus.connection()};
+  QVERIFY(openScreen(screen, 1));
+  const int updatesOpening = screen.pointerUpdateCount();
+  int polls = 0;
+  int captured = 0;
+  QSet<int> seen;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &screen, [&] {
+    ++polls;
+    seen.insert(screen.cursorPos().x());
+    if (!screen.grab(QRect(0, 0, 11, 11)).isNull()) ++captured;
+  });
+  QElapsedTimer running;
+  running.start();
+  poll.start(100);
+  QTRY_VERIFY_WITH_TIMEOUT(running.hasExpired(3000), kAnswerWaitMs);
+  poll.stop();
+  QVERIFY2(polls >= 20, qPrintable(u"%1 polls of 30"_s.arg(polls)));
+  QCOMPARE(captured, polls);
+  // One for each poll, and at most one more still on its way from the opening.
+  QVERIFY2(screen.pointerUpdateCount() - updatesOpening <= polls + 1,
+           qPrintable(
+               u"%1 positions taken in %2 polls"_s.arg(screen.pointerUpdateCount() - updatesOpening)
+                   .arg(polls)));
+  QVERIFY(seen.size() > 1);  // and it moved
+  QVERIFY((seen - QSet<int>{5, 6, 7}).isEmpty());
+  QVERIFY(screen.isOpen());
 }
 
 // Keys that the application's windows receive, a tap between two polls counted once.

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
@@ -44,6 +45,7 @@ class TestKwinWindowLayer : public QObject {
   void returns();
   void closedWindowStaysAway();
   void otherSendersIgnored();
+  void kwinsNameTaken();
   void heardAfterKwinRestarts();
 
  private:
@@ -51,21 +53,21 @@ class TestKwinWindowLayer : public QObject {
   void syncWithKwin() const { m_bus.syncWithKwin(); }
 
   KwinTestBus m_bus;
-  QString m_temp;  // TMPDIR while the case runs, where the scripts' files go
-  QByteArray m_oldTemp;
+  QString m_runtime;  // XDG_RUNTIME_DIR while the case runs, where the scripts' folders go
+  QByteArray m_oldRuntime;
   int m_case = 0;
 };
 
 void TestKwinWindowLayer::init() {
   QVERIFY2(m_bus.open(++m_case), "dbus-daemon (package dbus-daemon) is needed");
-  m_temp = m_bus.filePath(u"tmp"_s);
-  QVERIFY(QDir().mkpath(m_temp));
-  m_oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QFile::encodeName(m_temp));
+  m_runtime = m_bus.filePath(u"runtime"_s);
+  QVERIFY(QDir().mkpath(m_runtime));
+  m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime));
 }
 
 void TestKwinWindowLayer::cleanup() {
-  qputenv("TMPDIR", m_oldTemp);
+  qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
   m_bus.close();
 }
 
@@ -76,7 +78,7 @@ void TestKwinWindowLayer::returns_data() {
   QTest::addColumn<QStringList>("calls");  // {file}, {name}, {pid}: the script's
   QTest::addColumn<QString>("reason");
   const QString pid = QString::number(QCoreApplication::applicationPid());
-  const QStringList ran{u"loadScript {file} {name}"_s, u"run 0 mode=600 pid={pid}"_s,
+  const QStringList ran{u"loadScript {file} {name}"_s, u"run 0 mode=600 folder=700 pid={pid}"_s,
                         u"unloadScript {name}"_s};
   const QStringList loadOnly{u"loadScript {file} {name}"_s};
   QTest::newRow("through KWin, scripts at /<id>")
@@ -132,7 +134,8 @@ void TestKwinWindowLayer::returns() {
   if (!calls.isEmpty()) {
     const QStringList load = lines.first().split(u' ');
     QCOMPARE(load.size(), 3);
-    QCOMPARE(QFileInfo(load[1]).absolutePath(), m_temp);
+    // A file of its own in a private folder of the runtime folder (modes as KWin read them).
+    QCOMPARE(QFileInfo(QFileInfo(load[1]).absolutePath()).absolutePath(), m_runtime);
     const QString name = u"tintora-return-%1-1"_s.arg(QCoreApplication::applicationPid());
     for (QString& call : calls)
       call.replace(u"{file}"_s, load[1])
@@ -140,7 +143,7 @@ void TestKwinWindowLayer::returns() {
           .replace(u"{pid}"_s, QString::number(QCoreApplication::applicationPid()));
     QCOMPARE(lines, calls);
   }
-  QCOMPARE(QDir(m_temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  QCOMPARE(QDir(m_runtime).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
   QCOMPARE(returned.size(), 1);
 }
 
@@ -191,6 +194,38 @@ void TestKwinWindowLayer::otherSendersIgnored() {
   QVERIFY2(layer.fallbackReason().startsWith(u"KWin's script did not tell back"_s),
            qPrintable(layer.fallbackReason()));
   QDBusConnection::disconnectFromBus(u"intruder"_s);
+}
+
+// Another program that takes KWin's name while the script runs ends the return, and its answer in
+// the script's own words brings nothing back: only the KWin that loaded the script speaks for it.
+void TestKwinWindowLayer::kwinsNameTaken() {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  QVERIFY(m_bus.startKwin({u"--client"_s, pid, u"--silent-scripts"_s, u"--replaceable"_s}));
+  KwinWindowLayer layer{m_bus.connection()};
+  layer.setTimeout(kScriptTimeout);
+  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
+  QWidget window;
+  window.show();
+  layer.leaveForPick(window);
+  layer.returnFromPick(window);
+  QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kAnswerWaitMs);  // loaded and run
+  QDBusConnection thief = QDBusConnection::connectToBus(m_bus.session().address(), u"thief"_s);
+  QVERIFY(thief.isConnected());
+  QCOMPARE(
+      thief.interface()
+          ->registerService(u"org.kde.KWin"_s, QDBusConnectionInterface::ReplaceExistingService)
+          .value(),
+      QDBusConnectionInterface::ServiceRegistered);
+  QDBusMessage answer = QDBusMessage::createMethodCall(
+      m_bus.connection().baseService(), u"/io/github/tintora/tintora/KwinReturn"_s,
+      u"io.github.tintora.tintora.KwinReturn"_s, u"done"_s);
+  answer << u"tintora-return-%1-1"_s.arg(pid) << true;
+  thief.asyncCall(answer);
+  QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
+  QCOMPARE(returned.first().first().toBool(), false);
+  QVERIFY2(layer.fallbackReason() == u"another program took KWin's name"_s,
+           qPrintable(layer.fallbackReason()));
+  QDBusConnection::disconnectFromBus(u"thief"_s);
 }
 
 // A layer made before KWin restarted (it crashed, or was replaced on X11) hears the new KWin,

@@ -12,17 +12,16 @@
 // id is told to the portal first (PortalRegistry).
 
 #include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
 #include <chrono>
 #include <vector>
 
 #include "platform/LiveScreen.h"
 #include "platform/cast/PipeWireCast.h"
-#include "platform/portal/PortalResponse.h"
+#include "platform/dbus/PortalRequest.h"
+#include "platform/dbus/PortalSession.h"
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -63,21 +62,16 @@ class CastPortal : public QObject {
   // The desktop ended the session after it started.
   void sessionClosed();
 
- private Q_SLOTS:
-  void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
-  void onSessionClosed(const QDBusMessage& message);
-
  private:
   enum class Step { None, Offers, CreateSession, SelectSources, Start, Remote, Running };
 
-  void send(const QDBusMessage& call, std::chrono::milliseconds timeout,
-            void (CastPortal::*onFinished)(QDBusPendingCallWatcher*));
-  void onOffers(QDBusPendingCallWatcher* call);
+  void onOffers(const QDBusMessage& reply);
   void request(Step step, const QString& method, const QList<QVariant>& arguments,
                QVariantMap options);
-  void onRequestCalled(QDBusPendingCallWatcher* call);
+  void onResponse(uint response, const QVariantMap& results);
   void onStarted(const QVariantMap& results);
-  void onRemote(QDBusPendingCallWatcher* call);
+  void onRemote(const QDBusMessage& reply);
+  void onSessionEnded(bool portalLeft);
   void fail(LiveFailure failure, const QString& detail);
   void reset();
 
@@ -91,11 +85,9 @@ class CastPortal : public QObject {
   unsigned m_version = 0;
   bool m_pointerNeeded = false;
   unsigned m_cursorMode = kCursorHidden;
-  PortalResponse m_response;  // the request whose Response is awaited
-  QString m_session;          // the session's object, once created
+  PortalRequest m_request;  // CreateSession's, SelectSources's or Start's
+  PortalSession m_session;  // once created
   std::vector<CastSource> m_sources;
   QString m_newToken;
-  QDBusPendingCallWatcher* m_call = nullptr;
-  QTimer m_timeout;
-  QDBusServiceWatcher m_owner;
+  QDBusPendingCallWatcher* m_call = nullptr;  // GetAll or OpenPipeWireRemote
 };

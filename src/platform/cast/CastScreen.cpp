@@ -7,7 +7,7 @@
 #include "platform/cast/CastLoader.h"
 #include "platform/cast/CastPortal.h"
 #include "platform/cast/CastToken.h"
-#include "platform/portal/PortalRegistry.h"
+#include "platform/dbus/PortalRegistry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,19 +6,16 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QVariantMap>
 #include <cmath>
 
 #include "platform/StillLimit.h"
+#include "platform/dbus/BusCall.h"
 #include "platform/kwin/KwinLoader.h"
-#include "platform/kwin/KwinOwner.h"
-#include "platform/kwin/KwinScripting.h"
 #include "platform/kwin/RawStill.h"
 
 using namespace Qt::StringLiterals;
@@ -62,36 +59,6 @@ std::optional<double> numberOf(const QVariant& value) {
   }
 }
 
-// Where the script calls back. Who called is the screen's to judge.
-class PointerReceiver : public QDBusVirtualObject {
- public:
-  explicit PointerReceiver(KwinLiveScreen& screen) : m_screen(screen) {}
-
-  QString introspect(const QString&) const override {
-    return u"  <interface name=\"%1\">\n    <method name=\"%2\"><arg type=\"d\" direction=\"in\"/>"
-           "<arg type=\"d\" direction=\"in\"/></method>\n  </interface>\n"_s.arg(kPointerInterface,
-                                                                                 kPointerMethod);
-  }
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() != kPointerInterface || message.member() != kPointerMethod)
-      return false;
-    const QList<QVariant> values = message.arguments();
-    const std::optional<double> x = values.size() == 2 ? numberOf(values[0]) : std::nullopt;
-    const std::optional<double> y = values.size() == 2 ? numberOf(values[1]) : std::nullopt;
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
-      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
-      return true;
-    }
-    m_screen.takePointer(message.service(), QPointF(*x, *y));
-    if (message.isReplyRequired()) connection.send(message.createReply());
-    return true;
-  }
-
- private:
-  KwinLiveScreen& m_screen;
-};
-
 // The call for the logical area's pixels.
 std::optional<ScreenShotCall> areaCall(QRect logical) {
   return screenShotCall(u"CaptureArea"_s,
@@ -116,18 +83,77 @@ std::optional<QImage> capturedPicture(const QDBusMessage& reply, int readEnd,
   return readRawPicture(readEnd, *layout, KwinLiveScreen::kCaptureTimeout, why);
 }
 
-// A private folder for the script (QTemporaryDir makes it mode 700), in the runtime folder where
-// there is one.
-std::unique_ptr<QTemporaryDir> scriptFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  const QString base = !runtime.isEmpty() && QDir(runtime).exists() ? runtime : QDir::tempPath();
-  return std::make_unique<QTemporaryDir>(base + u"/tintora-kwin-XXXXXX"_s);
-}
-
 }  // namespace
 
+// Where the script calls back, on a thread of its own, so that however often the script calls
+// (a KWin that floods the program with thousands a second, say) the picker's thread pays for one
+// position at a time: the latest one from the caller it trusts, read when the picker asks, with a
+// word to the picker's thread only while it waits for the first. The rest are answered and
+// dropped.
+class KwinLiveScreen::Receiver : public QDBusVirtualObject {
+ public:
+  explicit Receiver(KwinLiveScreen& screen) : m_screen(&screen) {}
+
+  QString introspect(const QString&) const override {
+    return u"  <interface name=\"%1\">\n    <method name=\"%2\"><arg type=\"d\" direction=\"in\"/>"
+           "<arg type=\"d\" direction=\"in\"/></method>\n  </interface>\n"_s.arg(kPointerInterface,
+                                                                                 kPointerMethod);
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != kPointerInterface || message.member() != kPointerMethod)
+      return false;
+    const QList<QVariant> values = message.arguments();
+    const std::optional<double> x = values.size() == 2 ? numberOf(values[0]) : std::nullopt;
+    const std::optional<double> y = values.size() == 2 ? numberOf(values[1]) : std::nullopt;
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.signature()));
+      return true;
+    }
+    if (message.isReplyRequired()) connection.send(message.createReply());
+    QMutexLocker locker(&m_mutex);
+    if (m_trusted.isEmpty() || message.service() != m_trusted) {
+      qCDebug(lcKwin, "a pointer call from %s ignored", qPrintable(message.service()));
+      return true;
+    }
+    m_latest = QPointF(*x, *y);
+    if (m_firstAwaited && !std::exchange(m_told, true))
+      QMetaObject::invokeMethod(m_screen, &KwinLiveScreen::takeLatestPointer, Qt::QueuedConnection);
+    return true;
+  }
+
+  // Whose calls count from now on: nobody's when empty. firstAwaited: the screen's thread is told
+  // of the first position.
+  void trust(const QString& sender, bool firstAwaited) {
+    QMutexLocker locker(&m_mutex);
+    m_trusted = sender;
+    m_latest.reset();
+    m_firstAwaited = firstAwaited;
+    m_told = false;
+  }
+  [[nodiscard]] QString trusted() const {
+    QMutexLocker locker(&m_mutex);
+    return m_trusted;
+  }
+  // The latest position since the last one taken, if one came.
+  std::optional<QPointF> take(bool firstAwaited) {
+    QMutexLocker locker(&m_mutex);
+    m_firstAwaited = firstAwaited;
+    m_told = false;
+    return std::exchange(m_latest, std::nullopt);
+  }
+
+ private:
+  KwinLiveScreen* m_screen;
+  mutable QMutex m_mutex;
+  QString m_trusted;
+  std::optional<QPointF> m_latest;
+  bool m_firstAwaited = false;
+  bool m_told = false;  // the screen's thread has been told, and has not taken it yet
+};
+
 KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
-    : LiveScreen(parent), m_bus(bus), m_receiver(std::make_unique<PointerReceiver>(*this)) {
+    : LiveScreen(parent), m_bus(bus), m_script(bus), m_receiver(std::make_unique<Receiver>(*this)) {
   m_openTimeout.setSingleShot(true);
   m_openTimeout.setInterval(kOpenTimeout);
   connect(&m_openTimeout, &QTimer::timeout, this, [this] {
@@ -136,17 +162,24 @@ KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
              .arg(m_firstCaptured ? u"told no pointer"_s : u"captured nothing"_s)
              .arg(m_openTimeout.intervalAsDuration().count()));
   });
+  m_script.setCheckInterval(kScriptCheckInterval);
+  connect(&m_script, &KwinScript::failed, this, [this](BusFault fault, const QString& why) {
+    fail(fault == BusFault::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast, why);
+  });
+  connect(&m_script, &KwinScript::loaded, this,
+          [this] { m_receiver->trust(m_script.loadedBy(), m_state == State::Opening); });
+  connect(&m_script, &KwinScript::ended, this, [this](const QString& why) {
+    fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast, why);
+  });
 }
 
 KwinLiveScreen::~KwinLiveScreen() {
-  // The process may be about to end: the unload must have gone out. A load still on its way
-  // would leave the script in KWin, so it is waited for (within its own timeout) and undone.
-  if (m_loading && !m_loading->isFinished()) {
-    m_loading->waitForFinished();
-    if (kwin::loadedScriptId(m_loading->reply()) >= 0) m_loaded = true;
-  }
-  unload(true);
+  // The process may be about to end: the unload must have gone out, and a load still on its way
+  // is waited for and undone.
+  m_script.stop(true);
   close();
+  m_receiverThread.quit();
+  m_receiverThread.wait();
 }
 
 void KwinLiveScreen::setScreens(std::vector<ScreenLayout> screens, bool xwayland) {
@@ -183,15 +216,15 @@ void KwinLiveScreen::open(QWindow*) {
       !(m_bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
     return failLater(LiveFailure::NoCast, u"no session bus that passes a pipe"_s);
   if (m_desktop.logical.isEmpty()) return failLater(LiveFailure::NoCast, u"no screen"_s);
+  if (!m_receiverThread.isRunning()) {
+    m_receiverThread.start();
+    m_receiver->moveToThread(&m_receiverThread);
+  }
+  m_receiver->trust({}, false);
   if (!m_bus.registerVirtualObject(kPointerPath, m_receiver.get()))
     return failLater(LiveFailure::NoCast, u"the script's calls cannot reach this process"_s);
-  // Before the load: KWin is known by the time its script calls.
-  m_kwin = new KwinOwner(m_bus, this);
-  connect(m_kwin, &KwinOwner::lost, this, [this] {
-    fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast,
-         u"KWin left the bus"_s);
-  });
-  loadScript();
+  m_script.start(u"tintora-pointer-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count),
+                 scriptText(m_bus.baseService()), m_openTimeout.intervalAsDuration());
   startFirstCapture();
 }
 
@@ -202,13 +235,8 @@ void KwinLiveScreen::close() {
   m_openTimeout.stop();
   m_keys.stop();
   m_bus.unregisterObject(kPointerPath);
-  // Later: the close may come from its own signal, KWin leaving.
-  if (m_kwin) {
-    m_kwin->disconnect(this);
-    m_kwin->deleteLater();
-    m_kwin = nullptr;
-  }
-  unload(false);
+  m_receiver->trust({}, false);
+  m_script.stop();
   m_pointer.reset();
   m_last = {};
 }
@@ -218,78 +246,6 @@ void KwinLiveScreen::fail(LiveFailure failure, const QString& detail) {
   close();
   qCInfo(lcKwin, "failed after %lld ms: %s", m_opening.elapsed(), qPrintable(detail));
   Q_EMIT failed(failure, detail);
-}
-
-void KwinLiveScreen::unload(bool wait) {
-  if (std::exchange(m_loaded, false)) {
-    const QDBusMessage call = kwin::unloadScriptCall(m_scriptName);
-    if (wait)
-      m_bus.call(call, QDBus::Block, int(kCaptureTimeout.count()));
-    else
-      m_bus.send(call);  // nothing follows from its answer
-  }
-  m_scriptDir.reset();
-}
-
-// then runs with the reply, unless the opening that asked is over by then.
-void KwinLiveScreen::whenAnswered(const QDBusPendingCall& call,
-                                  const std::function<void(const QDBusMessage&)>& then) {
-  auto* watcher = new QDBusPendingCallWatcher(call, this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, generation = m_generation, then](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            if (generation == m_generation) then(done->reply());
-          });
-}
-
-void KwinLiveScreen::loadScript() {
-  m_scriptName = u"tintora-pointer-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count);
-  m_scriptDir = scriptFolder();
-  const QString path = m_scriptDir->isValid() ? m_scriptDir->filePath(u"pointer.js"_s) : QString();
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-      file.write(scriptText(m_bus.baseService()).toUtf8()) < 0 || !file.flush()) {
-    const QString why = path.isEmpty() ? m_scriptDir->errorString() : file.errorString();
-    QTimer::singleShot(0, this, [this, generation = m_generation, why] {
-      if (generation == m_generation)
-        fail(LiveFailure::NoCast, u"cannot write the script: "_s + why);
-    });
-    return;
-  }
-  file.close();
-  const QDBusPendingCall pending = m_bus.asyncCall(kwin::loadScriptCall(path, m_scriptName),
-                                                   int(m_openTimeout.intervalAsDuration().count()));
-  m_loading = pending;
-  // A load that comes after its opening closed is undone at once.
-  auto* late = new QDBusPendingCallWatcher(pending, this);
-  connect(late, &QDBusPendingCallWatcher::finished, this,
-          [this, generation = m_generation, name = m_scriptName](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            if (generation != m_generation && kwin::loadedScriptId(done->reply()) >= 0)
-              m_bus.send(kwin::unloadScriptCall(name));
-          });
-  whenAnswered(pending, [this](const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-      const QString why = u"KWin did not load the script: "_s + reply.errorMessage();
-      return fail(
-          errorKind(reply) == CaptureError::NoAnswer ? LiveFailure::NoAnswer : LiveFailure::NoCast,
-          why);
-    }
-    const int id = kwin::loadedScriptId(reply);
-    if (id < 0) return fail(LiveFailure::NoCast, u"KWin refused the script"_s);
-    m_loaded = true;
-    runScript(id, true);
-  });
-}
-
-// KWin 5 put a script at /<id> before 5.22, later ones at /Scripting/Script<id>.
-void KwinLiveScreen::runScript(int id, bool scriptingPath) {
-  const QDBusPendingCall pending = m_bus.asyncCall(kwin::runScriptCall(id, scriptingPath));
-  whenAnswered(pending, [this, id, scriptingPath](const QDBusMessage& reply) {
-    if (reply.type() != QDBusMessage::ErrorMessage) return;  // its first position follows
-    if (kwin::runAtRootInstead(reply, scriptingPath)) return runScript(id, false);
-    fail(LiveFailure::NoCast, u"KWin did not run the script: "_s + reply.errorMessage());
-  });
 }
 
 void KwinLiveScreen::startFirstCapture() {
@@ -351,13 +307,13 @@ void KwinLiveScreen::startFirstCapture() {
           });
 }
 
-void KwinLiveScreen::takePointer(const QString& sender, QPointF logical) {
-  // Only KWin's own connection runs the script.
-  if (m_state == State::Closed || !m_kwin || !m_kwin->isKwin(sender)) {
-    qCInfo(lcKwin, "a pointer call from %s ignored", qPrintable(sender));
-    return;
-  }
-  m_pointer = logical;
+void KwinLiveScreen::takeLatestPointer() {
+  if (m_state == State::Closed) return;
+  const std::optional<QPointF> latest = m_receiver->take(m_state == State::Opening && !m_pointer);
+  // Only KWin's own connection runs the script, and only the one that loaded it.
+  if (!latest || !m_script.isFromScript(m_receiver->trusted())) return;
+  m_pointer = latest;
+  ++m_pointerUpdates;
   if (m_state == State::Opening) openedPart();
 }
 
@@ -372,20 +328,19 @@ void KwinLiveScreen::openedPart() {
 }
 
 KwinLiveScreen::CaptureError KwinLiveScreen::errorKind(const QDBusMessage& reply) {
-  const QString name = reply.errorName();
-  if (name == u"org.kde.KWin.ScreenShot2.Error.NoAuthorized"_s ||
-      name == u"org.freedesktop.DBus.Error.AccessDenied"_s)
+  if (reply.errorName() == u"org.kde.KWin.ScreenShot2.Error.NoAuthorized"_s)
     return CaptureError::Refused;
-  if (name == u"org.freedesktop.DBus.Error.ServiceUnknown"_s ||
-      name == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s ||
-      name == u"org.freedesktop.DBus.Error.UnknownObject"_s ||
-      name == u"org.freedesktop.DBus.Error.UnknownInterface"_s ||
-      name == u"org.freedesktop.DBus.Error.UnknownMethod"_s)
-    return CaptureError::Absent;
-  if (name == u"org.freedesktop.DBus.Error.NoReply"_s ||
-      name == u"org.freedesktop.DBus.Error.Timeout"_s)
-    return CaptureError::NoAnswer;
-  return CaptureError::Other;
+  switch (busFaultOf(reply)) {
+    case BusFault::Denied:
+      return CaptureError::Refused;
+    case BusFault::NoService:
+    case BusFault::NoMethod:
+      return CaptureError::Absent;
+    case BusFault::NoAnswer:
+      return CaptureError::NoAnswer;
+    default:
+      return CaptureError::Other;
+  }
 }
 
 std::optional<QImage> KwinLiveScreen::capture(QRect physical, CaptureError* error, QString* why) {
@@ -462,6 +417,7 @@ QImage KwinLiveScreen::grab(QRect area) {
 }
 
 QPoint KwinLiveScreen::cursorPos() {
+  takeLatestPointer();
   if (m_state != State::Open || !m_pointer) return {};
   return physicalPoint(m_desktop, *m_pointer);
 }

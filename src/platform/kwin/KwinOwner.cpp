@@ -14,7 +14,7 @@ KwinOwner::KwinOwner(const QDBusConnection& bus, QObject* parent)
           [this](const QString&, const QString& oldOwner, const QString& newOwner) {
             m_changed = true;
             m_owner = newOwner;
-            if (!oldOwner.isEmpty()) Q_EMIT lost();
+            if (!oldOwner.isEmpty()) Q_EMIT lost(!newOwner.isEmpty());
           });
   QDBusMessage ask =
       QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,

@@ -25,9 +25,9 @@ class KwinOwner : public QObject {
   [[nodiscard]] QString owner() const { return m_owner; }
 
  Q_SIGNALS:
-  // The name's owner went: KWin left the bus, or another connection took its name. What the old
-  // owner ran, its scripts, went with it.
-  void lost();
+  // The name's owner went: KWin left the bus, or another connection took its name (replaced).
+  // What the old owner ran, its scripts, went with it.
+  void lost(bool replaced);
 
  private:
   QDBusServiceWatcher m_watcher;

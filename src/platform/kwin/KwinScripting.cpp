@@ -55,4 +55,10 @@ QDBusMessage unloadScriptCall(const QString& name) {
   return call;
 }
 
+QDBusMessage isScriptLoadedCall(const QString& name) {
+  QDBusMessage call = kwinCall(kScriptingPath, kScripting, u"isScriptLoaded"_s);
+  call << name;
+  return call;
+}
+
 }  // namespace kwin

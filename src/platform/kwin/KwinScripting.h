@@ -18,5 +18,7 @@ namespace kwin {
 // Whether a run refused at /Scripting/Script<id> is to be asked at /<id> instead.
 [[nodiscard]] bool runAtRootInstead(const QDBusMessage& reply, bool scriptingPath);
 [[nodiscard]] QDBusMessage unloadScriptCall(const QString& name);
+// Answered with whether KWin has a script of that name loaded.
+[[nodiscard]] QDBusMessage isScriptLoadedCall(const QString& name);
 
 }  // namespace kwin

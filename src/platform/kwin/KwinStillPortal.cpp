@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/StillLimit.h"
+#include "platform/dbus/BusCall.h"
 #include "platform/kwin/KwinLoader.h"
 #include "platform/kwin/RawStill.h"
 
@@ -50,29 +51,16 @@ void KwinStillPortal::open(QWindow*) {
     return;
   }
   m_readEnd = call->readEnd;
-  const QDBusPendingCall pending =
-      m_bus.asyncCall(call->message, static_cast<int>(m_timeout.intervalAsDuration().count()));
-  m_call = new QDBusPendingCallWatcher(pending, this);
-  connect(m_call, &QDBusPendingCallWatcher::finished, this, &KwinStillPortal::onCaptured);
-  // A call that could not be sent has failed already, and its watcher never says so.
-  if (pending.isFinished()) {
-    QTimer::singleShot(0, this, [this, call = QPointer(m_call)] {
-      if (call) onCaptured(call);
-    });
-  }
+  m_call = callBus(m_bus, call->message, m_timeout.intervalAsDuration(), this,
+                   [this](const QDBusMessage& reply) { onCaptured(reply); });
 }
 
-void KwinStillPortal::onCaptured(QDBusPendingCallWatcher* call) {
-  if (call != m_call) return;
-  const QDBusMessage reply = call->reply();
+void KwinStillPortal::onCaptured(const QDBusMessage& reply) {
   // Gone with the sent message's copy of the write end, so that a pipe KWin closes early ends.
   m_call = nullptr;
-  call->deleteLater();
   if (reply.type() == QDBusMessage::ErrorMessage) {
-    const QString error = reply.errorName() + u": "_s + reply.errorMessage();
-    if (reply.errorName() == u"org.freedesktop.DBus.Error.NoReply"_s ||
-        reply.errorName() == u"org.freedesktop.DBus.Error.Timeout"_s)
-      return fail(PortalFailure::NoAnswer, error);
+    const QString error = describeBusError(reply);
+    if (busFaultOf(reply) == BusFault::NoAnswer) return fail(PortalFailure::NoAnswer, error);
     // NoAuthorized (no desktop entry allows this program), no KWin, no such method: the portal.
     return fallBack(error);
   }

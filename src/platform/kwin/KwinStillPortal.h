@@ -21,6 +21,7 @@
 #include "platform/PickSource.h"
 
 class PipeStill;
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 class KwinStillPortal : public PickSource {
@@ -42,7 +43,7 @@ class KwinStillPortal : public PickSource {
   [[nodiscard]] QString fallbackReason() const { return m_fallbackReason; }
 
  private:
-  void onCaptured(QDBusPendingCallWatcher* call);
+  void onCaptured(const QDBusMessage& reply);
   void fallBack(const QString& reason);
   void finish();
   void fail(PortalFailure failure, const QString& detail);

@@ -6,8 +6,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDir>
-#include <QTemporaryFile>
 #include <QWidget>
 
 #include "platform/kwin/KwinLoader.h"
@@ -66,15 +64,11 @@ class ScriptAnswers : public QObject, protected QDBusContext {
 
 }  // namespace
 
-struct KwinWindowLayer::Return {
-  QPointer<QWidget> window;
-  QString name;  // the script's, one of its own for each return
-  std::unique_ptr<QTemporaryFile> file;
-  bool loaded = false;
-};
-
 KwinWindowLayer::KwinWindowLayer(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus), m_kwin(bus), m_answers(std::make_unique<ScriptAnswers>(*this)) {
+    : QObject(parent),
+      m_bus(bus),
+      m_script(bus),
+      m_answers(std::make_unique<ScriptAnswers>(*this)) {
   m_timeout.setSingleShot(true);
   m_timeout.setInterval(kDefaultTimeout);
   connect(&m_timeout, &QTimer::timeout, this, [this] {
@@ -82,6 +76,14 @@ KwinWindowLayer::KwinWindowLayer(const QDBusConnection& bus, QObject* parent)
         m_timeout.intervalAsDuration().count()));
   });
   m_bus.registerObject(kAnswerPath, m_answers.get(), QDBusConnection::ExportAllSlots);
+  connect(&m_script, &KwinScript::failed, this,
+          [this](BusFault, const QString& why) { fallBack(why); });
+  // Its KWin went, or another program took KWin's name: no answer will come from it.
+  connect(&m_script, &KwinScript::ended, this, &KwinWindowLayer::fallBack);
+  connect(&m_script, &KwinScript::loaded, this, [this] {
+    // Closed meanwhile: nothing to bring back.
+    if (!m_window || !m_window->isVisible()) finish();
+  });
 }
 
 KwinWindowLayer::~KwinWindowLayer() {
@@ -106,71 +108,27 @@ void KwinWindowLayer::start(const QPointer<QWidget>& window) {
   m_fallbackReason.clear();
   // Qt hears nothing of the script's unminimise; and without KWin, the taskbar holds the window.
   if (window->isMinimized()) window->showNormal();
-  m_return = std::make_unique<Return>();
-  m_return->window = window;
-  m_return->name = u"tintora-return-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count);
+  m_window = window;
+  m_returning = true;
   m_timeout.start();
   if (!m_bus.isConnected()) return fallBack(u"no session bus"_s);
   if (m_bus.objectRegisteredAt(kAnswerPath) != m_answers.get())
     return fallBack(u"the script's answer cannot reach this process"_s);
-  // A file of this user's alone (QTemporaryFile's mode is 0600), which KWin reads when it runs
-  // the script.
-  m_return->file = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/tintora-XXXXXX.js"_s);
-  if (!m_return->file->open() ||
-      m_return->file->write(
-          scriptText(QCoreApplication::applicationPid(), m_bus.baseService(), m_return->name)
-              .toUtf8()) < 0 ||
-      !m_return->file->flush())
-    return fallBack(u"cannot write the script: "_s + m_return->file->errorString());
-  load();
-}
-
-void KwinWindowLayer::load() {
-  const QDBusMessage call = kwin::loadScriptCall(m_return->file->fileName(), m_return->name);
-  whenAnswered(m_bus.asyncCall(call), m_return->name, [this](const QDBusMessage& reply) {
-    if (reply.type() == QDBusMessage::ErrorMessage)
-      return fallBack(u"KWin did not load the script: "_s + reply.errorMessage());
-    const int id = kwin::loadedScriptId(reply);
-    if (id < 0) return fallBack(u"KWin refused the script"_s);
-    m_return->loaded = true;
-    if (!m_return->window || !m_return->window->isVisible()) {
-      // Closed meanwhile: nothing to bring back.
-      finish();
-      return;
-    }
-    run(id, true);
-  });
-}
-
-// KWin 5 put a script at /<id>, later ones at /Scripting/Script<id>.
-void KwinWindowLayer::run(int id, bool scriptingPath) {
-  whenAnswered(m_bus.asyncCall(kwin::runScriptCall(id, scriptingPath)), m_return->name,
-               [this, id, scriptingPath](const QDBusMessage& reply) {
-                 if (reply.type() != QDBusMessage::ErrorMessage) return;  // its answer follows
-                 if (kwin::runAtRootInstead(reply, scriptingPath)) return run(id, false);
-                 fallBack(u"KWin did not run the script: "_s + reply.errorMessage());
-               });
-}
-
-// then runs with the reply, unless the return named name is over by then.
-void KwinWindowLayer::whenAnswered(const QDBusPendingCall& call, const QString& name,
-                                   const std::function<void(const QDBusMessage&)>& then) {
-  auto* watcher = new QDBusPendingCallWatcher(call, this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, name, then](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            if (m_return && m_return->name == name) then(done->reply());
-          });
+  const QString name =
+      u"tintora-return-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_count);
+  m_script.start(name, scriptText(QCoreApplication::applicationPid(), m_bus.baseService(), name),
+                 m_timeout.intervalAsDuration());
 }
 
 void KwinWindowLayer::takeAnswer(const QString& sender, const QString& name, bool found) {
-  if (!m_return || !m_return->loaded || m_return->name != name || !m_kwin.isKwin(sender)) return;
+  if (!m_returning || m_script.name() != name || !m_script.isFromScript(sender)) return;
   if (!found) return fallBack(u"KWin's script found no minimised window of this process"_s);
   finish();
   Q_EMIT returned(true);
 }
 
 void KwinWindowLayer::fallBack(const QString& reason) {
+  if (!m_returning) return;
   m_fallbackReason = reason;
   qWarning().noquote() << "The main window's return through KWin:" << reason;
   finish();
@@ -180,9 +138,9 @@ void KwinWindowLayer::fallBack(const QString& reason) {
 // The script unloaded and its file removed, whatever became of it.
 void KwinWindowLayer::finish() {
   m_timeout.stop();
-  const std::unique_ptr<Return> done = std::move(m_return);
-  if (!done || !done->loaded) return;
-  m_bus.send(kwin::unloadScriptCall(done->name));  // no answer awaited: nothing follows from it
+  m_returning = false;
+  m_window.clear();
+  m_script.stop();  // no answer awaited: nothing follows from it
 }
 
 std::unique_ptr<WindowLayer> sessionBusKwinWindowLayer() {

@@ -4,12 +4,12 @@
 // keeps it out of the still. Nothing in Wayland takes a minimise back, and KWin refuses the
 // activation that Qt asks for once the still's window has had it: a small KWin script, loaded
 // through org.kde.KWin's /Scripting, unminimises this process's windows and activates them
-// (unless a dialog of the process's has the focus by then). It is written to a private file, tells
-// back over D-Bus that it ran (heard only from the owner of KWin's name, KwinOwner), and is then
-// unloaded and its file removed. A KWin that refuses the script, is gone, or does not tell back in
-// time leaves the window as Qt's show left it: shown to the program, at worst still minimised in
-// the taskbar, whence the user restores it. Nothing waits for KWin: every call is answered
-// asynchronously.
+// (unless a dialog of the process's has the focus by then). It is written to a private folder
+// (KwinScript), tells back over D-Bus that it ran (heard only from the owner of KWin's name that
+// loaded it), and is then unloaded and its file removed. A KWin that refuses the script, is gone,
+// or does not tell back in time leaves the window as Qt's show left it: shown to the program, at
+// worst still minimised in the taskbar, whence the user restores it. Nothing waits for KWin: every
+// call is answered asynchronously.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -20,11 +20,7 @@
 #include <memory>
 
 #include "platform/WindowLayer.h"
-#include "platform/kwin/KwinOwner.h"
-
-class QDBusMessage;
-class QDBusPendingCall;
-class QTemporaryFile;
+#include "platform/kwin/KwinScript.h"
 
 class KwinWindowLayer : public QObject, public NoWindowLayer {
   Q_OBJECT
@@ -50,19 +46,15 @@ class KwinWindowLayer : public QObject, public NoWindowLayer {
   void returned(bool throughKwin);
 
  private:
-  struct Return;
   void start(const QPointer<QWidget>& window);
-  void load();
-  void run(int id, bool scriptingPath);
-  void whenAnswered(const QDBusPendingCall& call, const QString& name,
-                    const std::function<void(const QDBusMessage&)>& then);
   void fallBack(const QString& reason);
   void finish();
 
   QDBusConnection m_bus;
-  KwinOwner m_kwin;                    // whose answers count
+  KwinScript m_script;                 // the return's, one of its own for each return
   std::unique_ptr<QObject> m_answers;  // on the bus, for the scripts to call
-  std::unique_ptr<Return> m_return;    // the one under way
+  QPointer<QWidget> m_window;          // the one coming back
+  bool m_returning = false;
   QString m_fallbackReason;
   int m_count = 0;  // returns so far, which name the scripts
   QTimer m_timeout;

@@ -15,8 +15,9 @@
 
 #include "platform/PortalParent.h"
 #include "platform/PortalRequests.h"
+#include "platform/dbus/BusCall.h"
+#include "platform/dbus/PortalRegistry.h"
 #include "platform/portal/PortalLoader.h"
-#include "platform/portal/PortalRegistry.h"
 #include "platform/portal/StillFile.h"
 
 using namespace Qt::StringLiterals;
@@ -26,8 +27,6 @@ namespace {
 const QString kScreenshotInterface = u"org.freedesktop.portal.Screenshot"_s;
 const QString kScreenshotMethod = u"Screenshot"_s;
 const QString kPickColorMethod = u"PickColor"_s;
-// The slot's parameters are the signal's (ua{sv}) and the message, to see which request it is.
-const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 
 // Where the portal keeps the user's answer to its question whether to allow stills: for a program
 // outside a sandbox under the empty app id.
@@ -40,35 +39,18 @@ const QString kNotFound = u"org.freedesktop.portal.Error.NotFound"_s;
 constexpr uint kPickColorVersion = 2;  // the interface's version that brought PickColor
 constexpr int kChannelMax = 255;
 
-PortalFailure failureOf(const QDBusError& error) {
-  switch (error.type()) {
-    case QDBusError::ServiceUnknown:
-    case QDBusError::NoServer:
-    case QDBusError::Disconnected:
-    case QDBusError::BadAddress:
-    case QDBusError::NoNetwork:
+// A failed call, as the screen portal tells it.
+PortalFailure failureOf(BusFault fault) {
+  switch (fault) {
+    case BusFault::NoService:
       return PortalFailure::NoPortal;
-    case QDBusError::UnknownMethod:
-    case QDBusError::UnknownInterface:
-    case QDBusError::UnknownObject:
-    case QDBusError::NotSupported:
+    case BusFault::NoMethod:
       return PortalFailure::NoScreenshot;
-    case QDBusError::NoReply:
-    case QDBusError::Timeout:
-    case QDBusError::TimedOut:
+    case BusFault::NoAnswer:
       return PortalFailure::NoAnswer;
     default:
-      break;
+      return PortalFailure::Refused;
   }
-  // The bus could not start the portal, or its name went away.
-  if (error.name().startsWith(u"org.freedesktop.DBus.Error.Spawn."_s) ||
-      error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner"_s)
-    return PortalFailure::NoPortal;
-  return PortalFailure::Refused;
-}
-
-QString describe(const QDBusError& error) {
-  return error.name() + u": "_s + error.message();
 }
 
 // The methods that the introspection data lists for the interface.
@@ -119,25 +101,14 @@ std::optional<QStringList> storedStillPermission(const QDBusMessage& reply) {
 }  // namespace
 
 DesktopPortal::DesktopPortal(const QDBusConnection& bus, QObject* parent)
-    : ScreenPortal(parent), m_bus(bus), m_response(bus, this, kResponseSlot) {
-  m_timeout.setSingleShot(true);
-  connect(&m_timeout, &QTimer::timeout, this, &DesktopPortal::onTimeout);
-  m_owner.setConnection(m_bus);
-  m_owner.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
-  // A portal that leaves the bus takes its requests with it: no answer will come.
-  connect(&m_owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
-          [this](const QString&, const QString& oldOwner, const QString&) {
-            const bool requested = m_method == Method::Screenshot || m_method == Method::PickColor;
-            if (requested && !oldOwner.isEmpty())
-              fail(PortalFailure::NoAnswer, u"the portal left the bus"_s);
-          });
+    : ScreenPortal(parent), m_bus(bus), m_request(bus) {
+  connect(&m_request, &PortalRequest::answered, this, &DesktopPortal::onResponse);
+  connect(&m_request, &PortalRequest::failed, this,
+          [this](BusFault fault, const QString& detail) { fail(failureOf(fault), detail); });
 }
 
-DesktopPortal::~DesktopPortal() {
-  // A request left open would keep the portal's dialog or capture going for nobody.
-  if (busy()) closeRequest();
-  m_response.unfollow();
-}
+// A request left open is closed with its PortalRequest.
+DesktopPortal::~DesktopPortal() = default;
 
 void DesktopPortal::requestOffers() {
   if (busy()) return;
@@ -154,34 +125,26 @@ void DesktopPortal::askOffers() {
   QDBusMessage version = QDBusMessage::createMethodCall(
       kPortalService, kPortalPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
   version << kScreenshotInterface << u"version"_s;
-  m_introspection = send(introspect, m_queryTimeout, &DesktopPortal::onQueryFinished);
-  m_version = send(version, m_queryTimeout, &DesktopPortal::onQueryFinished);
+  const unsigned conversation = m_conversation;
+  const auto answered = [this, conversation](std::optional<QDBusMessage>* reply) {
+    return [this, conversation, reply](const QDBusMessage& message) {
+      if (m_method != Method::Offers || conversation != m_conversation) return;
+      *reply = message;
+      onQueryFinished();
+    };
+  };
+  m_introspectionReply.reset();
+  m_versionReply.reset();
+  m_introspection =
+      callBus(m_bus, introspect, m_queryTimeout, this, answered(&m_introspectionReply));
+  m_version = callBus(m_bus, version, m_queryTimeout, this, answered(&m_versionReply));
 }
 
-QDBusPendingCallWatcher* DesktopPortal::send(
-    const QDBusMessage& call, std::chrono::milliseconds timeout,
-    void (DesktopPortal::*onFinished)(QDBusPendingCallWatcher*)) {
-  const QDBusPendingCall pending = m_bus.asyncCall(call, static_cast<int>(timeout.count()));
-  auto* watcher = new QDBusPendingCallWatcher(pending, this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, onFinished);
-  // A call that could not be sent at all (no bus) has failed already, and its watcher never
-  // says so. Should it have said so too, the second report finds the call no longer current.
-  if (pending.isFinished()) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, onFinished, guarded = QPointer(watcher)] {
-          if (guarded) (this->*onFinished)(guarded);
-        },
-        Qt::QueuedConnection);
-  }
-  return watcher;
-}
-
-void DesktopPortal::onQueryFinished(QDBusPendingCallWatcher* query) {
-  if (query != m_introspection && query != m_version) return;
-  if (!m_introspection->isFinished() || !m_version->isFinished()) return;
-  const QDBusPendingReply<QString> introspection = *m_introspection;
-  const QDBusPendingReply<QDBusVariant> version = *m_version;
+void DesktopPortal::onQueryFinished() {
+  if (!m_introspectionReply || !m_versionReply) return;
+  const QDBusPendingReply<QString> introspection = *m_introspectionReply;
+  const QDBusPendingReply<QDBusVariant> version = *m_versionReply;
+  m_introspection = m_version = nullptr;
   finish();
   readOffers(introspection, version);
 }
@@ -192,8 +155,8 @@ void DesktopPortal::readOffers(const QDBusPendingReply<QString>& introspection,
                                const QDBusPendingReply<QDBusVariant>& version) {
   PortalOffer offer;
   if (introspection.isError()) {
-    if (failureOf(introspection.error()) == PortalFailure::NoAnswer)
-      return fail(PortalFailure::NoAnswer, describe(introspection.error()));
+    if (failureOf(busFaultOf(introspection.error())) == PortalFailure::NoAnswer)
+      return fail(PortalFailure::NoAnswer, describeBusError(introspection.error()));
     Q_EMIT offersRead(offer);
     return;
   }
@@ -201,9 +164,8 @@ void DesktopPortal::readOffers(const QDBusPendingReply<QString>& introspection,
   const QStringList methods = interfaceMethods(introspection.value(), kScreenshotInterface);
   offer.screenshot = methods.contains(kScreenshotMethod);
   if (methods.contains(kPickColorMethod)) {
-    if (version.isError() && failureOf(version.error()) == PortalFailure::NoAnswer &&
-        !offer.screenshot)
-      return fail(PortalFailure::NoAnswer, u"version: "_s + describe(version.error()));
+    if (version.isError() && busFaultOf(version.error()) == BusFault::NoAnswer && !offer.screenshot)
+      return fail(PortalFailure::NoAnswer, u"version: "_s + describeBusError(version.error()));
     offer.pickColor = !version.isError() && version.value().variant().toUInt() >= kPickColorVersion;
   }
   Q_EMIT offersRead(offer);
@@ -222,44 +184,17 @@ void DesktopPortal::request(Method method, QWindow* parent) {
   m_method = method;
   m_requested = std::chrono::system_clock::now();
   m_waiting.start();
-  m_owner.setWatchedServices({kPortalService});
-  const std::chrono::milliseconds timeout =
-      method == Method::Screenshot ? m_stillTimeout : m_colorTimeout;
-  m_timeout.start(timeout);
+  QVariantMap options;
+  if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
   // The window is named now: it may be gone by the time the call is sent.
-  PortalRegistry::whenRegistered(
-      m_bus, this,
-      [this, method, timeout, parentWindow = portalParentWindow(parent),
-       conversation = ++m_conversation] {
-        if (m_method != method || conversation != m_conversation) return;
-        QVariantMap options;
-        if (method == Method::Screenshot) options.insert(u"interactive"_s, false);
-        const QDBusMessage call = m_response.followedCall(
-            kScreenshotInterface,
-            method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod, {parentWindow},
-            std::move(options));
-        m_call = send(call, timeout, &DesktopPortal::onCallFinished);
-      });
+  m_request.send(kScreenshotInterface,
+                 method == Method::Screenshot ? kScreenshotMethod : kPickColorMethod,
+                 {portalParentWindow(parent)}, std::move(options),
+                 method == Method::Screenshot ? m_stillTimeout : m_colorTimeout);
 }
 
-void DesktopPortal::onCallFinished(QDBusPendingCallWatcher* call) {
-  const QDBusPendingReply<QDBusObjectPath> reply = *call;
-  call->deleteLater();
-  if (call != m_call) return;
-  m_call = nullptr;
-  if (reply.isError()) return fail(failureOf(reply.error()), describe(reply.error()));
-  m_response.followReplied(reply.value().path());
-}
-
-void DesktopPortal::onTimeout() {
-  closeRequest();
-  fail(PortalFailure::NoAnswer,
-       u"no response within %1 ms"_s.arg(QString::number(m_timeout.intervalAsDuration().count())));
-}
-
-void DesktopPortal::onResponse(uint response, const QVariantMap& results,
-                               const QDBusMessage& message) {
-  if (!busy() || !m_response.answers(message)) return;
+void DesktopPortal::onResponse(uint response, const QVariantMap& results) {
+  if (m_method != Method::Screenshot && m_method != Method::PickColor) return;
   const Method method = m_method;
   if (response == kPortalResponseCancelled) {
     const bool tooSoon = method == Method::Screenshot &&
@@ -279,19 +214,16 @@ void DesktopPortal::onResponse(uint response, const QVariantMap& results,
 
 // The request is over; what is left is the question to the store, bounded by its own timeout.
 void DesktopPortal::askWhyRefused(const QString& detail) {
-  m_timeout.stop();
-  m_owner.setWatchedServices({});
-  m_response.unfollow();
   m_refusal = detail;
   QDBusMessage lookup = QDBusMessage::createMethodCall(
       kPermissionStoreService, kPermissionStorePath, kPermissionStoreInterface, u"Lookup"_s);
   lookup << kScreenshotPermission << kScreenshotPermission;
-  m_permission = send(lookup, m_queryTimeout, &DesktopPortal::onPermissionRead);
+  m_permission = callBus(m_bus, lookup, m_queryTimeout, this,
+                         [this](const QDBusMessage& reply) { onPermissionRead(reply); });
 }
 
-void DesktopPortal::onPermissionRead(QDBusPendingCallWatcher* lookup) {
-  if (lookup != m_permission) return;
-  const QDBusMessage reply = lookup->reply();
+void DesktopPortal::onPermissionRead(const QDBusMessage& reply) {
+  m_permission = nullptr;
   const std::optional<QStringList> stored = storedStillPermission(reply);
   const QString detail = m_refusal + u"; permission store: "_s +
                          (reply.type() == QDBusMessage::ErrorMessage ? reply.errorName()
@@ -332,19 +264,9 @@ void DesktopPortal::takeColor(const QVariantMap& results) {
   Q_EMIT colorPicked(QColor(rgb[0], rgb[1], rgb[2]));
 }
 
-void DesktopPortal::closeRequest() {
-  if (m_response.handle().isEmpty()) return;
-  QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_response.handle(),
-                                                      kPortalRequestInterface, u"Close"_s);
-  close.setAutoStartService(false);
-  m_bus.send(close);
-}
-
 void DesktopPortal::finish() {
-  m_timeout.stop();
-  m_owner.setWatchedServices({});
-  m_response.unfollow();
-  for (QDBusPendingCallWatcher** call : {&m_call, &m_introspection, &m_version, &m_permission}) {
+  m_request.close();
+  for (QDBusPendingCallWatcher** call : {&m_introspection, &m_version, &m_permission}) {
     if (*call) (*call)->deleteLater();
     *call = nullptr;
   }

@@ -15,20 +15,18 @@
 // process, so that tests can each run on a private bus.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
 #include <chrono>
+#include <optional>
 
 #include "platform/ScreenPortal.h"
-#include "platform/portal/PortalResponse.h"
+#include "platform/dbus/PortalRequest.h"
 
-class QDBusError;
-class QDBusMessage;
 class QDBusPendingCallWatcher;
 class QWindow;
 
@@ -62,24 +60,17 @@ class DesktopPortal : public ScreenPortal {
   // answer.
   void setQueryTimeout(std::chrono::milliseconds timeout) { m_queryTimeout = timeout; }
 
- private Q_SLOTS:
-  void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
-
  private:
   enum class Method { None, Offers, Screenshot, PickColor };
 
-  QDBusPendingCallWatcher* send(const QDBusMessage& call, std::chrono::milliseconds timeout,
-                                void (DesktopPortal::*onFinished)(QDBusPendingCallWatcher*));
   void askOffers();
-  void onQueryFinished(QDBusPendingCallWatcher* query);
+  void onQueryFinished();
   void readOffers(const QDBusPendingReply<QString>& introspection,
                   const QDBusPendingReply<QDBusVariant>& version);
   void request(Method method, QWindow* parent);
-  void onCallFinished(QDBusPendingCallWatcher* call);
+  void onResponse(uint response, const QVariantMap& results);
   void askWhyRefused(const QString& detail);
-  void onPermissionRead(QDBusPendingCallWatcher* lookup);
-  void onTimeout();
-  void closeRequest();
+  void onPermissionRead(const QDBusMessage& reply);
   void finish();
   void fail(PortalFailure failure, const QString& detail);
   void takeStill(const QVariantMap& results);
@@ -92,13 +83,12 @@ class DesktopPortal : public ScreenPortal {
   Method m_method = Method::None;
   std::chrono::system_clock::time_point m_requested;   // when the request was made
   QElapsedTimer m_waiting;                             // since the request was made
-  PortalResponse m_response;                           // the request whose Response is awaited
-  QDBusPendingCallWatcher* m_call = nullptr;           // the call that opens the request
+  PortalRequest m_request;                             // the still's or the colour's
   QDBusPendingCallWatcher* m_introspection = nullptr;  // the questions of what is offered
   QDBusPendingCallWatcher* m_version = nullptr;
+  std::optional<QDBusMessage> m_introspectionReply;  // their answers, once come
+  std::optional<QDBusMessage> m_versionReply;
   QDBusPendingCallWatcher* m_permission = nullptr;  // the store's answer, after a refused still
   QString m_refusal;                                // the refusal, for the log
-  unsigned m_conversation = 0;  // counts the requests, so that a late start of an old one is seen
-  QTimer m_timeout;
-  QDBusServiceWatcher m_owner;  // the portal's owner, which holds the request
+  unsigned m_conversation = 0;  // counts the questions of what is offered, to drop old answers
 };

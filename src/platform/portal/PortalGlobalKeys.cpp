@@ -11,15 +11,14 @@
 
 #include "platform/PortalParent.h"
 #include "platform/PortalRequests.h"
+#include "platform/dbus/PortalRegistry.h"
 #include "platform/portal/PortalLoader.h"
-#include "platform/portal/PortalRegistry.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kKeysInterface = u"org.freedesktop.portal.GlobalShortcuts"_s;
-const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kActivatedSlot = SLOT(onActivated(QDBusMessage));
 const char* const kDeactivatedSlot = SLOT(onDeactivated(QDBusMessage));
 
@@ -48,9 +47,15 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcu
 Q_DECLARE_METATYPE(Shortcut)
 
 PortalGlobalKeys::PortalGlobalKeys(const QDBusConnection& bus, QObject* parent)
-    : GlobalKeys(parent), m_bus(bus), m_response(bus, this, kResponseSlot) {
+    : GlobalKeys(parent), m_bus(bus), m_request(bus), m_session(bus) {
   qDBusRegisterMetaType<Shortcut>();
   qDBusRegisterMetaType<QList<Shortcut>>();
+  connect(&m_request, &PortalRequest::answered, this, &PortalGlobalKeys::onResponse);
+  connect(&m_request, &PortalRequest::failed, this,
+          [this](BusFault, const QString& detail) { giveUp(detail); });
+  // The desktop took the keys back, or its portal went: nothing is bound any more, and the next
+  // bind opens a session anew.
+  connect(&m_session, &PortalSession::ended, this, &PortalGlobalKeys::stopHearing);
 }
 
 PortalGlobalKeys::~PortalGlobalKeys() {
@@ -74,12 +79,9 @@ void PortalGlobalKeys::bind(const QList<std::pair<Qt::Key, QString>>& keys, QWin
   m_wanted = keys;
   m_parentWindow = portalParentWindow(parent);
   if (m_unavailable || m_creating) return;
-  if (!m_session.isEmpty()) return bindInSession();
+  if (m_session.isOpen()) return bindInSession();
   m_creating = true;
-  PortalRegistry::whenRegistered(m_bus, this, [this] {
-    if (m_creating)
-      request(u"CreateSession"_s, {}, {{u"session_handle_token"_s, freshPortalToken()}});
-  });
+  request(u"CreateSession"_s, {}, {{u"session_handle_token"_s, freshPortalToken()}});
 }
 
 void PortalGlobalKeys::unbind() {
@@ -88,27 +90,19 @@ void PortalGlobalKeys::unbind() {
   if (!m_creating) closeSession();
 }
 
+// Unbounded: the desktop may ask the user which triggers to bind.
 void PortalGlobalKeys::request(const QString& method, const QList<QVariant>& arguments,
                                QVariantMap options) {
-  const QDBusMessage call =
-      m_response.followedCall(kKeysInterface, method, arguments, std::move(options));
-  auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-    watcher->deleteLater();
-    const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-    if (reply.isError()) return giveUp(reply.error().name() + u": "_s + reply.error().message());
-    m_response.followReplied(reply.value().path());
-  });
+  m_request.send(kKeysInterface, method, arguments, std::move(options),
+                 std::chrono::milliseconds(0));
 }
 
-void PortalGlobalKeys::onResponse(uint response, const QVariantMap& results,
-                                  const QDBusMessage& message) {
-  if (!m_response.answers(message)) return;
-  m_response.unfollow();
+void PortalGlobalKeys::onResponse(uint response, const QVariantMap& results) {
   if (response != kPortalResponseSuccess) return giveUp(u"response %1"_s.arg(response));
   if (!std::exchange(m_creating, false)) return;  // the keys are bound
-  m_session = results.value(u"session_handle"_s).toString();
-  if (m_session.isEmpty()) return giveUp(u"no session handle"_s);
+  const QString session = results.value(u"session_handle"_s).toString();
+  if (session.isEmpty()) return giveUp(u"no session handle"_s);
+  m_session.open(session);
   m_bus.connect(kPortalService, kPortalPath, kKeysInterface, u"Activated"_s, this, kActivatedSlot);
   m_bus.connect(kPortalService, kPortalPath, kKeysInterface, u"Deactivated"_s, this,
                 kDeactivatedSlot);
@@ -122,23 +116,23 @@ void PortalGlobalKeys::bindInSession() {
     shortcuts.append(
         {nameOf(key), {{u"description"_s, description}, {u"preferred_trigger"_s, nameOf(key)}}});
   request(u"BindShortcuts"_s,
-          {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts),
+          {QVariant::fromValue(QDBusObjectPath(m_session.handle())), QVariant::fromValue(shortcuts),
            m_parentWindow},
           {});
 }
 
 void PortalGlobalKeys::closeSession() {
-  m_response.unfollow();
-  if (m_session.isEmpty()) return;
+  m_request.close();
+  if (!m_session.isOpen()) return;
+  stopHearing();
+  m_session.close();
+}
+
+void PortalGlobalKeys::stopHearing() {
   m_bus.disconnect(kPortalService, kPortalPath, kKeysInterface, u"Activated"_s, this,
                    kActivatedSlot);
   m_bus.disconnect(kPortalService, kPortalPath, kKeysInterface, u"Deactivated"_s, this,
                    kDeactivatedSlot);
-  QDBusMessage close = QDBusMessage::createMethodCall(kPortalService, m_session,
-                                                      kPortalSessionInterface, u"Close"_s);
-  close.setAutoStartService(false);
-  m_bus.send(close);
-  m_session.clear();
 }
 
 void PortalGlobalKeys::giveUp(const QString& why) {
@@ -151,8 +145,8 @@ void PortalGlobalKeys::giveUp(const QString& why) {
 // Activated and Deactivated: (o session_handle, s shortcut_id, t timestamp, a{sv} options).
 bool PortalGlobalKeys::fromThisSession(const QDBusMessage& message, Qt::Key& key) const {
   const QList<QVariant> args = message.arguments();
-  if (m_session.isEmpty() || args.size() < 2 ||
-      args[0].value<QDBusObjectPath>().path() != m_session)
+  if (!m_session.isOpen() || args.size() < 2 ||
+      args[0].value<QDBusObjectPath>().path() != m_session.handle())
     return false;
   const QString name = args[1].toString();
   for (const auto& [wanted, description] : m_wanted) {

@@ -12,10 +12,10 @@
 #include <QDBusConnection>
 
 #include "platform/GlobalKeys.h"
-#include "platform/portal/PortalResponse.h"
+#include "platform/dbus/PortalRequest.h"
+#include "platform/dbus/PortalSession.h"
 
 class QDBusMessage;
-class QDBusPendingCallWatcher;
 
 class PortalGlobalKeys : public GlobalKeys {
   Q_OBJECT
@@ -30,22 +30,23 @@ class PortalGlobalKeys : public GlobalKeys {
   [[nodiscard]] static QString nameOf(Qt::Key key);
 
  private Q_SLOTS:
-  void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
   void onActivated(const QDBusMessage& message);
   void onDeactivated(const QDBusMessage& message);
 
  private:
   void request(const QString& method, const QList<QVariant>& arguments, QVariantMap options);
+  void onResponse(uint response, const QVariantMap& results);
   void bindInSession();
   void closeSession();
+  void stopHearing();
   void giveUp(const QString& why);
   [[nodiscard]] bool fromThisSession(const QDBusMessage& message, Qt::Key& key) const;
 
   QDBusConnection m_bus;
   QList<std::pair<Qt::Key, QString>> m_wanted;  // bound once the session is there
   QString m_parentWindow;                       // the window they are bound for
-  PortalResponse m_response;                    // the request whose Response is awaited
-  QString m_session;
+  PortalRequest m_request;                      // CreateSession's or BindShortcuts's
+  PortalSession m_session;
   bool m_creating = false;
   bool m_unavailable = false;  // the desktop has no such keys, or refused them
 };
