@@ -24,7 +24,7 @@ class ScreenPortal;
 class Shell;
 class TrayIcon;
 class WindowLayer;
-class WindowPlacement;
+class PerScreenPlacement;
 
 struct Services {
   TrayIcon& tray;
@@ -44,7 +44,7 @@ struct Services {
   ScreenCapture* screenCapture = nullptr;
   // Where the desktop places the windows over the live desktop itself, all on one screen (sway):
   // puts each over its own.
-  WindowPlacement* windowPlacement = nullptr;
+  PerScreenPlacement* windowPlacement = nullptr;
 };
 
 // Owns the real implementations for the running QGuiApplication's platform.
@@ -82,7 +82,7 @@ class DesktopServices {
   std::unique_ptr<LiveScreen> m_liveScreen;
   std::unique_ptr<GlobalKeys> m_globalKeys;
   std::unique_ptr<ScreenCapture> m_screenCapture;
-  std::unique_ptr<WindowPlacement> m_windowPlacement;
+  std::unique_ptr<PerScreenPlacement> m_windowPlacement;
 };
 
 // Whether the screen can be read live: an X server that is not Xwayland, which is rootless and

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "color/ColorFields.h"
+#include "platform/DesktopFacts.h"
 #include "platform/Dialogs.h"
 #include "platform/GlobalKeys.h"
 #include "platform/LiveScreen.h"

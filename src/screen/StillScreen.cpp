@@ -75,7 +75,7 @@ QPoint cornerAwayFrom(QPointF pointer, QSize frame, QSize area) {
 StillScreen::StillScreen(const QImage& still, QObject* parent)
     : StillScreen(std::make_unique<StillCapture>(still), nullptr, parent) {}
 
-StillScreen::StillScreen(ScreenCapture& live, WindowPlacement* placement, QObject* parent)
+StillScreen::StillScreen(ScreenCapture& live, PerScreenPlacement* placement, QObject* parent)
     : StillScreen(nullptr, &live, parent) {
   m_placement = placement;
 }

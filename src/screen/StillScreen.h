@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "platform/KeyTapLatch.h"
+#include "platform/PerScreenPlacement.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/WindowLayer.h"
-#include "platform/WindowPlacement.h"
 
 class QWidget;
 class StillCapture;
@@ -43,7 +43,7 @@ class StillScreen : public QObject, public Screen {
   explicit StillScreen(const QImage& still, QObject* parent = nullptr);
   // Over the live desktop: live is open, and outlives this screen, as does placement, which puts
   // the windows over their screens where there are several (none: all are one screen's).
-  explicit StillScreen(ScreenCapture& live, WindowPlacement* placement = nullptr,
+  explicit StillScreen(ScreenCapture& live, PerScreenPlacement* placement = nullptr,
                        QObject* parent = nullptr);
   ~StillScreen() override;
 
@@ -96,7 +96,7 @@ class StillScreen : public QObject, public Screen {
 
   std::unique_ptr<StillCapture> m_ownPixels;  // the still's
   ScreenCapture* m_pixels;
-  WindowPlacement* m_placement = nullptr;
+  PerScreenPlacement* m_placement = nullptr;
   QImage m_still;  // shown in the windows; none over the live desktop
   bool m_captureFailed = false;
   QString m_notice;
