@@ -89,13 +89,14 @@ void TestHostile::settingsThatAreNoFile() {
   QVERIFY(!id.isEmpty());
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QString message;
-  QDeadlineTimer deadline(20000);
-  while (message.isEmpty() && !deadline.hasExpired()) {
-    for (const QString& window : waitForWindows(u"^Tintora$"_s))
-      if (window != id) message = window;
-    QThread::msleep(50);
-  }
-  QVERIFY2(!message.isEmpty(), "no message that the settings were not saved");
+  QVERIFY2(QTest::qWaitFor(
+               [&] {
+                 for (const QString& window : waitForWindows(u"^Tintora$"_s))
+                   if (window != id) message = window;
+                 return !message.isEmpty();
+               },
+               20000),
+           "no message that the settings were not saved");
   xdotool({u"windowactivate"_s, u"--sync"_s, message});
   xdotool({u"key"_s, u"Return"_s});
   QVERIFY(folder.waitForExit() && folder.endedNormally());
@@ -222,10 +223,7 @@ void TestHostile::terminatedWithADialogUp() {
     xdotool({u"windowactivate"_s, u"--sync"_s, picker});
     xdotool({u"key"_s, pickerKey});
   }
-  QDeadlineTimer deadline(20000);
-  while (waitForWindows(dialogTitle).size() < windowsWithTheTitle && !deadline.hasExpired())
-    QThread::msleep(50);
-  QCOMPARE(waitForWindows(dialogTitle).size(), windowsWithTheTitle);
+  QTRY_COMPARE_WITH_TIMEOUT(waitForWindows(dialogTitle).size(), windowsWithTheTitle, 20000);
 
   tintora.terminate();
   QVERIFY(tintora.waitForExit());
