@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-CaptureSource::CaptureSource(ScreenCapture& capture, WindowPlacement* placement, QObject* parent)
+CaptureSource::CaptureSource(ScreenCapture& capture, PerScreenPlacement* placement, QObject* parent)
     : PickSource(parent), m_capture(capture), m_placement(placement) {}
 
 void CaptureSource::open(QWindow*) {

@@ -14,14 +14,14 @@ class CaptureSource : public PickSource, private ScreenCapture {
   Q_OBJECT
  public:
   // capture and placement outlive the source; placement may be null.
-  CaptureSource(ScreenCapture& capture, WindowPlacement* placement, QObject* parent = nullptr);
+  CaptureSource(ScreenCapture& capture, PerScreenPlacement* placement, QObject* parent = nullptr);
 
   [[nodiscard]] Kind kind() const override { return Kind::Desktop; }
   void open(QWindow* parent) override;
   void close() override;
   [[nodiscard]] bool isOpening() const override { return false; }
   [[nodiscard]] ScreenCapture* pixels() override { return m_open ? this : nullptr; }
-  [[nodiscard]] WindowPlacement* placement() override { return m_placement; }
+  [[nodiscard]] PerScreenPlacement* placement() override { return m_placement; }
 
  private:
   // The capture's, watched for its failure.
@@ -31,6 +31,6 @@ class CaptureSource : public PickSource, private ScreenCapture {
   [[nodiscard]] QString failure() const override { return m_capture.failure(); }
 
   ScreenCapture& m_capture;
-  WindowPlacement* m_placement;
+  PerScreenPlacement* m_placement;
   bool m_open = false;
 };

@@ -22,7 +22,7 @@
 class QWindow;
 class Screen;
 class ScreenCapture;
-class WindowPlacement;
+class PerScreenPlacement;
 
 // The desktop as a still's failure is told on it.
 enum class PickDesktop { Other, Kde, Gnome };
@@ -102,7 +102,7 @@ class PickSource : public QObject {
   [[nodiscard]] virtual ScreenCapture* pixels() { return nullptr; }
   // Where the windows over the desktop are put over their screens, for pixels(); none: all are
   // one screen's.
-  [[nodiscard]] virtual WindowPlacement* placement() { return nullptr; }
+  [[nodiscard]] virtual PerScreenPlacement* placement() { return nullptr; }
 
  Q_SIGNALS:
   void opened();

@@ -27,7 +27,7 @@ class ScreenPortal;
 class Shell;
 class TrayIcon;
 class WindowLayer;
-class WindowPlacement;
+class PerScreenPlacement;
 
 struct Services {
   TrayIcon& tray;
@@ -69,7 +69,7 @@ class DesktopServices {
   std::unique_ptr<Screen> m_screen;
   std::unique_ptr<ScreenPortal> m_portal;
   std::unique_ptr<ScreenCapture> m_screenCapture;
-  std::unique_ptr<WindowPlacement> m_windowPlacement;
+  std::unique_ptr<PerScreenPlacement> m_windowPlacement;
   std::unique_ptr<PickSources> m_pickSources;
 };
 

@@ -2,11 +2,11 @@
 
 #include <QScreen>
 
-#include "platform/WindowPlacement.h"
+#include "platform/PerScreenPlacement.h"
 #include "screen/PickerText.h"
 #include "screen/StillWindow.h"
 
-DesktopScreen::DesktopScreen(ScreenCapture& live, WindowPlacement* placement, QObject* parent)
+DesktopScreen::DesktopScreen(ScreenCapture& live, PerScreenPlacement* placement, QObject* parent)
     : WindowedScreen(live, QImage(), parent), m_placement(placement) {}
 
 void DesktopScreen::showWindow(StillWindow& window, QScreen& screen, int number, qsizetype count) {

@@ -7,14 +7,14 @@
 
 #include "screen/WindowedScreen.h"
 
-class WindowPlacement;
+class PerScreenPlacement;
 
 class DesktopScreen : public WindowedScreen {
   Q_OBJECT
  public:
   // live is open, and outlives this screen, as does placement, which puts the windows over their
   // screens where there are several (none: all are one screen's).
-  explicit DesktopScreen(ScreenCapture& live, WindowPlacement* placement = nullptr,
+  explicit DesktopScreen(ScreenCapture& live, PerScreenPlacement* placement = nullptr,
                          QObject* parent = nullptr);
 
  protected:
@@ -23,5 +23,5 @@ class DesktopScreen : public WindowedScreen {
   [[nodiscard]] QPoint originOf(const StillWindow& window) const override;
 
  private:
-  WindowPlacement* m_placement;
+  PerScreenPlacement* m_placement;
 };

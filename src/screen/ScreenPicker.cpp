@@ -23,7 +23,9 @@
 #include "platform/Screen.h"
 #include "platform/WindowLayer.h"
 #include "platform/controls/Twips.h"
+#include "records/GrabList.h"
 #include "records/RecordFile.h"
+#include "screen/MagnifierGeometry.h"
 #include "screen/PickerText.h"
 
 using namespace Qt::StringLiterals;

@@ -24,6 +24,7 @@
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
 #include "app/Language.h"
+#include "records/GrabList.h"
 #include "screen/PickerText.h"
 #include "screen/ScreenPicker.h"
 

@@ -47,6 +47,11 @@ inline QStringList waitForWindows(const QString& title, int timeoutMs = 20000) {
   }
 }
 
+// The window that has the keyboard focus, as the window manager tells it.
+inline QString activeWindow() {
+  return run(u"xdotool"_s, {u"getactivewindow"_s}).trimmed();
+}
+
 // Puts the program into folder, as a hard link where the file system allows it (a large build
 // is then not copied for every run), else as a copy.
 inline bool installProgram(const QString& folder) {

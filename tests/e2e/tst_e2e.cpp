@@ -155,9 +155,13 @@ void TestEndToEnd::quickTapsOfThePickerKeys() {
 
   // The grab list, saved through Alt+S and the file dialog.
   const QString saved = tintora.folder() + u"/grabs.txt"_s;
+  const QStringList before = windowsOf(tintora);
   xdotool({u"windowactivate"_s, u"--sync"_s, picker});
   xdotool({u"key"_s, u"alt+s"_s});
-  QTest::qWait(1000);  // the file dialog opens with the focus in its name field
+  // The file dialog opens with the focus in its name field.
+  QString dialog;
+  QTRY_VERIFY_WITH_TIMEOUT(!(dialog = newWindowOf(tintora, before)).isEmpty(), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), dialog, 10000);
   xdotool({u"type"_s, u"--delay"_s, u"20"_s, saved});
   xdotool({u"key"_s, u"Return"_s});
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 5000);
@@ -225,8 +229,9 @@ void TestEndToEnd::minimiseIntoTrayAndBack() {
   QTRY_VERIFY_WITH_TIMEOUT(MainWindowPlaces(back).above(), 5000);
 
   // The tray menu's last item, "退出", ends the program through the close sequence.
+  const QStringList withoutMenu = windowsOf(tintora);
   xdotool({u"mousemove"_s, u"--window"_s, icon, u"4"_s, u"4"_s, u"click"_s, u"3"_s});
-  QTest::qWait(500);
+  QTRY_VERIFY_WITH_TIMEOUT(!newWindowOf(tintora, withoutMenu).isEmpty(), 10000);
   xdotool({u"key"_s, u"--delay"_s, u"100"_s, u"Up"_s, u"Return"_s});
   QVERIFY(tintora.waitForExit());
   QVERIFY(tintora.settings().contains("\nTop=1"));
@@ -303,7 +308,7 @@ void TestEndToEnd::escInTheSaveDialogKeepsTheList() {
     xdotool({u"key"_s, u"alt+s"_s});
     QString dialog;
     QTRY_VERIFY_WITH_TIMEOUT(!(dialog = newWindowOf(tintora, before)).isEmpty(), 5000);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), dialog, 10000);
     if (cancel) {
       xdotool({u"key"_s, u"Escape"_s});
     } else {

@@ -1,7 +1,8 @@
 // The real program against hostile settings files and a kill in the middle of its close: it
 // starts and closes whatever setting.ini holds, changes no byte of the file but its own keys,
 // follows a symbolic link rather than replacing it, and a SIGKILL at any moment of the close
-// leaves the old file or the new one, whole.
+// (from the program's start, with its window up or a pick running) leaves the old file or the new
+// one, whole.
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,7 @@ class TestHostile : public QObject {
   void hostileSettings_data();
   void hostileSettings();
   void settingsThatAreNoFile();
+  void killedDuringTheClose_data();
   void killedDuringTheClose();
   void terminatedWithADialogUp_data();
   void terminatedWithADialogUp();
@@ -56,7 +58,8 @@ class TestHostile : public QObject {
 void TestHostile::hostileSettings_data() {
   QTest::addColumn<QByteArray>("settings");
   QByteArray garbage(4096, '\0');
-  for (char& c : garbage) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+  QRandomGenerator noise(4096);  // the same garbage in every run
+  for (char& c : garbage) c = static_cast<char>(noise.bounded(256));
   QByteArray sections;
   for (int i = 0; i < 10000; ++i) sections += "[s" + QByteArray::number(i) + "]\nk=v\n";
   QTest::newRow("binary garbage") << garbage;
@@ -86,13 +89,14 @@ void TestHostile::settingsThatAreNoFile() {
   QVERIFY(!id.isEmpty());
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QString message;
-  QDeadlineTimer deadline(20000);
-  while (message.isEmpty() && !deadline.hasExpired()) {
-    for (const QString& window : waitForWindows(u"^Tintora$"_s))
-      if (window != id) message = window;
-    QThread::msleep(50);
-  }
-  QVERIFY2(!message.isEmpty(), "no message that the settings were not saved");
+  QVERIFY2(QTest::qWaitFor(
+               [&] {
+                 for (const QString& window : waitForWindows(u"^Tintora$"_s))
+                   if (window != id) message = window;
+                 return !message.isEmpty();
+               },
+               20000),
+           "no message that the settings were not saved");
   xdotool({u"windowactivate"_s, u"--sync"_s, message});
   xdotool({u"key"_s, u"Return"_s});
   QVERIFY(folder.waitForExit() && folder.endedNormally());
@@ -124,36 +128,56 @@ void TestHostile::settingsThatAreNoFile() {
   QCOMPARE(now, onlyOwnKeysRewritten(old, now));
 }
 
+// The moments of the program's life that a SIGTERM lands in, each followed by a SIGKILL at every
+// delay of the sweep, which spans the close sequence through the writing of the settings: the
+// file is then the old one or the new one, whole.
+void TestHostile::killedDuringTheClose_data() {
+  QTest::addColumn<int>("startedMs");  // the SIGTERM this long after the start, or
+  QTest::addColumn<bool>("windowUp");  // once the main window is up, or
+  QTest::addColumn<bool>("picking");   // once the screen picker is up too
+  QTest::newRow("program start") << 0 << false << false;
+  QTest::newRow("starting, 100 ms") << 100 << false << false;
+  QTest::newRow("starting, 250 ms") << 250 << false << false;
+  QTest::newRow("window up") << 0 << true << false;
+  QTest::newRow("pick running") << 0 << true << true;
+}
+
 void TestHostile::killedDuringTheClose() {
+  QFETCH(int, startedMs);
+  QFETCH(bool, windowUp);
+  QFETCH(bool, picking);
   const QByteArray old = "[common]\nR=1\n"_ba;
   const QByteArray whole = "[common]\nR=1\nG=无相关项\nB=无相关项\nopp=0\nTop=0\n"_ba;
   int oldSeen = 0, newSeen = 0;
-  QTemporaryDir dir;
-  QVERIFY(installProgram(dir.path()));
-  const QString settings = dir.filePath(u"setting.ini"_s);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent"_s);
-  for (int round = 0; round < 200; ++round) {
-    QFile file(settings);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(old);
-    file.close();
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(dir.filePath(u"tintora"_s), {});
-    QVERIFY(program.waitForStarted());
-    // SIGTERM runs the close sequence; the SIGKILL lands at a random moment of it.
-    QTest::qWait(QRandomGenerator::global()->bounded(150, 400));
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    QThread::usleep(QRandomGenerator::global()->bounded(0, 20000));
-    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-    QVERIFY(program.waitForFinished(10000));
-    const QByteArray now = bytes(settings);
-    QVERIFY2(now == old || now == whole,
-             qPrintable(u"round %1: "_s.arg(round) + QString::fromUtf8(now)));
+  // From at once to well past the close's write of setting.ini, denser around the write, which
+  // comes a millisecond or so after the SIGTERM on an idle machine.
+  for (const int killUs : {0, 150, 300, 500, 750, 1000, 1500, 2500, 5000, 20000}) {
+    Tintora tintora(old);
+    QVERIFY(QTest::qWaitFor([&] { return tintora.pid() > 0; }));
+    if (startedMs > 0) QTest::qWait(startedMs);  // a moment of the sweep, not a wait for a state
+    if (windowUp) {
+      const QString id = tintora.waitForWindow();
+      QVERIFY(!id.isEmpty());
+      if (picking) {
+        xdotool({u"windowactivate"_s, u"--sync"_s, id});
+        xdotool({u"key"_s, u"ctrl+e"_s});
+        QVERIFY(!waitForWindows(u"^屏幕取色"_s).isEmpty());
+      }
+    }
+    const auto pid = static_cast<pid_t>(tintora.pid());
+    ::kill(pid, SIGTERM);
+    QThread::usleep(static_cast<unsigned long>(killUs));
+    ::kill(pid, SIGKILL);
+    QVERIFY(tintora.waitForExit());
+    const QByteArray now = tintora.settings();
+    // The picker shows its colour in the main window's fields, which the close saves.
+    const bool saved = picking ? now == onlyOwnKeysRewritten(old, now) &&
+                                     findIniValue(now, "common", "Top").has_value()
+                               : now == whole;
+    QVERIFY2(now == old || saved, qPrintable(u"%1 µs: "_s.arg(killUs) + QString::fromUtf8(now)));
     (now == old ? oldSeen : newSeen)++;
   }
-  qInfo("after 200 kills: %d old files, %d new files, none damaged", oldSeen, newSeen);
+  qInfo("%d old files, %d new files, none damaged", oldSeen, newSeen);
 }
 
 void TestHostile::terminatedWithADialogUp_data() {
@@ -199,10 +223,7 @@ void TestHostile::terminatedWithADialogUp() {
     xdotool({u"windowactivate"_s, u"--sync"_s, picker});
     xdotool({u"key"_s, pickerKey});
   }
-  QDeadlineTimer deadline(20000);
-  while (waitForWindows(dialogTitle).size() < windowsWithTheTitle && !deadline.hasExpired())
-    QThread::msleep(50);
-  QCOMPARE(waitForWindows(dialogTitle).size(), windowsWithTheTitle);
+  QTRY_COMPARE_WITH_TIMEOUT(waitForWindows(dialogTitle).size(), windowsWithTheTitle, 20000);
 
   tintora.terminate();
   QVERIFY(tintora.waitForExit());

@@ -16,7 +16,7 @@
 struct FakeSources {
   Screen* screen = nullptr;
   ScreenCapture* capture = nullptr;
-  WindowPlacement* placement = nullptr;
+  PerScreenPlacement* placement = nullptr;
   std::vector<LiveScreen*> streams = {};
   ScreenPortal* portal = nullptr;
 

@@ -83,9 +83,9 @@ void TestCastStream::initTestCase() {
 std::unique_ptr<CastProducer> TestCastStream::producer(QSize size, qint64 fileBytes) {
   auto made = std::make_unique<CastProducer>(size, fileBytes);
   if (!made->start()) return nullptr;
-  for (int waited = 0; made->node() == SPA_ID_INVALID && waited < kLinkTimeoutMs; waited += 10)
-    QTest::qWait(10);
-  return made->node() == SPA_ID_INVALID ? nullptr : std::move(made);
+  if (!QTest::qWaitFor([&] { return made->node() != SPA_ID_INVALID; }, kLinkTimeoutMs))
+    return nullptr;
+  return made;
 }
 
 bool TestCastStream::openOn(CastScreen& screen,
@@ -98,12 +98,15 @@ bool TestCastStream::openOn(CastScreen& screen,
   screen.openStreams(-1, sources);
   // As a desktop does, each producer sends until the screen has its frame: one sent while the
   // link is still being set up may never arrive.
-  for (int waited = 0; opened.isEmpty() && failed.isEmpty() && waited < kLinkTimeoutMs;
-       waited += 20) {
-    for (std::size_t i = 0; i < streams.size(); ++i)
-      streams[i].first->send(static_cast<unsigned char>(i + 1));
-    QTest::qWait(20);
-  }
+  const bool answered = QTest::qWaitFor(
+      [&] {
+        if (!opened.isEmpty() || !failed.isEmpty()) return true;
+        for (std::size_t i = 0; i < streams.size(); ++i)
+          streams[i].first->send(static_cast<unsigned char>(i + 1));
+        return false;
+      },
+      kLinkTimeoutMs);
+  if (!answered) qWarning("the screen neither opened nor failed");
   if (!failed.isEmpty())
     qWarning("the screen failed: %s", qPrintable(failed[0].value(1).toString()));
   return !opened.isEmpty();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -217,8 +218,17 @@ void TestSwayPlacement::givesUpOnAWindowSwayNeverShows() {
   QVERIFY(fake.listening());
   SwayPlacement placement(fake.path());
   QTest::ignoreMessage(QtWarningMsg, "sway does not show the window \"never\" to be placed");
+  static std::atomic<bool> gaveUp = false;
+  static QtMessageHandler previous = nullptr;
+  gaveUp = false;
+  previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& where, const QString& text) {
+        if (text.startsWith(u"sway does not show the window"_s)) gaveUp = true;
+        previous(type, where, text);  // QtTest's, which expects the warning
+      });
+  const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
   QVERIFY(placement.place(window, QPoint(10, 10)));
-  QTest::qWait(2500);
+  QTRY_VERIFY_WITH_TIMEOUT(gaveUp.load(), 10000);
   const qsizetype asked = fake.received().size();
   QVERIFY(asked > 1);
   QTest::qWait(100);

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "records/GrabList.h"
+#include "screen/MagnifierGeometry.h"
 #include "screen/PickerText.h"
 
 using namespace Qt::StringLiterals;

@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kWaitMs = 10000;
-constexpr int kPollMs = 20;
 
 // Each pixel tells its own place: red and green the low bits of x and y, blue the high bits.
 QImage coordinatePicture(QSize size) {
@@ -56,11 +55,7 @@ QString describe(const std::vector<QPoint>& points) {
 }
 
 bool waitFor(const std::function<bool()>& done) {
-  for (int waited = 0; waited < kWaitMs; waited += kPollMs) {
-    if (done()) return true;
-    QTest::qWait(kPollMs);
-  }
-  return done();
+  return QTest::qWaitFor(done, kWaitMs);
 }
 
 // The processes of one session: all of them inherit its runtime folder.

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/WindowPlacement.h"
+#include "platform/PerScreenPlacement.h"
 
 namespace sway {
 
@@ -46,7 +46,7 @@ struct IpcHeader {
 
 }  // namespace sway
 
-class SwayPlacement : public QObject, public WindowPlacement {
+class SwayPlacement : public QObject, public PerScreenPlacement {
  public:
   explicit SwayPlacement(QString socket);
   bool place(QWindow& window, QPoint at) override;

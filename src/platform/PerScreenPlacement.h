@@ -7,9 +7,9 @@
 
 class QWindow;
 
-class WindowPlacement {
+class PerScreenPlacement {
  public:
-  virtual ~WindowPlacement() = default;
+  virtual ~PerScreenPlacement() = default;
   // Once the shown window is on the desktop, moves it so that its top left lies at `at`, in the
   // desktop's logical coordinates. False when the desktop cannot be asked at all.
   virtual bool place(QWindow& window, QPoint at) = 0;
