@@ -229,7 +229,7 @@ void TestKwinLiveScreen::unloadsTheScript() {
     QCOMPARE(unloadsBefore, QStringList{});
     m_bus.stopKwin();
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);
-    QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::Stopped);
+    QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::CaptureFailed);
     QVERIFY(!screen->isOpen());
     QCOMPARE(QDir(m_runtime).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
     return;
@@ -441,7 +441,7 @@ void TestKwinLiveScreen::misbehavingKwin() {
         QDBusConnectionInterface::ServiceRegistered);
   }
   QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kAnswerWaitMs);
-  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::Stopped);
+  QCOMPARE(failed.first().first().value<LiveFailure>(), LiveFailure::CaptureFailed);
   QVERIFY(!screen.isOpen());
   QVERIFY(screen.grab(QRect(0, 0, 4, 4)).isNull());
   QCOMPARE(QDir(m_runtime).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});

@@ -169,7 +169,7 @@ KwinLiveScreen::KwinLiveScreen(const QDBusConnection& bus, QObject* parent)
   connect(&m_script, &KwinScript::loaded, this,
           [this] { m_receiver->trust(m_script.loadedBy(), m_state == State::Opening); });
   connect(&m_script, &KwinScript::ended, this, [this](const QString& why) {
-    fail(m_state == State::Open ? LiveFailure::Stopped : LiveFailure::NoCast, why);
+    fail(m_state == State::Open ? LiveFailure::CaptureFailed : LiveFailure::NoCast, why);
   });
 }
 
