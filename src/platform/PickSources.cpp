@@ -90,7 +90,7 @@ bool PickSources::usable(std::size_t index) const {
 bool PickSources::offered(std::size_t index) const {
   switch (m_entries[index].source->kind()) {
     case PickSource::Kind::Still:
-      return m_offer.screenshot;
+      return m_offer.still;
     case PickSource::Kind::Color:
       return m_offer.pickColor;
     default:
@@ -138,10 +138,10 @@ void PickSources::askOffers(std::size_t firstStill) {
 
 void PickSources::takeOffer(const PortalOffer& offer) {
   if (m_closed || !std::exchange(m_askingOffers, false)) return;
-  if (!offer.portal || (!offer.screenshot && !offer.pickColor))
-    return Q_EMIT unoffered(offer.portal ? PortalFailure::NoScreenshot : PortalFailure::NoPortal);
+  if (!offer.portal || (!offer.still && !offer.pickColor))
+    return Q_EMIT unoffered(offer.portal ? PortalFailure::NoStill : PortalFailure::NoPortal);
   m_offer = offer;
-  if (!openStillFrom(m_firstStill, true)) Q_EMIT unoffered(PortalFailure::NoScreenshot);
+  if (!openStillFrom(m_firstStill, true)) Q_EMIT unoffered(PortalFailure::NoStill);
 }
 
 bool PickSources::openStillFrom(std::size_t index, bool settle) {

@@ -15,7 +15,7 @@ PickDesktop runningDesktop() {
 PortalStillSource::PortalStillSource(ScreenPortal& portal, PickDesktop desktop, bool drawsPointer,
                                      QObject* parent)
     : PickSource(parent), m_portal(portal), m_desktop(desktop), m_drawsPointer(drawsPointer) {
-  connect(&m_portal, &ScreenPortal::screenshotTaken, this, [this](const QImage& still) {
+  connect(&m_portal, &ScreenPortal::stillTaken, this, [this](const QImage& still) {
     if (!std::exchange(m_asked, false)) return;
     Q_EMIT stillTaken(still, m_drawsPointer || m_portal.stillShowsPointer());
   });
@@ -37,5 +37,5 @@ PortalStillSource::PortalStillSource(ScreenPortal& portal, PickDesktop desktop, 
 void PortalStillSource::open(QWindow* parent) {
   if (m_portal.busy()) return;
   m_asked = true;
-  m_portal.requestScreenshot(parent);
+  m_portal.requestStill(parent);
 }

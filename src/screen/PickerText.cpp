@@ -20,7 +20,7 @@ QString portalFailureMessage(PortalFailure failure) {
     case PortalFailure::NoPortal:
       return QCoreApplication::translate(
           "PickerText", "无法读取屏幕颜色：找不到桌面门户（xdg-desktop-portal）！");
-    case PortalFailure::NoScreenshot:
+    case PortalFailure::NoStill:
       return QCoreApplication::translate("PickerText",
                                          "无法读取屏幕颜色：桌面门户不提供截屏功能！");
     case PortalFailure::Cancelled:

@@ -13,7 +13,7 @@ class FakePortal : public ScreenPortal {
     m_busy = true;
     ++offerQueries;
   }
-  void requestScreenshot(QWindow*) override { request(QStringLiteral("screenshot")); }
+  void requestStill(QWindow*) override { request(QStringLiteral("screenshot")); }
   void requestPickedColor(QWindow*) override { request(QStringLiteral("color")); }
   bool busy() const override { return m_busy; }
   bool stillShowsPointer() const override { return showsPointer; }
@@ -24,7 +24,7 @@ class FakePortal : public ScreenPortal {
   }
   void answerStill(const QImage& still) {
     m_busy = false;
-    Q_EMIT screenshotTaken(still);
+    Q_EMIT stillTaken(still);
   }
   void answerColor(const QColor& color) {
     m_busy = false;

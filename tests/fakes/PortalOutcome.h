@@ -23,8 +23,8 @@ struct PortalOutcome {
 
 // Names for the failures in QCOMPARE's messages, found through the argument's type.
 inline char* toString(const std::optional<PortalFailure>& failure) {
-  static const char* const names[] = {"NoPortal", "NoScreenshot", "Cancelled", "NotTaken",
-                                      "Refused",  "BadFile",      "BadColor",  "NoAnswer"};
+  static const char* const names[] = {"NoPortal", "NoStill", "Cancelled", "NotTaken",
+                                      "Refused",  "BadFile", "BadColor",  "NoAnswer"};
   if (!failure) return qstrdup("no failure");
   return qstrdup(names[static_cast<int>(*failure)]);
 }
@@ -41,7 +41,7 @@ inline PortalOutcome waitForAnswer(ScreenPortal& portal, const std::function<voi
     outcome.count += returned;
     outcome.offer = offer;
   });
-  QObject::connect(&portal, &ScreenPortal::screenshotTaken, &context, [&](const QImage& still) {
+  QObject::connect(&portal, &ScreenPortal::stillTaken, &context, [&](const QImage& still) {
     outcome.count += returned;
     outcome.still = still;
     outcome.pointerShown = portal.stillShowsPointer();

@@ -171,7 +171,7 @@ Outcome TestDesktopPortal::run(DesktopPortal& portal, bool pickColor) {
     if (pickColor)
       portal.requestPickedColor(nullptr);
     else
-      portal.requestScreenshot(nullptr);
+      portal.requestStill(nullptr);
   });
 }
 
@@ -287,7 +287,7 @@ void TestDesktopPortal::failures_data() {
   QTest::newRow("no portal") << false << none << false << PortalFailure::NoPortal;
   QTest::newRow("no portal, colour") << false << none << true << PortalFailure::NoPortal;
   QTest::newRow("no screenshot") << true << QStringList{u"--no-screenshot"_s} << false
-                                 << PortalFailure::NoScreenshot;
+                                 << PortalFailure::NoStill;
 }
 
 void TestDesktopPortal::failures() {
@@ -462,7 +462,7 @@ void TestDesktopPortal::hostilePortal() {
   if (!failure && ask == Ask::Offers) {
     QVERIFY(outcome.offer);
     QCOMPARE(outcome.offer->portal, offer.portal);
-    QCOMPARE(outcome.offer->screenshot, offer.screenshot);
+    QCOMPARE(outcome.offer->still, offer.still);
     QCOMPARE(outcome.offer->pickColor, offer.pickColor);
   }
 
@@ -497,7 +497,7 @@ void TestDesktopPortal::offers() {
   const PortalOffer offer = outcome.offer.value_or(PortalOffer{});
   QVERIFY(outcome.offer);
   QCOMPARE(offer.portal, withPortal);
-  QCOMPARE(offer.screenshot, screenshot);
+  QCOMPARE(offer.still, screenshot);
   QCOMPARE(offer.pickColor, pickColor);
 }
 
@@ -553,7 +553,7 @@ void TestDesktopPortal::ignoresAResponseFromAnotherClient() {
   DesktopPortal portal(bus());
   portal.setAnswerTimeout(3s);
   const Outcome outcome = waitFor(portal, [&] {
-    portal.requestScreenshot(nullptr);
+    portal.requestStill(nullptr);
     QTRY_VERIFY(!logLines().isEmpty());
     const QString handle = logLines().constFirst().section(u' ', 1, 1);
     QDBusMessage response = QDBusMessage::createTargetedSignal(

@@ -231,7 +231,7 @@ void TestScreenPick::pointerInTheStillIsToldOnce() {
 
 void TestScreenPick::colorOnly() {
   makePick(false, true);
-  portal.offer.screenshot = false;
+  portal.offer.still = false;
   pick->start();
   portal.answerOffers();
   QVERIFY(!main.isVisible());

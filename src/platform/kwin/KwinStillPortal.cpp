@@ -85,8 +85,7 @@ void KwinStillPortal::fallBack(const QString& reason) {
   if (!m_capturing) return;
   finish();
   m_fallbackReason = reason;
-  Q_EMIT failed(
-      PickFailure::ofPortal(PortalFailure::NoScreenshot, reason, false, PickDesktop::Kde));
+  Q_EMIT failed(PickFailure::ofPortal(PortalFailure::NoStill, reason, false, PickDesktop::Kde));
 }
 
 void KwinStillPortal::finish() {

@@ -45,7 +45,7 @@ PortalFailure failureOf(BusFault fault) {
     case BusFault::NoService:
       return PortalFailure::NoPortal;
     case BusFault::NoMethod:
-      return PortalFailure::NoScreenshot;
+      return PortalFailure::NoStill;
     case BusFault::NoAnswer:
       return PortalFailure::NoAnswer;
     default:
@@ -162,16 +162,16 @@ void DesktopPortal::readOffers(const QDBusPendingReply<QString>& introspection,
   }
   offer.portal = true;
   const QStringList methods = interfaceMethods(introspection.value(), kScreenshotInterface);
-  offer.screenshot = methods.contains(kScreenshotMethod);
+  offer.still = methods.contains(kScreenshotMethod);
   if (methods.contains(kPickColorMethod)) {
-    if (version.isError() && busFaultOf(version.error()) == BusFault::NoAnswer && !offer.screenshot)
+    if (version.isError() && busFaultOf(version.error()) == BusFault::NoAnswer && !offer.still)
       return fail(PortalFailure::NoAnswer, u"version: "_s + describeBusError(version.error()));
     offer.pickColor = !version.isError() && version.value().variant().toUInt() >= kPickColorVersion;
   }
   Q_EMIT offersRead(offer);
 }
 
-void DesktopPortal::requestScreenshot(QWindow* parent) {
+void DesktopPortal::requestStill(QWindow* parent) {
   request(Method::Screenshot, parent);
 }
 
@@ -240,7 +240,7 @@ void DesktopPortal::takeStill(const QVariantMap& results) {
   const QImage still = takeStillFile(uri, m_requested);
   if (still.isNull()) return fail(PortalFailure::BadFile, uri);
   finish();
-  Q_EMIT screenshotTaken(still);
+  Q_EMIT stillTaken(still);
 }
 
 void DesktopPortal::takeColor(const QVariantMap& results) {

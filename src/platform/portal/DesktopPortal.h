@@ -47,7 +47,7 @@ class DesktopPortal : public ScreenPortal {
   ~DesktopPortal() override;
 
   void requestOffers() override;
-  void requestScreenshot(QWindow* parent) override;
+  void requestStill(QWindow* parent) override;
   void requestPickedColor(QWindow* parent) override;
   [[nodiscard]] bool busy() const override { return m_method != Method::None; }
 
