@@ -5,15 +5,17 @@ add_executable(qttest_verdict qttest_verdict.cpp)
 target_link_libraries(qttest_verdict PRIVATE Qt6::Core tintora_warnings)
 set(kTestSkipped 77)
 
-# tintora_register_test(name LABELS labels... [APART cases...] [ENVIRONMENT variables...]):
+# tintora_register_test(name LABELS labels... [APART cases...] [AS_USER cases...]
+#                       [ENVIRONMENT variables...]):
 # CTest's test of the program name. Each case of APART (a function, or function:tag for one row
-# of its data) that may be skipped where the others pass (as root, or without a locale) is a test
-# of its own, name.case, and left out of name's.
+# of its data) that may be skipped where the others pass (without a locale) is a test of its own,
+# name.case, and left out of name's; so is each case of AS_USER, about files the program may not
+# write, which runs as an unprivileged user where the tests run as root.
 function(tintora_register_test name)
-  cmake_parse_arguments(R "" "" "LABELS;APART;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(R "" "" "LABELS;APART;AS_USER;ENVIRONMENT" ${ARGN})
   set(tests ${name})
   set(except)
-  foreach(case IN LISTS R_APART)
+  foreach(case IN LISTS R_APART R_AS_USER)
     list(APPEND except --except "${case}")
   endforeach()
   add_test(NAME ${name} COMMAND qttest_verdict $<TARGET_FILE:${name}> ${except}
@@ -21,6 +23,12 @@ function(tintora_register_test name)
   foreach(case IN LISTS R_APART)
     string(MAKE_C_IDENTIFIER "${case}" id)
     add_test(NAME ${name}.${id} COMMAND qttest_verdict $<TARGET_FILE:${name}> "${case}"
+             WORKING_DIRECTORY ${tests_binary_dir})
+    list(APPEND tests ${name}.${id})
+  endforeach()
+  foreach(case IN LISTS R_AS_USER)
+    string(MAKE_C_IDENTIFIER "${case}" id)
+    add_test(NAME ${name}.${id} COMMAND qttest_verdict --as-user $<TARGET_FILE:${name}> "${case}"
              WORKING_DIRECTORY ${tests_binary_dir})
     list(APPEND tests ${name}.${id})
   endforeach()
@@ -37,11 +45,11 @@ function(tintora_test_properties name)
 endfunction()
 
 # tintora_add_test(name SOURCES files... LIBS targets... [GUI] [LABELS labels...] [APART cases...]
-#                  [ENVIRONMENT variables...])
+#                  [AS_USER cases...] [ENVIRONMENT variables...])
 # GUI tests run on the offscreen platform, so no display is needed. The label is unit unless
 # LABELS gives others; ENVIRONMENT replaces the test's variables.
 function(tintora_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;APART;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;APART;AS_USER;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test tintora_warnings)
   # Files are written in the locale's character set; the tests expect UTF-8, and the texts as
@@ -56,7 +64,8 @@ function(tintora_add_test name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
-  tintora_register_test(${name} LABELS ${T_LABELS} APART ${T_APART} ENVIRONMENT ${env})
+  tintora_register_test(${name} LABELS ${T_LABELS} APART ${T_APART} AS_USER ${T_AS_USER}
+                        ENVIRONMENT ${env})
 endfunction()
 
 # tintora_add_x11_test(name SOURCES files... LIBS targets... [LABELS labels...] [APART cases...]):

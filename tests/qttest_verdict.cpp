@@ -4,19 +4,29 @@
 // none, so that CTest shows it as skipped and never counts it as passed; 0 where every case ran
 // and passed.
 //
-//   qttest_verdict PROGRAM [--except FUNCTION[:TAG]]... [ARGUMENT...]
+//   qttest_verdict [--as-user] PROGRAM [--except FUNCTION[:TAG]]... [ARGUMENT...]
 //
 // --except runs every case of PROGRAM but that function, or that row of it, which is registered
 // as a test of its own: a case that may be skipped (as root, or without a locale) then leaves the
-// other cases passed.
+// other cases passed. --as-user runs PROGRAM as the unprivileged user nobody where it is started
+// as root, with a home of its own, so that a case about files it may not write (which root
+// writes all the same) is run rather than skipped; where nobody cannot reach PROGRAM, it runs as
+// root, and skips.
 
+#include <grp.h>
 #include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +34,17 @@ namespace {
 
 constexpr int kSkipped = 77;
 constexpr int kFailed = 1;
+constexpr uid_t kNobody = 65534;  // nobody, and nogroup, on Debian
+
+// Whether nobody may run the program: every folder on its way searchable by others, the file
+// executable by them.
+bool othersMayRun(const QString& program) {
+  QFileInfo info(QFileInfo(program).absoluteFilePath());
+  if (!(info.permissions() & QFile::ExeOther)) return false;
+  for (QDir dir = info.dir(); !dir.isRoot(); dir.cdUp())
+    if (!(QFileInfo(dir.absolutePath()).permissions() & QFile::ExeOther)) return false;
+  return true;
+}
 
 void forward(const QByteArray& bytes) {
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
@@ -65,14 +86,18 @@ QStringList casesBut(const QString& program, const QStringList& excepted, bool* 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: qttest_verdict PROGRAM [--except CASE]... [ARGUMENT...]\n");
+  int first = 1;
+  const bool asUser = argc > 1 && argv[1] == std::string_view("--as-user");
+  if (asUser) ++first;
+  if (argc < first + 1) {
+    std::fprintf(stderr,
+                 "usage: qttest_verdict [--as-user] PROGRAM [--except CASE]... [ARGUMENT...]\n");
     return 2;
   }
-  const QString program = QString::fromLocal8Bit(argv[1]);
+  const QString program = QString::fromLocal8Bit(argv[first]);
   QStringList excepted;
   QStringList arguments;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = first + 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     if (argument == u"--except"_s && i + 1 < argc)
       excepted << QString::fromLocal8Bit(argv[++i]);
@@ -83,7 +108,7 @@ int main(int argc, char* argv[]) {
     bool ok = false;
     const QStringList cases = casesBut(program, excepted, &ok);
     if (!ok || cases.isEmpty()) {
-      std::fprintf(stderr, "qttest_verdict: cannot list the cases of %s\n", argv[1]);
+      std::fprintf(stderr, "qttest_verdict: cannot list the cases of %s\n", argv[first]);
       return kFailed;
     }
     arguments = cases + arguments;
@@ -91,11 +116,30 @@ int main(int argc, char* argv[]) {
 
   QProcess test;
   test.setProcessChannelMode(QProcess::MergedChannels);
+  const bool dropRoot = asUser && ::geteuid() == 0 && othersMayRun(program);
+  QTemporaryDir home;
+  if (dropRoot) {
+    if (!home.isValid() || ::chown(QFile::encodeName(home.path()).constData(), kNobody, kNobody)) {
+      std::fprintf(stderr, "qttest_verdict: no home for nobody\n");
+      return kFailed;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    for (const char* own :
+         {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+      environment.remove(QString::fromLatin1(own));
+    test.setProcessEnvironment(environment);
+    test.setWorkingDirectory(home.path());
+  }
   // A test that CTest stops at its timeout takes the program with it.
-  test.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  test.start(program, arguments);
+  test.setChildProcessModifier([dropRoot] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (dropRoot && (::setgroups(0, nullptr) || ::setgid(kNobody) || ::setuid(kNobody)))
+      ::_exit(kFailed);
+  });
+  test.start(QFileInfo(program).absoluteFilePath(), arguments);
   if (!test.waitForStarted(-1)) {
-    std::fprintf(stderr, "qttest_verdict: %s does not start\n", argv[1]);
+    std::fprintf(stderr, "qttest_verdict: %s does not start\n", argv[first]);
     return kFailed;
   }
   QByteArray said;
