@@ -29,12 +29,6 @@ installProbe() {
   echo "$form"
 }
 
-# Mutter will not start Xwayland unless the X11 socket folder is root's and open to all (1777), as
-# a booted system has it; a fresh chroot's /tmp lacks it. Only root can make it so.
-prepareX11Folder() {
-  [[ -d /tmp/.X11-unix || $(id -u) -ne 0 ]] || install -d -m 1777 -o root -g root /tmp/.X11-unix
-}
-
 # The display number and authority of the shell's Xwayland, from its log (FILE) and runtime
 # folder: "DISPLAY XAUTHORITY", or nothing while it is not up.
 shellXwayland() {
