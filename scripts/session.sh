@@ -6,9 +6,9 @@
 #     (requirePrograms), and the program to run (findTintora);
 #   the timed log (say, fail, msSince), which every line of a record goes through;
 #   the session folder of an unprivileged user, its runtime folder and home (beginSession), its
-#     environment (userEnv, asUser) and its end (endSession, run on exit: every process the run
-#     or its buses started goes, the document portal's mount too, and the folder unless keep=1,
-#     the runs' --keep);
+#     environment (userEnv, asUser, and asProgram for the program) and its end (endSession, run
+#     on exit: every process the run or its buses started goes, the document portal's mount too,
+#     and the folder unless keep=1, the runs' --keep);
 #   the session's daemons (daemon), the session bus (startSessionBus), the waits for what comes
 #     up (waitFor, hasName, busOwnerPid) and Xwayland's socket folder (prepareX11Folder);
 #   the client of a desktop's input driver (startDriver, ask, drive), a coprocess that takes one
@@ -84,11 +84,11 @@ beginSession() {
   for folder in "$@"; do mkdir -p "$home/$folder"; done
   chmod 700 "$run"
   chmod 755 "$dir"
-  # The user's environment, from scratch: nothing of the caller's desktop leaks in; the program's
-  # texts in Chinese, as the runs read them. Each desktop adds its own.
+  # The user's environment, from scratch: nothing of the caller's desktop leaks in. Each desktop
+  # adds its own.
   userEnv=(
     HOME="$home" USER=nobody LOGNAME=nobody PATH=/usr/local/bin:/usr/bin:/bin
-    LANG=C.UTF-8 LANGUAGE=zh_CN TMPDIR="$dir/tmp"
+    LANG=C.UTF-8 TMPDIR="$dir/tmp"
     XDG_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
     XDG_CACHE_HOME="$home/.cache" XDG_SESSION_TYPE=wayland
     DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus"
@@ -143,6 +143,10 @@ asUser() {
     env -i "${userEnv[@]}" "$@"
   fi
 }
+# Runs the program (ASSIGNMENT... COMMAND...) as the session's user with its texts in Chinese, as
+# the runs read them (under LANG=C.UTF-8 alone it shows English); the desktop's own dialogs, which
+# the runs read too, stay in English.
+asProgram() { asUser env LANGUAGE=zh_CN "$@"; }
 # Gives the session folder to the session's user, when the run is root's.
 ownSession() {
   if [[ $(id -u) -eq 0 ]]; then chown -R $kUser:$kUser "$dir"; fi
