@@ -4,16 +4,16 @@
 <context>
     <name>ColorEntry</name>
     <message>
-        <source>请输入正确的十进制数据！</source>
-        <translation>Please enter a valid decimal code.</translation>
+        <source>请输入正确的十进制数据（0～16777215）！</source>
+        <translation>Please enter a decimal code from 0 to 16777215.</translation>
     </message>
     <message>
-        <source>输入数据有误，请重新输入！</source>
-        <translation>The input is not valid. Please enter it again.</translation>
+        <source>输入数据有误，请输入 000000～FFFFFF 的十六进制代码！</source>
+        <translation>The input is not valid. Please enter a hex code from 000000 to FFFFFF.</translation>
     </message>
     <message>
-        <source>此数据以超出十六进制颜色范围！</source>
-        <translation>This value is beyond the range of hexadecimal colours.</translation>
+        <source>此数据已超出十六进制颜色范围（000000～FFFFFF）！</source>
+        <translation>This value is beyond the range of hexadecimal colours (000000 to FFFFFF).</translation>
     </message>
 </context>
 <context>
@@ -80,6 +80,11 @@
     <message>
         <source>最接近 %1</source>
         <translation>Closest to %1</translation>
+    </message>
+    <message>
+        <source>复制%1</source>
+        <comment>the copy button of a form</comment>
+        <translation>Copy %1</translation>
     </message>
 </context>
 <context>
@@ -220,10 +225,6 @@ again shows its main window.
         <translation>Always on &amp;Top</translation>
     </message>
     <message>
-        <source>√屏幕最上层</source>
-        <translation>√Always on &amp;Top</translation>
-    </message>
-    <message>
         <source>欢迎使用Tintora V%1，右键弹出菜单！</source>
         <translation>Welcome to Tintora V%1. Right-click for the menu.</translation>
     </message>
@@ -328,12 +329,12 @@ again shows its main window.
         <translation>&amp;Tools</translation>
     </message>
     <message>
-        <source>十  —&gt;十六进制</source>
-        <translation>&amp;Decimal —&gt; Hex</translation>
+        <source>十  →十六进制</source>
+        <translation>&amp;Decimal → Hex</translation>
     </message>
     <message>
-        <source>十六—&gt;十进制</source>
-        <translation>&amp;Hex —&gt; Decimal</translation>
+        <source>十六→十进制</source>
+        <translation>&amp;Hex → Decimal</translation>
     </message>
     <message>
         <source>随机取色</source>
@@ -472,6 +473,59 @@ again shows its main window.
         <source>屏幕取色用截图</source>
         <translation>Use Screenshots for Screen Picks</translation>
     </message>
+    <message>
+        <source>无相关项</source>
+        <comment>a missing setting, in a field three characters wide</comment>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>剪贴板中没有颜色。请复制一个 CSS 颜色，如 #00C3EA、rgb(0 195 234)、hsl(190 100% 46%)、oklch(73% 0.14 218) 或 teal。</source>
+        <translation>The clipboard holds no colour. Copy a CSS colour, such as #00C3EA, rgb(0 195 234), hsl(190 100% 46%), oklch(73% 0.14 218) or teal.</translation>
+    </message>
+    <message>
+        <source>红色滑块</source>
+        <translation>Red slider</translation>
+    </message>
+    <message>
+        <source>绿色滑块</source>
+        <translation>Green slider</translation>
+    </message>
+    <message>
+        <source>蓝色滑块</source>
+        <translation>Blue slider</translation>
+    </message>
+    <message>
+        <source>红色</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>十进制颜色代码</source>
+        <translation>Decimal code</translation>
+    </message>
+    <message>
+        <source>十六进制颜色代码</source>
+        <translation>Hex code</translation>
+    </message>
+    <message>
+        <source>转换十进制代码</source>
+        <translation>Convert decimal code</translation>
+    </message>
+    <message>
+        <source>转换十六进制代码</source>
+        <translation>Convert hex code</translation>
+    </message>
+    <message>
+        <source>粘贴颜色</source>
+        <translation>&amp;Paste Colour</translation>
+    </message>
 </context>
 <context>
     <name>PickerText</name>
@@ -591,7 +645,7 @@ You can pick a colour with the desktop&apos;s own colour picker instead.</transl
     </message>
     <message>
         <source>桌面的屏幕捕获失败：这里取的是截图的颜色。</source>
-        <translation>The desktop's screen capture failed: these are the colours of a screenshot.</translation>
+        <translation>The desktop&apos;s screen capture failed: these are the colours of a screenshot.</translation>
     </message>
     <message>
         <source>Tintora 屏幕取色：抓取指针处的颜色</source>
@@ -644,6 +698,10 @@ You can pick from the screen again; answer the question soon after it appears.</
     <message>
         <source>图片取色（单击鼠标获得颜色信息）</source>
         <translation>Pick from Picture (click to take a colour)</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Picture</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,14 @@
 #include "app/ColorWindow.h"
 
+#include <QAccessibleWidget>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/ValueField.h"
 #include "color/ColorForms.h"
 #include "color/Contrast.h"
 #include "color/CurrentColor.h"
@@ -14,6 +18,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A window of its own to a screen reader, not the filler that a plain QWidget is.
+class ColorWindowAccessible : public QAccessibleWidget {
+ public:
+  explicit ColorWindowAccessible(QWidget* window)
+      : QAccessibleWidget(window, QAccessible::Dialog) {}
+};
+
+QAccessibleInterface* colorWindowAccessible(const QString& className, QObject* object) {
+  if (className != u"ColorWindow" || !object->isWidgetType()) return nullptr;
+  return new ColorWindowAccessible(static_cast<QWidget*>(object));
+}
 
 QString mark(bool passed) {
   return passed ? u"✔"_s : u"✘"_s;
@@ -33,19 +49,24 @@ QString contrastText(ColorValue color, ColorValue against) {
 ColorWindow::ColorWindow(CurrentColor& color, ColorRecords& records,
                          std::function<QString()> pattern, QWidget* owner)
     : QWidget(owner, Qt::Window), m_color(color), m_records(records) {
+  static const bool accessibleAsWindow = (QAccessible::installFactory(colorWindowAccessible), true);
+  Q_UNUSED(accessibleAsWindow);
   setWindowTitle(tr("颜色信息"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* grid = new QGridLayout(this);
   const auto addRow = [this, grid](const QString& caption,
                                    std::function<QString(ColorValue)> text) {
     const int row = grid->rowCount();
-    grid->addWidget(new QLabel(caption, this), row, 0);
-    auto* value = new QLineEdit(this);
-    value->setReadOnly(true);
+    auto* label = new QLabel(caption, this);
+    grid->addWidget(label, row, 0);
+    auto* value = new ValueField(this);
+    value->setAccessibleName(caption);
+    label->setBuddy(value);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(u"oklch(100% 0.32249 359.99)"_s));
     grid->addWidget(value, row, 1);
     auto* copy = new QPushButton(tr("复制"), this);
     copy->setAutoDefault(false);
+    copy->setAccessibleName(tr("复制%1", "the copy button of a form").arg(caption));
     grid->addWidget(copy, row, 2);
     connect(copy, &QPushButton::clicked, this,
             [this, text] { m_records.copyText(text(m_color.value())); });
@@ -68,10 +89,24 @@ ColorWindow::ColorWindow(CurrentColor& color, ColorRecords& records,
   m_onWhite = addLine(tr("与白色对比"));
   m_onBlack = addLine(tr("与黑色对比"));
 
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->setObjectName(u"closeButtons"_s);
+  grid->addWidget(buttons, grid->rowCount(), 0, 1, 3);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+
   m_refresh.setSingleShot(true);
   connect(&m_refresh, &QTimer::timeout, this, &ColorWindow::refresh);
   connect(&m_color, &CurrentColor::componentTextChanged, &m_refresh, qOverload<>(&QTimer::start));
   refresh();
+}
+
+void ColorWindow::keyPressEvent(QKeyEvent* event) {
+  // As a dialog closes on Esc.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QStringList ColorWindow::valueTexts() const {

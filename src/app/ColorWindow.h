@@ -2,7 +2,8 @@
 // The colour window of the tools menu: the current colour in every form the program gives, each
 // with a button that copies it; the nearest CSS named colour; and the WCAG contrast against white
 // and against black, with the marks for normal and large text. It follows the current colour
-// while it is open and is deleted when closed, so that a closed one costs nothing.
+// while it is open and is deleted when closed (its Close button, Esc), so that a closed one costs
+// nothing.
 
 #include <QPointer>
 #include <QTimer>
@@ -26,6 +27,9 @@ class ColorWindow : public QWidget {
 
   // The window's value texts, in their order, for what it shows.
   [[nodiscard]] QStringList valueTexts() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Row {

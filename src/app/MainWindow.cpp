@@ -9,6 +9,7 @@
 
 #include "app/ColorWindow.h"
 #include "app/HelpCommands.h"
+#include "app/PastedColor.h"
 #include "app/Settings.h"
 #include "app/ToolbarButtons.h"
 #include "color/ColorEntry.h"
@@ -30,13 +31,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The item's caption shows whether the window is kept on top.
-QString topOffText() {
-  return MainWindow::tr("屏幕最上层");
+// A missing setting as the component fields show it: setting.ini's own word, which is Chinese,
+// in Chinese, and a word of the window's language otherwise. The file keeps its word.
+QString shownNoSetting() {
+  return MainWindow::tr("无相关项", "a missing setting, in a field three characters wide");
 }
 
-QString topOnText() {
-  return MainWindow::tr("√屏幕最上层");
+QString shownSetting(const QString& stored) {
+  return stored == kNoSetting ? shownNoSetting() : stored;
+}
+
+QString storedSetting(const QString& shown) {
+  return shown == shownNoSetting() ? kNoSetting : shown;
 }
 
 }  // namespace
@@ -82,6 +88,7 @@ void MainWindow::connectCommands() {
   };
   on(m_copyWebHex, m_records, &ColorRecords::copyWebHex);
   on(m_copyPlainHex, m_records, &ColorRecords::copyPlainHex);
+  on(m_pasteColor, this, &MainWindow::pasteColor);
   for (const auto& [action, form] : m_copyForms)
     connect(action, &QAction::triggered, m_records,
             [this, form = form] { m_records->copyForm(form); });
@@ -180,11 +187,11 @@ void MainWindow::startUp() {
   }
   m_screenPick->setStillOnly(m_stillOnly->isChecked());
 
-  m_color->setComponentText(0, r);
-  m_color->setComponentText(1, g);
-  m_color->setComponentText(2, b);
+  m_color->setComponentText(0, shownSetting(r));
+  m_color->setComponentText(1, shownSetting(g));
+  m_color->setComponentText(2, shownSetting(b));
   // Puts back a stored text such as "07" that the chain rewrote as "7" on its way.
-  m_color->setComponentText(0, r);
+  m_color->setComponentText(0, shownSetting(r));
 
   // The program writes only 0, 1 and 2; anything else found in the file counts as unchecked.
   const std::int32_t invert = roundHalfEven(leadingNumber(opp));
@@ -227,9 +234,9 @@ void MainWindow::saveSettings() {
   // close leaves the old file or the new one, never a mixture.
   QString whyNot;
   QList<std::pair<QString, QString>> values{
-      {setting::kRed, m_color->componentText(0)},
-      {setting::kGreen, m_color->componentText(1)},
-      {setting::kBlue, m_color->componentText(2)},
+      {setting::kRed, storedSetting(m_color->componentText(0))},
+      {setting::kGreen, storedSetting(m_color->componentText(1))},
+      {setting::kBlue, storedSetting(m_color->componentText(2))},
       {setting::kInvert, QString::number(m_tools->invertOption())},
       {setting::kTop, m_onTop || m_topKeptForLater ? u"1"_s : u"0"_s}};
   // The copy template only once the user has one: a file without it keeps its five keys.
@@ -286,6 +293,7 @@ void MainWindow::setTopmost(bool on) {
 void MainWindow::toggleAlwaysOnTop() {
   if (!m_services.windowLayer.canKeepOnTop() && !m_onTop) {
     // Rather than a check mark that would pretend.
+    showAlwaysOnTop();  // the item's own toggle undone
     m_services.messageBox.show(this, tr("当前桌面无法让窗口保持在屏幕最上层！"));
     return;
   }
@@ -295,7 +303,7 @@ void MainWindow::toggleAlwaysOnTop() {
 }
 
 void MainWindow::showAlwaysOnTop() {
-  m_alwaysOnTop->setText(m_onTop ? topOnText() : topOffText());
+  m_alwaysOnTop->setChecked(m_onTop);
 }
 
 void MainWindow::answer(CommandLine::Request request) {
@@ -324,6 +332,17 @@ void MainWindow::showColorWindow() {
   m_colorWindow->show();
   m_colorWindow->raise();
   m_colorWindow->activateWindow();
+}
+
+void MainWindow::pasteColor() {
+  const std::optional<ColorValue> color = pastedColor(m_services.clipboard.readText());
+  if (!color) {
+    m_services.messageBox.show(
+        this, tr("剪贴板中没有颜色。请复制一个 CSS 颜色，如 #00C3EA、rgb(0 195 234)、"
+                 "hsl(190 100% 46%)、oklch(73% 0.14 218) 或 teal。"));
+    return;
+  }
+  m_color->fillFromColorValue(*color);
 }
 
 void MainWindow::editCopyTemplate() {

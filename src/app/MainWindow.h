@@ -86,13 +86,15 @@ class MainWindow : public QMainWindow {
   void runCloseSequence();
   void saveSettings();
   void setTopmost(bool on);
-  // The always-on-top item's caption, which shows its state.
+  // The always-on-top item's check mark, which shows its state.
   void showAlwaysOnTop();
   void toggleAlwaysOnTop();
   void openPicturePicker();
   void editCopyTemplate();
   void chooseSampleSize(int size);
   void showColorWindow();
+  // The clipboard's CSS colour as the current colour, or a message that it holds none.
+  void pasteColor();
   void restoreFromTray();
   void exitFromTray();
 
@@ -130,6 +132,7 @@ class MainWindow : public QMainWindow {
   QMenu* m_helpMenu;
   QAction* m_copyWebHex;
   QAction* m_copyPlainHex;
+  QAction* m_pasteColor;
   QAction* m_saveRecord;
   QAction* m_clearColor;
   QAction* m_enterDecimal;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
@@ -71,10 +72,18 @@ void MainWindow::buildControls() {
     ColorValue color;
     int labelTop, labelWidth, rowTop;
   } rows[] = {
-      {u"Red", ColorValue(0x0000FF), 315, 945, 540},
-      {u"Green", ColorValue(0x00C000), 990, 1065, 1215},
+      // Red and green darkened in their own hue to 4.5:1 on the window's grey, as WCAG AA asks
+      // of text.
+      {u"Red", colorValueOf(0xC0, 0, 0), 315, 945, 540},
+      {u"Green", colorValueOf(0, 0x70, 0), 990, 1065, 1215},
       {u"Blue", ColorValue(0xFF0000), 1665, 1065, 1890},
   };
+  static constexpr const char* kBarNames[] = {QT_TRANSLATE_NOOP("MainWindow", "红色滑块"),
+                                              QT_TRANSLATE_NOOP("MainWindow", "绿色滑块"),
+                                              QT_TRANSLATE_NOOP("MainWindow", "蓝色滑块")};
+  static constexpr const char* kTextNames[] = {QT_TRANSLATE_NOOP("MainWindow", "红色"),
+                                               QT_TRANSLATE_NOOP("MainWindow", "绿色"),
+                                               QT_TRANSLATE_NOOP("MainWindow", "蓝色")};
   for (int i = 0; i < 3; ++i) {
     m_componentCaptions[i] = new QLabel(QString::fromUtf16(rows[i].caption), m_rgbGroup);
     place(m_componentCaptions[i], 150, rows[i].labelTop, rows[i].labelWidth, 315);
@@ -92,6 +101,9 @@ void MainWindow::buildControls() {
 
     m_componentTexts[i] = new TypedLimitEdit(m_rgbGroup);
     place(m_componentTexts[i], 3690, rows[i].rowTop, 615, 315);
+    // Each its own name, not the group's that a screen reader would otherwise give them all.
+    m_componentBars[i]->setAccessibleName(tr(kBarNames[i]));
+    m_componentTexts[i]->setAccessibleName(tr(kTextNames[i]));
   }
 
   m_decimalCaption = new QLabel(tr("十  进制颜色代码："), m_rgbGroup);
@@ -111,6 +123,11 @@ void MainWindow::buildControls() {
   place(m_convertHexButton, 3105, 2745, 780, 330);
   m_convertDecimalButton->setEnabled(false);
   m_convertHexButton->setEnabled(false);
+  m_hexText->setDroppedMark(u'#');  // a pasted web code
+  m_decimalText->setAccessibleName(tr("十进制颜色代码"));
+  m_hexText->setAccessibleName(tr("十六进制颜色代码"));
+  m_convertDecimalButton->setAccessibleName(tr("转换十进制代码"));
+  m_convertHexButton->setAccessibleName(tr("转换十六进制代码"));
 
   for (TypedLimitEdit* box :
        {m_componentTexts[0], m_componentTexts[1], m_componentTexts[2], m_hexText, m_decimalText}) {
@@ -137,28 +154,20 @@ void MainWindow::buildControls() {
   place(m_webSafeColors, 225, 1080, 1635, 300);
   m_webSafeColors->setEditable(true);
   m_webSafeColors->setEditText(tr("网页安全色"));
+  m_webSafeColors->setAccessibleName(tr("网页安全色"));
+  m_webSafeColors->lineEdit()->setAccessibleName(tr("网页安全色"));
 
   buildToolbars();
 
-  setTabOrder(m_componentBars[0], m_componentBars[1]);
-  setTabOrder(m_componentBars[1], m_componentBars[2]);
-  setTabOrder(m_componentBars[2], m_decimalText);
-  setTabOrder(m_decimalText, m_componentTexts[0]);
-  setTabOrder(m_componentTexts[0], m_componentTexts[1]);
-  setTabOrder(m_componentTexts[1], m_componentTexts[2]);
-  setTabOrder(m_componentTexts[2], m_convertDecimalButton);
-  setTabOrder(m_convertDecimalButton, m_hexText);
-  setTabOrder(m_hexText, m_convertHexButton);
-  setTabOrder(m_convertHexButton, m_invertCheck);
-  QWidget* previous = m_invertCheck;
-  for (QToolBar* bar : m_toolbars) {
-    for (QAction* button : bar->actions()) {
-      QWidget* w = bar->widgetForAction(button);
-      setTabOrder(previous, w);
-      previous = w;
-    }
-  }
-  setTabOrder(previous, m_webSafeColors);
+  // The tab order follows the layout: the toolbar, each component's bar and field, the codes
+  // with their buttons, then the colour tools.
+  QList<QWidget*> order;
+  for (QToolBar* bar : m_toolbars)
+    for (QAction* button : bar->actions()) order << bar->widgetForAction(button);
+  for (int i = 0; i < 3; ++i) order << m_componentBars[i] << m_componentTexts[i];
+  order << m_decimalText << m_convertDecimalButton << m_hexText << m_convertHexButton
+        << m_invertCheck << m_webSafeColors;
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Names for tests and accessibility tools.
   const auto name = [](QObject* o, const QString& n) { o->setObjectName(n); };
@@ -207,7 +216,9 @@ void MainWindow::buildToolbars() {
     button->setObjectName(QString::fromUtf16(b.key));
     button->setToolTip(tr(b.tooltip));
     m_toolbars[b.band]->addAction(button);
-    m_toolbars[b.band]->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
+    QWidget* shown = m_toolbars[b.band]->widgetForAction(button);
+    shown->setFocusPolicy(Qt::TabFocus);
+    shown->setAccessibleName(tr(b.tooltip));  // a picture alone names nothing
   }
   // The style's button size decides; a band never hides a button behind an overflow arrow.
   for (QToolBar* bar : m_toolbars)
@@ -240,13 +251,14 @@ void MainWindow::buildMenus() {
     m_copyForms.emplace_back(action, form.text);
   }
   item(m_copyMenu, m_copyTemplate, "copyTemplate", tr("自定义格式"), {});
+  item(m_editMenu, m_pasteColor, "pasteColor", tr("粘贴颜色"), Qt::CTRL | Qt::SHIFT | Qt::Key_V);
   item(m_editMenu, m_saveRecord, "saveRecord", tr("保存"), Qt::CTRL | Qt::Key_S);
   item(m_editMenu, m_clearColor, "clearColor", tr("清除"), Qt::CTRL | Qt::Key_A);
 
   m_toolsMenu = menuBar()->addMenu(tr("功能(&B)"));
   m_toolsMenu->setObjectName(u"toolsMenu"_s);
-  item(m_toolsMenu, m_enterDecimal, "enterDecimal", tr("十  —>十六进制"), Qt::CTRL | Qt::Key_H);
-  item(m_toolsMenu, m_enterHex, "enterHex", tr("十六—>十进制"), Qt::CTRL | Qt::Key_D);
+  item(m_toolsMenu, m_enterDecimal, "enterDecimal", tr("十  →十六进制"), Qt::CTRL | Qt::Key_H);
+  item(m_toolsMenu, m_enterHex, "enterHex", tr("十六→十进制"), Qt::CTRL | Qt::Key_D);
   item(m_toolsMenu, m_randomColor, "randomColor", tr("随机取色"), Qt::CTRL | Qt::Key_R);
   item(m_toolsMenu, m_pickFromScreen, "pickFromScreen", tr("屏幕取色"), Qt::CTRL | Qt::Key_E);
   item(m_toolsMenu, m_pickFromPicture, "pickFromPicture", tr("图片取色"), Qt::CTRL | Qt::Key_P);
@@ -256,6 +268,7 @@ void MainWindow::buildMenus() {
   m_settingsMenu = menuBar()->addMenu(tr("设置(&C)"));
   m_settingsMenu->setObjectName(u"settingsMenu"_s);
   item(m_settingsMenu, m_alwaysOnTop, "alwaysOnTop", tr("屏幕最上层"), Qt::CTRL | Qt::Key_T);
+  m_alwaysOnTop->setCheckable(true);
   item(m_settingsMenu, m_editCopyTemplate, "editCopyTemplate", tr("自定义复制格式..."), {});
   menu(m_settingsMenu, m_sampleMenu, "sampleMenu", tr("取色范围"));
   auto* samples = new QActionGroup(m_sampleMenu);  // exclusive

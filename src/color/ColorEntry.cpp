@@ -42,7 +42,7 @@ void ColorEntry::convertDecimal() {
   CurrentColor& color = m_fields.color();
   const double d = leadingNumber(color.decimalText());
   if (d < 0 || d > 16777215) {
-    m_messageBox.show(m_owner, tr("请输入正确的十进制数据！"));
+    m_messageBox.show(m_owner, tr("请输入正确的十进制数据（0～16777215）！"));
     return;
   }
   color.fillFromColorCode(ColorCode(roundHalfEven(d)));
@@ -59,9 +59,9 @@ void ColorEntry::convertHex() {
   if (hex.isEmpty()) return;
   const std::optional<std::int32_t> total = hexDigitsValue(hex);
   if (!total) {
-    m_messageBox.show(m_owner, tr("输入数据有误，请重新输入！"));
+    m_messageBox.show(m_owner, tr("输入数据有误，请输入 000000～FFFFFF 的十六进制代码！"));
   } else if (*total > 16777215) {
-    m_messageBox.show(m_owner, tr("此数据以超出十六进制颜色范围！"));
+    m_messageBox.show(m_owner, tr("此数据已超出十六进制颜色范围（000000～FFFFFF）！"));
   } else {
     color.fillFromColorCode(ColorCode(*total));
     m_fields.disableConvertButtons();

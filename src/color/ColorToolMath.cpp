@@ -10,6 +10,8 @@
 
 #include "color/ColorText.h"
 
+using namespace Qt::StringLiterals;
+
 QStringList webSafeColorTexts() {
   static constexpr int kSteps[] = {0, 51, 102, 153, 204, 255};
   const auto three = [](int v) { return QString::number(v).rightJustified(3, u'0'); };
@@ -17,7 +19,7 @@ QStringList webSafeColorTexts() {
   colors.reserve(216);
   for (int r : kSteps)
     for (int g : kSteps)
-      for (int b : kSteps) colors << three(r) + u'，' + three(g) + u'，' + three(b);
+      for (int b : kSteps) colors << three(r) + u", "_s + three(g) + u", "_s + three(b);
   return colors;
 }
 

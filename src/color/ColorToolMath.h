@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <cstdint>
 
-// The 216 web-safe colours as "RRR，GGG，BBB" (three-digit components, full-width commas), blue
-// varying fastest: "000，000，000", "000，000，051", ..., "255，255，255".
+// The 216 web-safe colours as "RRR, GGG, BBB" (three-digit components), blue varying fastest:
+// "000, 000, 000", "000, 000, 051", ..., "255, 255, 255".
 QStringList webSafeColorTexts();
 
 // 255 minus a component's number, rounded halves to even into the 16-bit range (clamped at its

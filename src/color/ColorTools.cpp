@@ -1,6 +1,11 @@
 #include "color/ColorTools.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 
@@ -41,7 +46,15 @@ ColorTools::ColorTools(CurrentColor& color, WindowDialogs& dialog, QObject* pare
 }
 
 void ColorTools::applyWebSafeColor(const QString& entry) {
-  // Counted in characters, so each full-width comma is one.
+  // Three numbers between commas (either width) or spaces, as the list writes them; any other
+  // typed entry is read by place as it always was, three characters a component with one between
+  // them.
+  static const QRegularExpression kSeparators(u"\\s*[,\uFF0C]\\s*|\\s+"_s);
+  const QStringList parts = entry.trimmed().split(kSeparators);
+  if (parts.size() == 3 && !parts.contains(QString())) {
+    for (int i = 0; i < 3; ++i) m_color.setComponentText(i, parts[i]);
+    return;
+  }
   m_color.setComponentText(0, entry.left(3));
   m_color.setComponentText(1, entry.mid(4, 3));
   m_color.setComponentText(2, entry.right(3));
@@ -66,11 +79,10 @@ void ColorTools::randomColor() {
 }
 
 void ColorTools::colorDialog() {
-  m_dialog.color = QColor(224, 224, 224);  // the window's own grey, not the current colour
+  m_dialog.color = toQColor(m_color.value());
   m_dialog.title = u"Tintora"_s;
   m_dialog.flags = WindowDialogs::kStartFromColor;
-  // A cancel leaves color at its initial value, which then becomes the current colour.
-  m_dialog.showColor();
+  if (!m_dialog.showColor()) return;  // a cancel changes nothing
   m_color.paintSwatch(m_dialog.color);
   m_color.fillFromColorValue(colorValueOf(m_dialog.color));
   Q_EMIT dialogColorTaken();
@@ -79,8 +91,17 @@ void ColorTools::colorDialog() {
 void bindControls(ColorTools& tools, const ColorToolControls& controls, ColorFields& fields) {
   QComboBox* list = controls.webSafeColors;
   const QString caption = list->currentText();
-  list->addItems(webSafeColorTexts());
+  for (const QString& entry : webSafeColorTexts()) {
+    // Each entry with its colour, read from the entry as a typed one would be.
+    const QStringList parts = entry.split(u", "_s);
+    QPixmap swatch(12, 12);
+    swatch.fill(QColor(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()));
+    list->addItem(QIcon(swatch), entry);
+  }
   list->setEditText(caption);
+  // The popup as wide as its widest entry, which the list's own width would cut.
+  list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) +
+                                list->view()->verticalScrollBar()->sizeHint().width());
   QObject::connect(list, &QComboBox::activated, &tools,
                    [&tools, list] { tools.applyWebSafeColor(list->currentText()); });
   ThreeValueCheckBox* check = controls.invertCheck;

@@ -28,7 +28,8 @@ class ColorTools : public QObject {
   ColorTools(CurrentColor& color, WindowDialogs& dialog, QObject* parent = nullptr,
              Clock clock = {});
 
-  // A web-safe list entry as webSafeColorTexts() writes it, "RRR，GGG，BBB".
+  // A web-safe list entry as webSafeColorTexts() writes it, "RRR, GGG, BBB", or as typed: three
+  // numbers between commas or spaces, or else three characters a component with one between.
   void applyWebSafeColor(const QString& entry);
   // 0 unchecked, 1 checked (the inversion shows), 2 greyed. The inversion shows it at its next
   // refresh.
@@ -43,7 +44,7 @@ class ColorTools : public QObject {
  Q_SIGNALS:
   void invertedColorShown(const QColor& color);
   void greyValueShown(const QString& text);
-  // The colour dialog has given the current colour (or, cancelled, its own grey).
+  // The colour dialog has given the current colour; a cancelled one gives nothing.
   void dialogColorTaken();
 
  private:

@@ -1,5 +1,6 @@
 #include "picture/PicturePicker.h"
 
+#include <QAccessibleWidget>
 #include <QScreen>
 #include <cmath>
 
@@ -11,8 +12,27 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A window of its own to a screen reader, not the filler that a plain QWidget is.
+class PicturePickerAccessible : public QAccessibleWidget {
+ public:
+  explicit PicturePickerAccessible(QWidget* window)
+      : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+QAccessibleInterface* picturePickerAccessible(const QString& className, QObject* object) {
+  if (className != u"PicturePicker" || !object->isWidgetType()) return nullptr;
+  return new PicturePickerAccessible(static_cast<QWidget*>(object));
+}
+
+}  // namespace
+
 PicturePicker::PicturePicker(CurrentColor& mainColor, MessageBox& messageBox)
     : m_mainColor(mainColor), m_messageBox(messageBox) {
+  static const bool accessibleAsWindow =
+      (QAccessible::installFactory(picturePickerAccessible), true);
+  Q_UNUSED(accessibleAsWindow);
   setWindowTitle(tr("图片取色（单击鼠标获得颜色信息）"));
   // A fixed frame without minimise and maximise boxes, and no taskbar entry.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -20,6 +40,7 @@ PicturePicker::PicturePicker(CurrentColor& mainColor, MessageBox& messageBox)
   m_pictureBox = new ImageBox(this);
   m_pictureBox->setGeometry(0, 0, 109, 337);  // 1635 × 5055 twips, until a picture is loaded
   m_pictureBox->setObjectName(u"pictureBox"_s);
+  m_pictureBox->setAccessibleName(tr("图片"));
   setFixedSize(112, 338);
   connect(m_pictureBox, &ImageBox::pressed, this, &PicturePicker::pickAt);
 }

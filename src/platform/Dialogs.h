@@ -27,6 +27,8 @@ class Clipboard {
   virtual ~Clipboard() = default;
   virtual void clear() = 0;
   virtual void setText(const QString& text) = 0;
+  // The text the clipboard holds, empty when it holds none.
+  [[nodiscard]] virtual QString readText() const = 0;
 };
 
 class Shell {

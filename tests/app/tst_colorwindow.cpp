@@ -2,6 +2,7 @@
 // in step with the main window's fields while it is open, and gone once closed.
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +17,7 @@ class TestColorWindow : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void showsFollowsAndCopies();
+  void closedWindowIsGone_data();
   void closedWindowIsGone();
 };
 
@@ -44,7 +46,7 @@ void TestColorWindow::showsFollowsAndCopies() {
   QTRY_COMPARE(window.valueTexts().value(11), u"正是 white"_s);
 
   // Each row's button copies its form, as the copy menu does.
-  const QList<QPushButton*> buttons = window.findChildren<QPushButton*>();
+  const QList<QPushButton*> buttons = window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
   QCOMPARE(buttons.size(), 11);
   buttons[4]->click();
   QCOMPARE(f.clipboard.text, u"hsl(0 0% 100%)"_s);
@@ -55,13 +57,30 @@ void TestColorWindow::showsFollowsAndCopies() {
   QTRY_VERIFY(shownWindows<ColorWindow>().isEmpty());
 }
 
+void TestColorWindow::closedWindowIsGone_data() {
+  QTest::addColumn<QString>("by");
+  QTest::newRow("its Close button") << u"button"_s;
+  QTest::newRow("Esc") << u"Esc"_s;
+  QTest::newRow("the window manager") << u"close"_s;
+}
+
 void TestColorWindow::closedWindowIsGone() {
+  QFETCH(QString, by);
   MainWindowFixture f;
   menuItem(*f.form, u"showColorWindow"_s)->trigger();
   menuItem(*f.form, u"showColorWindow"_s)->trigger();  // the same window again, in front
   QCOMPARE(shownWindows<ColorWindow>().size(), 1);
   QPointer<ColorWindow> window = shownWindows<ColorWindow>().value(0);
-  window->close();
+  if (by == u"button") {
+    auto* buttons = window->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    buttons->button(QDialogButtonBox::Close)->click();
+  } else if (by == u"Esc") {
+    // From a value field, where the focus stands.
+    QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
+  } else {
+    window->close();
+  }
   QTRY_VERIFY(!window);  // deleted: nothing of it runs on later changes
   f.form->currentColor().fillFromColorValue(colorValueOf(1, 2, 3));
   menuItem(*f.form, u"showColorWindow"_s)->trigger();

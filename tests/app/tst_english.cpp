@@ -6,9 +6,12 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -21,9 +24,11 @@
 #include "FakeWindowLayer.h"
 #include "MainWindowFixture.h"
 #include "NamedControls.h"
+#include "app/ColorWindow.h"
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
 #include "app/Language.h"
+#include "picture/PicturePicker.h"
 #include "records/GrabList.h"
 #include "screen/PickerText.h"
 #include "screen/ScreenPicker.h"
@@ -43,6 +48,8 @@ class TestEnglish : public QObject {
   void missingHelpIsSaidInEnglish();
   void settingsFileIsTheSame();
   void screenPickerReadsInEnglish();
+  void windowsNameEachControl_data();
+  void windowsNameEachControl();
 
  private:
   std::unique_ptr<QTranslator> m_texts;
@@ -66,7 +73,7 @@ void TestEnglish::mainWindowReadsInEnglish_data() {
                               << QKeySequence(Qt::CTRL | Qt::Key_B);
   QTest::newRow("clearColor") << u"clearColor"_s << u"C&lear"_s
                               << QKeySequence(Qt::CTRL | Qt::Key_A);
-  QTest::newRow("enterDecimal") << u"enterDecimal"_s << u"&Decimal —> Hex"_s
+  QTest::newRow("enterDecimal") << u"enterDecimal"_s << u"&Decimal → Hex"_s
                                 << QKeySequence(Qt::CTRL | Qt::Key_H);
   QTest::newRow("pickFromScreen") << u"pickFromScreen"_s << u"Pick from &Screen"_s
                                   << QKeySequence(Qt::CTRL | Qt::Key_E);
@@ -113,8 +120,9 @@ void TestEnglish::messagesComeInEnglish_data() {
     menuItem(*f.form, u"enterHex"_s)->trigger();
     f.ui.hexText->setText(u"zz"_s);
     f.ui.convertHexButton->click();
-    QTest::newRow("bad hex code") << f.messageBox.texts.value(0)
-                                  << u"The input is not valid. Please enter it again."_s;
+    QTest::newRow("bad hex code")
+        << f.messageBox.texts.value(0)
+        << u"The input is not valid. Please enter a hex code from 000000 to FFFFFF."_s;
   }
   {
     MainWindowFixture f;
@@ -199,14 +207,25 @@ void TestEnglish::missingHelpIsSaidInEnglish() {
 }
 
 // The same bytes as the Chinese run writes (tst_mainwindow's closeWritesSettings): no English
-// text finds its way into the file, the missing values' "无相关项" included.
+// text finds its way into the file, the missing values' "无相关项" included, which show as
+// "None".
 void TestEnglish::settingsFileIsTheSame() {
   MainWindowFixture f;
+  // The missing values show in English, whole in their fields.
+  for (TypedLimitEdit* field : f.ui.componentTexts) {
+    QCOMPARE(field->text(), u"None"_s);
+    const int room = field->width() -
+                     2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) -
+                     4;  // QLineEdit's own margin of 2 each side
+    const int needed = field->fontMetrics().horizontalAdvance(field->text());
+    QVERIFY2(needed <= room, qPrintable(u"%1 in %2"_s.arg(needed).arg(room)));
+  }
   f.ui.componentTexts[1]->setText(u"42"_s);
   f.ui.invertCheck->setValue(1);
   QAction* top = menuItem(*f.form, u"alwaysOnTop"_s);
   top->trigger();
-  QCOMPARE(top->text(), u"√Always on &Top"_s);
+  QCOMPARE(top->text(), u"Always on &Top"_s);
+  QVERIFY(top->isChecked());
   f.form->close();
   QCOMPARE(f.settingsBytes(), "[common]\nR=无相关项\nG=42\nB=无相关项\nopp=1\nTop=1\n"_ba);
 }
@@ -235,6 +254,84 @@ void TestEnglish::screenPickerReadsInEnglish() {
     QCOMPARE(names, (QStringList{u"Decimal code"_s, u"Hex code"_s, u"Red"_s, u"Green"_s, u"Blue"_s,
                                  u"X"_s, u"Y"_s, u"Zoom"_s}));
   }
+}
+
+// Every window names each of its controls in its own language, none another's, and reads as a
+// window to a screen reader. A window is made under the language of its row.
+void TestEnglish::windowsNameEachControl_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<bool>("english");
+  QTest::addColumn<QStringList>("names");  // the first controls' names, in the window's order
+  QTest::newRow("main window, English") << u"main"_s << true
+                                        << QStringList{u"Red slider"_s,
+                                                       u"Red"_s,
+                                                       u"Decimal code"_s,
+                                                       u"Convert decimal code"_s,
+                                                       u"Hex code"_s,
+                                                       u"Convert hex code"_s,
+                                                       u"Save the current colour"_s};
+  QTest::newRow("main window, Chinese")
+      << u"main"_s << false << QStringList{u"红色滑块"_s,         u"红色"_s,
+                                           u"十进制颜色代码"_s,   u"转换十进制代码"_s,
+                                           u"十六进制颜色代码"_s, u"转换十六进制代码"_s,
+                                           u"保存当前的数据"_s};
+  QTest::newRow("colour window, English")
+      << u"colour"_s << true << QStringList{u"Web code"_s, u"Copy Web code"_s};
+  QTest::newRow("colour window, Chinese")
+      << u"colour"_s << false << QStringList{u"网页数据"_s, u"复制网页数据"_s};
+  QTest::newRow("picture window, English") << u"picture"_s << true << QStringList{u"Picture"_s};
+  QTest::newRow("picture window, Chinese") << u"picture"_s << false << QStringList{u"图片"_s};
+  QTest::newRow("picker, English") << u"picker"_s << true << QStringList{u"Decimal code"_s};
+  QTest::newRow("picker, Chinese") << u"picker"_s << false << QStringList{u"十进制颜色代码"_s};
+}
+
+void TestEnglish::windowsNameEachControl() {
+  QFETCH(QString, window);
+  QFETCH(bool, english);
+  QFETCH(QStringList, names);
+  if (!english) QCoreApplication::removeTranslator(m_texts.get());
+  const auto restore = qScopeGuard([this] { QCoreApplication::installTranslator(m_texts.get()); });
+  MainWindowFixture f;
+  FakeWindowLayer layer;
+  std::unique_ptr<QWidget> own;
+  QWidget* shown = f.form.get();
+  QList<QWidget*> controls{f.ui.componentBars[0],
+                           f.ui.componentTexts[0],
+                           f.ui.decimalText,
+                           f.ui.convertDecimalButton,
+                           f.ui.hexText,
+                           f.ui.convertHexButton,
+                           f.form->findChild<QToolBar*>(u"toolbar0"_s)
+                               ->widgetForAction(menuItem(*f.form, u"ToolSave"_s))};
+  if (window == u"colour") {
+    menuItem(*f.form, u"showColorWindow"_s)->trigger();
+    shown = f.form->findChild<ColorWindow*>();
+    QVERIFY(shown);
+    controls = {shown->findChild<QLineEdit*>(), shown->findChild<QPushButton*>()};
+    // Its values are read, not written.
+    for (QLineEdit* field : shown->findChildren<QLineEdit*>()) {
+      const QAccessible::State state = QAccessible::queryAccessibleInterface(field)->state();
+      QVERIFY2(state.readOnly && !state.editable, qPrintable(field->accessibleName()));
+    }
+  } else if (window == u"picture") {
+    own = std::make_unique<PicturePicker>(f.form->currentColor(), f.messageBox);
+    shown = own.get();
+    controls = {shown->findChild<QWidget*>(u"pictureBox"_s)};
+  } else if (window == u"picker") {
+    own = std::make_unique<ScreenPicker>(f.screen, f.form->currentColor(), layer, f.dialogs,
+                                         f.messageBox);
+    shown = own.get();
+    controls = {ScreenPickerControls(*shown).decText};
+  }
+  const QAccessible::Role role = QAccessible::queryAccessibleInterface(shown)->role();
+  QVERIFY2(role == QAccessible::Window || role == QAccessible::Dialog,
+           qPrintable(QString::number(role)));
+  const QStringList faults = accessibleNameFaults(*shown);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+  QStringList found;
+  for (QWidget* control : controls)
+    found << QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+  QCOMPARE(found, names);
 }
 
 QTEST_MAIN(TestEnglish)

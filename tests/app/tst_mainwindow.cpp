@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +23,7 @@
 #include "TestPictures.h"
 #include "app/HelpCommands.h"
 #include "app/ToolbarButtons.h"
+#include "color/Contrast.h"
 #include "picture/PicturePicker.h"
 #include "platform/files/IniFile.h"
 #include "screen/ScreenPicker.h"
@@ -31,6 +34,11 @@ class TestMainWindow : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void firstStart();
+  void pasteColour_data();
+  void pasteColour();
+  void tabOrderFollowsTheLayout();
+  void captionsContrastWithTheWindow_data();
+  void captionsContrastWithTheWindow();
   void writtenTextsShowFromTheirStart();
   void startRestoresFields_data();
   void startRestoresFields();
@@ -84,6 +92,94 @@ void TestMainWindow::firstStart() {
   QVERIFY(!f.layer.topmost());
   QVERIFY(!f.ui.convertDecimalButton->isEnabled());
   QVERIFY(!f.ui.convertHexButton->isEnabled());
+}
+
+void TestMainWindow::pasteColour_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("hex");  // the current colour after the paste; empty: unchanged
+  QTest::newRow("#rgb") << u"#0cf"_s << u"00CCFF"_s;
+  QTest::newRow("#rrggbb") << u"#00C3EA"_s << u"00C3EA"_s;
+  QTest::newRow("rgb(), spaces around") << u"  rgb(0, 195, 234)\n"_s << u"00C3EA"_s;
+  QTest::newRow("hsl()") << u"hsl(120 100% 25%)"_s << u"008000"_s;
+  QTest::newRow("oklch()") << u"oklch(62.8% 0.2577 29.23)"_s << u"FF0000"_s;
+  QTest::newRow("lab()") << u"lab(54.29% 80.8 69.89)"_s << u"FF0000"_s;
+  QTest::newRow("a name, any case") << u"RebeccaPurple"_s << u"663399"_s;
+  QTest::newRow("empty") << QString() << QString();
+  QTest::newRow("a sentence") << u"old clipboard text"_s << QString();
+  QTest::newRow("five digits") << u"#12345"_s << QString();
+  QTest::newRow("two components") << u"rgb(1 2)"_s << QString();
+  QTest::newRow("no such name") << u"teals"_s << QString();
+}
+
+// The clipboard's CSS colour becomes the current colour; a text that holds none is said and
+// changes nothing.
+void TestMainWindow::pasteColour() {
+  QFETCH(QString, clipboard);
+  QFETCH(QString, hex);
+  MainWindowFixture f;
+  f.form->currentColor().fillFromColorCode(ColorCode(0x123456));
+  f.clipboard.text = clipboard;
+  menuItem(*f.form, u"pasteColor"_s)->trigger();
+  QCOMPARE(f.ui.hexText->text(), hex.isEmpty() ? u"123456"_s : hex);
+  QCOMPARE(f.messageBox.texts.size(), hex.isEmpty() ? 1 : 0);
+  if (hex.isEmpty())
+    QVERIFY2(f.messageBox.texts[0].startsWith(u"剪贴板中没有颜色"_s),
+             qPrintable(f.messageBox.texts[0]));
+  else
+    QCOMPARE(colorValueOf(f.ui.swatch->fillColor()), f.form->currentColor().value());
+}
+
+// Tab walks the window as it is laid out: the toolbar, each component's bar and field, the codes
+// with their buttons, the colour tools.
+void TestMainWindow::tabOrderFollowsTheLayout() {
+  MainWindowFixture f;
+  MainWindow& w = *f.form;
+  f.ui.convertDecimalButton->setEnabled(true);
+  f.ui.convertHexButton->setEnabled(true);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QList<QWidget*> expected;
+  for (const ToolbarButton& b : toolbarButtons())
+    expected << w.findChild<QToolBar*>(u"toolbar%1"_s.arg(b.band))
+                    ->widgetForAction(menuItem(w, QString::fromUtf16(b.key)));
+  for (int i = 0; i < 3; ++i) expected << f.ui.componentBars[i] << f.ui.componentTexts[i];
+  expected << f.ui.decimalText << f.ui.convertDecimalButton << f.ui.hexText << f.ui.convertHexButton
+           << f.ui.invertCheck << f.ui.webSafeColors;
+  expected.first()->setFocus(Qt::TabFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), expected.first());
+  QList<QWidget*> walked{QApplication::focusWidget()};
+  for (qsizetype i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget();
+  }
+  const auto names = [](const QList<QWidget*>& widgets) {
+    QStringList n;
+    for (QWidget* widget : widgets)
+      n << (widget ? widget->objectName() + u'/' + widget->accessibleName() : u"none"_s);
+    return n;
+  };
+  QCOMPARE(names(walked), names(expected));
+}
+
+void TestMainWindow::captionsContrastWithTheWindow_data() {
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("hue");
+  QTest::newRow("red") << u"redCaption"_s << 0;
+  QTest::newRow("green") << u"greenCaption"_s << 120;
+  QTest::newRow("blue") << u"blueCaption"_s << 240;
+}
+
+// Each component's caption keeps its hue and reaches WCAG AA's 4.5:1 for text on the window.
+void TestMainWindow::captionsContrastWithTheWindow() {
+  QFETCH(QString, caption);
+  QFETCH(int, hue);
+  MainWindowFixture f;
+  auto* label = namedChild<QLabel>(*f.form, caption);
+  const QColor text = label->palette().color(QPalette::WindowText);
+  const QColor back = label->palette().color(label->backgroundRole());
+  QCOMPARE(text.hue(), hue);
+  const double ratio = contrastRatio(colorValueOf(text), colorValueOf(back));
+  QVERIFY2(ratio >= 4.5, qPrintable(u"%1 on %2: %3"_s.arg(text.name(), back.name()).arg(ratio)));
 }
 
 void TestMainWindow::writtenTextsShowFromTheirStart() {
@@ -156,8 +252,8 @@ void TestMainWindow::startRestoresOptions() {
   MainWindowFixture f(settings);
   QCOMPARE(f.ui.invertCheck->value(), check);
   QCOMPARE(f.layer.topmost(), topmost);
-  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(),
-           topmost ? u"√屏幕最上层"_s : u"屏幕最上层"_s);
+  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(), u"屏幕最上层"_s);
+  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->isChecked(), topmost);
 }
 
 void TestMainWindow::closeWritesSettings() {
@@ -217,10 +313,13 @@ void TestMainWindow::closeRewritesKeysInPlace() {
 
 void TestMainWindow::topScreemToggles() {
   MainWindowFixture f;
-  menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
-  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(), u"√屏幕最上层"_s);
-  menuItem(*f.form, u"alwaysOnTop"_s)->trigger();
-  QCOMPARE(menuItem(*f.form, u"alwaysOnTop"_s)->text(), u"屏幕最上层"_s);
+  QAction* top = menuItem(*f.form, u"alwaysOnTop"_s);
+  QVERIFY(top->isCheckable() && !top->isChecked());
+  top->trigger();
+  QVERIFY(top->isChecked());
+  QCOMPARE(top->text(), u"屏幕最上层"_s);
+  top->trigger();
+  QVERIFY(!top->isChecked());
   QCOMPARE(f.layer.requests, (QList<bool>{true, false}));
 }
 
@@ -238,7 +337,7 @@ void TestMainWindow::topWhereNothingStaysOnTop() {
   QCOMPARE(top->text(), u"屏幕最上层"_s);
   top->trigger();
   QCOMPARE(f.messageBox.texts, QStringList{u"当前桌面无法让窗口保持在屏幕最上层！"_s});
-  QCOMPARE(top->text(), u"屏幕最上层"_s);
+  QVERIFY(!top->isChecked());  // the item's own toggle undone
   QVERIFY(f.layer.requests.isEmpty());
   f.form->close();
   QCOMPARE(findIniValue(f.settingsBytes(), "common", "Top").value_or(""), "1"_ba);
@@ -258,10 +357,11 @@ void TestMainWindow::menusAndShortcuts() {
   } items[] = {
       {menuItem(w, u"copyWebHex"_s), u"网页数据(#)", Qt::CTRL | Qt::Key_B},
       {menuItem(w, u"copyPlainHex"_s), u"普通数据", Qt::CTRL | Qt::Key_N},
+      {menuItem(w, u"pasteColor"_s), u"粘贴颜色", Qt::CTRL | Qt::SHIFT | Qt::Key_V},
       {menuItem(w, u"saveRecord"_s), u"保存", Qt::CTRL | Qt::Key_S},
       {menuItem(w, u"clearColor"_s), u"清除", Qt::CTRL | Qt::Key_A},
-      {menuItem(w, u"enterDecimal"_s), u"十  —>十六进制", Qt::CTRL | Qt::Key_H},
-      {menuItem(w, u"enterHex"_s), u"十六—>十进制", Qt::CTRL | Qt::Key_D},
+      {menuItem(w, u"enterDecimal"_s), u"十  →十六进制", Qt::CTRL | Qt::Key_H},
+      {menuItem(w, u"enterHex"_s), u"十六→十进制", Qt::CTRL | Qt::Key_D},
       {menuItem(w, u"randomColor"_s), u"随机取色", Qt::CTRL | Qt::Key_R},
       {menuItem(w, u"pickFromScreen"_s), u"屏幕取色", Qt::CTRL | Qt::Key_E},
       {menuItem(w, u"pickFromPicture"_s), u"图片取色", Qt::CTRL | Qt::Key_P},
@@ -690,6 +790,13 @@ void TestMainWindow::typedLimitHoldsForTypingOnly() {
   f.ui.hexText->selectAll();
   f.ui.hexText->insert(u"ABCDEF12"_s);  // a paste
   QCOMPARE(f.ui.hexText->text().size(), 6);
+  // A pasted web code fits without its mark; a longer one is cut as any paste.
+  for (const auto& [pasted, kept] :
+       {std::pair{u"#00C3EA"_s, u"00C3EA"_s}, std::pair{u"#00C3EA99"_s, u"00C3EA"_s}}) {
+    f.ui.hexText->selectAll();
+    f.ui.hexText->insert(pasted);
+    QCOMPARE(f.ui.hexText->text(), kept);
+  }
 
   // The program may set longer texts; the user may shorten them but not grow them.
   f.ui.decimalText->setText(u"-1"_s);

@@ -30,8 +30,6 @@ constexpr Untranslated kUntranslated[] = {
     {u"src/app/Settings.h", u"无相关项",
      "the value of a missing setting fills the colour fields and is saved back into setting.ini, "
      "which stays the same byte for byte in every language"},
-    {u"src/color/ColorToolMath.cpp", u"，",
-     "the web-safe entries' separator, by whose place ColorTools reads the entry back"},
     {u"src/app/ColorWindow.cpp", u"✔", "a mark, the same in every language"},
     {u"src/app/ColorWindow.cpp", u"✘", "a mark, the same in every language"},
 };

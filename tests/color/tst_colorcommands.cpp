@@ -2,6 +2,7 @@
 // and default button, and the colour tools (web-safe list, inversion and grey value, random colour,
 // colour dialog), on the colour fields' own window.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
 
@@ -21,6 +22,7 @@ class TestColorCommands : public QObject {
   void enterPressesTheDefaultButton();
   void webSafeList_data();
   void webSafeList();
+  void webSafeEntriesFitThePopup();
   void inversionAndGreyValue();
   void randomColour();
   void colourDialog();
@@ -47,9 +49,9 @@ void TestColorCommands::conversions_data() {
   QTest::addColumn<QString>("message");
   const QStringList same;
   const QString none;
-  const QString badDecimal = u"请输入正确的十进制数据！"_s;
-  const QString badHex = u"输入数据有误，请重新输入！"_s;
-  const QString tooLarge = u"此数据以超出十六进制颜色范围！"_s;
+  const QString badDecimal = u"请输入正确的十进制数据（0～16777215）！"_s;
+  const QString badHex = u"输入数据有误，请输入 000000～FFFFFF 的十六进制代码！"_s;
+  const QString tooLarge = u"此数据已超出十六进制颜色范围（000000～FFFFFF）！"_s;
 
   QTest::newRow("decimal white") << false << 0 << u"16777215"_s
                                  << QStringList{u"255"_s, u"255"_s, u"255"_s} << u"16777215"_s
@@ -146,34 +148,68 @@ void TestColorCommands::enterPressesTheDefaultButton() {
 }
 
 void TestColorCommands::webSafeList_data() {
-  QTest::addColumn<int>("entry");
+  QTest::addColumn<int>("entry");  // the list's entry, or -1 for the typed text
+  QTest::addColumn<QString>("typed");
   QTest::addColumn<QStringList>("components");
-  QTest::addColumn<QString>("decimal");
   QTest::addColumn<QString>("hex");
-  QTest::newRow("000，000，051") << 1 << QStringList{u"000"_s, u"000"_s, u"51"_s} << u"000051"_s
+  QTest::newRow("000, 000, 051") << 1 << QString() << QStringList{u"000"_s, u"000"_s, u"51"_s}
                                  << u"000033"_s;
-  QTest::newRow("000，051，102") << 8 << QStringList{u"000"_s, u"51"_s, u"102"_s} << u"013158"_s
+  QTest::newRow("000, 051, 102") << 8 << QString() << QStringList{u"000"_s, u"51"_s, u"102"_s}
                                  << u"003366"_s;
-  QTest::newRow("255，255，255") << 215 << QStringList{u"255"_s, u"255"_s, u"255"_s}
-                                 << u"16777215"_s << u"FFFFFF"_s;
+  QTest::newRow("255, 255, 255") << 215 << QString() << QStringList{u"255"_s, u"255"_s, u"255"_s}
+                                 << u"FFFFFF"_s;
+  // Typed: the full-width commas of earlier lists, ASCII ones, spaces, or three characters apiece.
+  QTest::newRow("typed full-width")
+      << -1 << u"100，200，050"_s << QStringList{u"100"_s, u"200"_s, u"50"_s} << u"64C832"_s;
+  QTest::newRow("typed short") << -1 << u" 1,2 , 3 "_s << QStringList{u"1"_s, u"2"_s, u"3"_s}
+                               << u"010203"_s;
+  QTest::newRow("typed spaces") << -1 << u"255 0 16"_s << QStringList{u"255"_s, u"0"_s, u"16"_s}
+                                << u"FF0010"_s;
+  QTest::newRow("typed by place") << -1 << u"010x020y030"_s
+                                  << QStringList{u"10"_s, u"20"_s, u"30"_s} << u"0A141E"_s;
 }
 
 void TestColorCommands::webSafeList() {
   QFETCH(int, entry);
+  QFETCH(QString, typed);
   QFETCH(QStringList, components);
-  QFETCH(QString, decimal);
   QFETCH(QString, hex);
-  QCOMPARE(tool().webSafeColors->count(), 216);
-  QCOMPARE(tool().webSafeColors->currentText(), u"网页安全色"_s);
+  QComboBox* list = tool().webSafeColors;
+  QCOMPARE(list->count(), 216);
+  QCOMPARE(list->currentText(), u"网页安全色"_s);
   // From black: a field whose scroll bar already stands at its value keeps the three digits.
   color().fillFromColorCode(ColorCode(0));
   ui().convertDecimalButton->setEnabled(true);
-  tool().webSafeColors->setCurrentIndex(entry);
-  Q_EMIT tool().webSafeColors->activated(entry);
+  if (entry >= 0) {
+    list->setCurrentIndex(entry);
+    // Its swatch shows the entry's colour.
+    const QImage swatch = list->itemIcon(entry).pixmap(12, 12).toImage();
+    QCOMPARE(swatch.pixelColor(6, 6).name().mid(1).toUpper(), hex);
+  } else {
+    list->setEditText(typed);
+  }
+  Q_EMIT list->activated(std::max(entry, 0));
   QCOMPARE(shownComponents(), components);
-  QCOMPARE(ui().decimalText->text(), decimal);
   QCOMPARE(ui().hexText->text(), hex);
   QVERIFY(ui().convertDecimalButton->isEnabled());  // the list leaves the buttons alone
+}
+
+// Each entry shows whole in the popup, which is wider than the list itself.
+void TestColorCommands::webSafeEntriesFitThePopup() {
+  QComboBox* list = tool().webSafeColors;
+  list->setFixedWidth(60);
+  f->window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f->window));
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QTRY_VERIFY(view->isVisible());
+  const QModelIndex widest = view->model()->index(215, 0);
+  const int needed =
+      view->fontMetrics().horizontalAdvance(list->itemText(215)) + list->iconSize().width();
+  QVERIFY2(view->viewport()->width() >= needed,
+           qPrintable(u"%1 < %2"_s.arg(view->viewport()->width()).arg(needed)));
+  QVERIFY(widest.isValid());
+  list->hidePopup();
 }
 
 void TestColorCommands::inversionAndGreyValue() {
@@ -232,22 +268,28 @@ void TestColorCommands::randomColour() {
 }
 
 void TestColorCommands::colourDialog() {
+  color().fillFromColorCode(ColorCode(0x123456));
   f->entry->enterHex();
-  f->dialogs.colors.enqueue(std::nullopt);  // cancelled
+  f->dialogs.colors.enqueue(std::nullopt);  // cancelled: nothing changes
   f->tools->colorDialog();
-  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));
+  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(0x12, 0x34, 0x56));  // the current one
   QCOMPARE(f->dialogs.colorRequests.last().second, u"Tintora"_s);
-  QCOMPARE(shownComponents(), (QStringList{u"224"_s, u"224"_s, u"224"_s}));
-  QCOMPARE(ui().decimalText->text(), u"14737632"_s);
-  QCOMPARE(ui().hexText->text(), u"E0E0E0"_s);
-  QCOMPARE(colorValueOf(ui().swatch->fillColor()), colorValueOf(224, 224, 224));
-  QVERIFY(!ui().convertDecimalButton->isEnabled() && !ui().convertHexButton->isEnabled());
+  QCOMPARE(shownComponents(), (QStringList{u"18"_s, u"52"_s, u"86"_s}));
+  QCOMPARE(ui().hexText->text(), u"123456"_s);
+  QCOMPARE(colorValueOf(ui().swatch->fillColor()), colorValueOf(0x12, 0x34, 0x56));
+  QVERIFY(ui().convertHexButton->isEnabled());
 
   f->dialogs.colors.enqueue(QColor(255, 0, 0));
   f->tools->colorDialog();
-  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(224, 224, 224));  // not the current one
+  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(0x12, 0x34, 0x56));
   QCOMPARE(shownComponents(), (QStringList{u"255"_s, u"0"_s, u"0"_s}));
   QCOMPARE(ui().decimalText->text(), u"16711680"_s);
+  QCOMPARE(ui().hexText->text(), u"FF0000"_s);
+  QVERIFY(!ui().convertDecimalButton->isEnabled() && !ui().convertHexButton->isEnabled());
+  // The next opens at the colour chosen.
+  f->dialogs.colors.enqueue(std::nullopt);
+  f->tools->colorDialog();
+  QCOMPARE(f->dialogs.colorRequests.last().first, QColor(255, 0, 0));
   QCOMPARE(ui().hexText->text(), u"FF0000"_s);
 }
 

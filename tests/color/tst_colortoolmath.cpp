@@ -19,16 +19,12 @@ class TestColorToolMath : public QObject {
 void TestColorToolMath::webSafeColors() {
   const QStringList colors = webSafeColorTexts();
   QCOMPARE(colors.size(), 216);
-  QCOMPARE(colors.first(), u"000，000，000"_s);
-  QCOMPARE(colors[1], u"000，000，051"_s);
-  QCOMPARE(colors[6], u"000，051，000"_s);
-  QCOMPARE(colors[36], u"051，000，000"_s);
-  QCOMPARE(colors.last(), u"255，255，255"_s);
-  for (const QString& c : colors) {
-    QCOMPARE(c.size(), 11);
-    QCOMPARE(c[3], QChar(0xFF0C));
-    QCOMPARE(c[7], QChar(0xFF0C));
-  }
+  QCOMPARE(colors.first(), u"000, 000, 000"_s);
+  QCOMPARE(colors[1], u"000, 000, 051"_s);
+  QCOMPARE(colors[6], u"000, 051, 000"_s);
+  QCOMPARE(colors[36], u"051, 000, 000"_s);
+  QCOMPARE(colors.last(), u"255, 255, 255"_s);
+  for (const QString& c : colors) QCOMPARE(c.size(), 13);
   QCOMPARE(QSet<QString>(colors.begin(), colors.end()).size(), 216);
 }
 

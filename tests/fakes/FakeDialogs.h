@@ -29,6 +29,7 @@ class FakeClipboard : public Clipboard {
  public:
   void clear() override { text.clear(), calls << QStringLiteral("clear"); }
   void setText(const QString& t) override { text = t, calls << QStringLiteral("set"); }
+  QString readText() const override { return text; }
   QString text = QStringLiteral("old clipboard text");
   QStringList calls;
 };

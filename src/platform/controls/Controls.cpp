@@ -17,6 +17,13 @@ class TypedLimit : public QValidator {
   State validate(QString& input, int& pos) const override {
     if (m_box->m_programWrite || m_box->m_typedLimit <= 0) return Acceptable;
     const qsizetype allowed = std::max<qsizetype>(m_box->m_typedLimit, m_box->m_lastText.size());
+    // A code pasted with its mark ("#00C3EA" into six places) fits without the mark.
+    if (const QChar mark = m_box->m_droppedMark; !mark.isNull() && input.size() > allowed) {
+      if (const qsizetype at = input.indexOf(mark); at >= 0) {
+        input.remove(at, 1);
+        if (at < pos) --pos;
+      }
+    }
     const qsizetype excess = input.size() - allowed;
     if (excess > 0) {
       const qsizetype from = std::clamp<qsizetype>(pos - excess, 0, input.size() - excess);

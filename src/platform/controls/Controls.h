@@ -24,6 +24,9 @@ class TypedLimitEdit : public QLineEdit {
   // Limits the length that typing, pasting or dropping can give the text. The program may set
   // longer texts, and the user may then shorten them.
   void setTypedLimit(int characters);
+  // A mark that typing or pasting drops where the text would otherwise pass the limit: "#" before
+  // a hexadecimal code.
+  void setDroppedMark(QChar mark) { m_droppedMark = mark; }
 
   // Hides QLineEdit::setText so that the program's texts are never cut by the typed limit. Outside
   // the focused field, a written text shows from its start.
@@ -32,6 +35,7 @@ class TypedLimitEdit : public QLineEdit {
  private:
   friend class TypedLimit;
   int m_typedLimit = 0;
+  QChar m_droppedMark;
   bool m_programWrite = false;
   QString m_lastText;
 };

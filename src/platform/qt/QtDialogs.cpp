@@ -113,6 +113,10 @@ void QtClipboard::setText(const QString& text) {
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
+QString QtClipboard::readText() const {
+  return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
 void QtShell::open(const QUrl& target) {
   QDesktopServices::openUrl(target);
 }

@@ -36,6 +36,7 @@ class QtClipboard : public Clipboard {
  public:
   void clear() override;
   void setText(const QString& text) override;
+  [[nodiscard]] QString readText() const override;
 };
 
 class QtShell : public Shell {
