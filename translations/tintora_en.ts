@@ -479,8 +479,8 @@ again shows its main window.
         <translation>None</translation>
     </message>
     <message>
-        <source>剪贴板中没有颜色。请复制一个 CSS 颜色，如 #00C3EA、rgb(0 195 234)、hsl(190 100% 46%)、oklch(73% 0.14 218) 或 teal。</source>
-        <translation>The clipboard holds no colour. Copy a CSS colour, such as #00C3EA, rgb(0 195 234), hsl(190 100% 46%), oklch(73% 0.14 218) or teal.</translation>
+        <source>剪贴板中没有颜色。请复制一个 CSS 颜色，如 #00C3EA、rgb(0, 195, 234) 或 teal。</source>
+        <translation>The clipboard holds no colour. Copy a CSS colour, such as #00C3EA, rgb(0, 195, 234) or teal.</translation>
     </message>
     <message>
         <source>红色滑块</source>

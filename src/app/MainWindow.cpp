@@ -338,8 +338,7 @@ void MainWindow::pasteColor() {
   const std::optional<ColorValue> color = pastedColor(m_services.clipboard.readText());
   if (!color) {
     m_services.messageBox.show(
-        this, tr("剪贴板中没有颜色。请复制一个 CSS 颜色，如 #00C3EA、rgb(0 195 234)、"
-                 "hsl(190 100% 46%)、oklch(73% 0.14 218) 或 teal。"));
+        this, tr("剪贴板中没有颜色。请复制一个 CSS 颜色，如 #00C3EA、rgb(0, 195, 234) 或 teal。"));
     return;
   }
   m_color->fillFromColorValue(*color);

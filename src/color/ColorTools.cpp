@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <chrono>
 
@@ -98,10 +99,14 @@ void bindControls(ColorTools& tools, const ColorToolControls& controls, ColorFie
     swatch.fill(QColor(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()));
     list->addItem(QIcon(swatch), entry);
   }
+  // No entry chosen yet: the caption shows without an entry's swatch beside it.
+  list->setCurrentIndex(-1);
   list->setEditText(caption);
   // The popup as wide as its widest entry, which the list's own width would cut.
-  list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) +
-                                list->view()->verticalScrollBar()->sizeHint().width());
+  QAbstractItemView* popup = list->view();
+  popup->setMinimumWidth(popup->sizeHintForColumn(0) +
+                         2 * popup->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                         popup->verticalScrollBar()->sizeHint().width() + 4);
   QObject::connect(list, &QComboBox::activated, &tools,
                    [&tools, list] { tools.applyWebSafeColor(list->currentText()); });
   ThreeValueCheckBox* check = controls.invertCheck;

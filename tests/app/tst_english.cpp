@@ -133,6 +133,14 @@ void TestEnglish::messagesComeInEnglish_data() {
   }
   {
     MainWindowFixture f;
+    menuItem(*f.form, u"pasteColor"_s)->trigger();
+    QTest::newRow("no colour to paste")
+        << f.messageBox.texts.value(0)
+        << u"The clipboard holds no colour. Copy a CSS colour, such as #00C3EA, rgb(0, 195, 234) "
+           u"or teal."_s;
+  }
+  {
+    MainWindowFixture f;
     menuItem(*f.form, u"showAbout"_s)->trigger();
     QTest::newRow("about") << f.messageBox.texts.value(0)
                            << u"Tintora\r\n\r\nVersion 4.0\r\n\r\nCopyright © 2026 the Tintora "

@@ -54,6 +54,7 @@ class TestEndToEnd : public QObject {
   void pickFromTheCommandLine();
   void terminationSavesTheSettings();
   void restartRestoresColourAndTopmost();
+  void cancelledColourDialogChangesNothing();
   void minimiseIntoTrayAndBack();
   void secondStartShowsTheFirst();
   void copyAsReachesTheClipboard();
@@ -199,6 +200,28 @@ void TestEndToEnd::restartRestoresColourAndTopmost() {
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
   QVERIFY(tintora.waitForExit());
   QCOMPARE(tintora.settings(), "[common]\nR=10\nG=20\nB=30\nopp=1\nTop=0\n"_ba);
+}
+
+// Qt's colour dialog opens at the current colour, and Esc in it leaves the colour as it was.
+void TestEndToEnd::cancelledColourDialogChangesNothing() {
+  Tintora tintora("[common]\nR=10\nG=20\nB=30\n"_ba);
+  const QString id = tintora.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  const MainWindowPlaces w(id);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(w.swatch()), QColor(10, 20, 30), 5000);
+  const QStringList before = windowsOf(tintora);
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  xdotool({u"key"_s, u"ctrl+w"_s});
+  QString dialog;
+  QTRY_VERIFY_WITH_TIMEOUT(!(dialog = newWindowOf(tintora, before)).isEmpty(), 5000);
+  QTest::qWait(300);
+  xdotool({u"key"_s, u"Escape"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!windowsOf(tintora).contains(dialog), 5000);
+  QTest::qWait(300);
+  QCOMPARE(pixelAt(w.swatch()), QColor(10, 20, 30));
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, id});
+  QVERIFY(tintora.waitForExit());
+  QCOMPARE(tintora.settings(), "[common]\nR=10\nG=20\nB=30\nopp=0\nTop=0\n"_ba);
 }
 
 void TestEndToEnd::minimiseIntoTrayAndBack() {
