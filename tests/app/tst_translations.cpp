@@ -28,8 +28,8 @@ struct Untranslated {
 
 constexpr Untranslated kUntranslated[] = {
     {u"src/app/Settings.h", u"无相关项",
-     "the value of a missing setting fills the colour fields and is saved back into setting.ini, "
-     "which stays the same byte for byte in every language"},
+     "setting.ini's word for a missing value, which the file keeps byte for byte in every "
+     "language; the colour fields show it in the window's language"},
     {u"src/app/ColorWindow.cpp", u"✔", "a mark, the same in every language"},
     {u"src/app/ColorWindow.cpp", u"✘", "a mark, the same in every language"},
 };
