@@ -4,7 +4,8 @@
 // picture whose every pixel differs, read exactly as grim reads the output there; the background
 // then changes to a solid colour while the picker runs, which the next grab a few polls later
 // holds. The grab list saved through Alt+S holds both exactly, and Esc ends the captures at once.
-// With two screens, the second screen's window lies over it and picks there exactly.
+// With two screens, the second screen's window lies over it and picks there exactly. A pointer
+// whose first place over the windows is on the picker is read there and moves the picker away.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,6 +73,8 @@ class TestWaylandLive : public QObject {
   void picksFromTheCommandLine();
   void picksOnTheSecondScreen_data();
   void picksOnTheSecondScreen();
+  void readsAFirstPointerOnThePicker_data();
+  void readsAFirstPointerOnThePicker();
 
  private:
   bool startSession(double scale, int outputs = 1);
@@ -331,6 +334,64 @@ void TestWaylandLive::picksOnTheSecondScreen() {
   picksWithF2(program, point, shown);
   if (QTest::currentTestFailed()) return;
   QVERIFY2(!program.errors().contains("screen capture:"), program.errors().constData());
+}
+
+void TestWaylandLive::readsAFirstPointerOnThePicker_data() {
+  QTest::addColumn<bool>("native");
+  // Whether the pointer goes there as soon as Ctrl+E is pressed, before the windows show, or
+  // once the picker is drawn.
+  QTest::addColumn<bool>("atOnce");
+  QTest::newRow("once drawn, Xwayland") << false << false;
+  QTest::newRow("once drawn, native") << true << false;
+  QTest::newRow("at once, Xwayland") << false << true;
+  QTest::newRow("at once, native") << true << true;
+}
+
+// A pointer whose first place over the live windows is on the picker, warped there straight
+// after the pick starts with no motion on the way, is read there, and the picker moves out of its
+// way: the colour handed to the main window is the one under it.
+void TestWaylandLive::readsAFirstPointerOnThePicker() {
+  QFETCH(bool, native);
+  QFETCH(bool, atOnce);
+  if (!startSession(1.0)) {
+    if (!m_session->whyUnavailable().isEmpty()) QSKIP(qPrintable(m_session->whyUnavailable()));
+    QFAIL(qPrintable(m_sessionError));
+  }
+  WaylandSession& session = *m_session;
+  // Inside the picker's first place, at the live window's top left.
+  const QPoint firstPlace(180, 90);
+  QVERIFY2(showPicture(firstPlace).isValid(), "the picture does not show");
+  // Resting away from where the picker shows, and from the main window.
+  QVERIFY(session.movePointer(QPointF(640, 600)));
+  TintoraProgram program(session, native, QStringLiteral(TINTORA_BINARY));
+  QVERIFY2(program.start(), qPrintable(session.errorText()));
+  QTRY_VERIFY_WITH_TIMEOUT(program.window(TintoraProgram::kMainTitle), kWindowTimeoutMs);
+  QVERIFY(program.press(u"e"_s, {u"ctrl"_s}));
+  if (atOnce) QVERIFY(session.movePointer(firstPlace));
+  QRect place;
+  QTRY_VERIFY_WITH_TIMEOUT(!(place = pickerArea(session.capture(), 1)).isEmpty(), kWindowTimeoutMs);
+  QPoint onIt = firstPlace;
+  if (!atOnce) {
+    // Where it is drawn, once its window has heard of the resting pointer.
+    QTest::qWait(kPollsMs);
+    place = pickerArea(session.capture(), 1);
+    onIt = place.center();
+    QVERIFY(session.movePointer(onIt));
+  }
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      !(place = pickerArea(session.capture(), 1)).isEmpty() && !place.contains(onIt),
+      qPrintable(u"the picker stays under (%1, %2)"_s.arg(onIt.x()).arg(onIt.y())),
+      kWindowTimeoutMs);
+  QTest::qWait(kPollsMs);
+  QVERIFY(program.press(u"Escape"_s));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      program.window(TintoraProgram::kMainTitle) && !program.window(kLiveTitle), kWindowTimeoutMs);
+  QVERIFY(program.close());
+  const QColor under = coordinateColour(onIt);
+  QCOMPARE(program.settings(), u"[common]\nR=%1\nG=%2\nB=%3\nopp=0\nTop=0\n"_s.arg(under.red())
+                                   .arg(under.green())
+                                   .arg(under.blue())
+                                   .toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestWaylandLive)
