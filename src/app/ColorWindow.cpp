@@ -1,6 +1,5 @@
 #include "app/ColorWindow.h"
 
-#include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -13,23 +12,12 @@
 #include "color/Contrast.h"
 #include "color/CurrentColor.h"
 #include "color/NamedColors.h"
+#include "platform/controls/WindowRole.h"
 #include "records/ColorRecords.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A window of its own to a screen reader, not the filler that a plain QWidget is.
-class ColorWindowAccessible : public QAccessibleWidget {
- public:
-  explicit ColorWindowAccessible(QWidget* window)
-      : QAccessibleWidget(window, QAccessible::Dialog) {}
-};
-
-QAccessibleInterface* colorWindowAccessible(const QString& className, QObject* object) {
-  if (className != u"ColorWindow" || !object->isWidgetType()) return nullptr;
-  return new ColorWindowAccessible(static_cast<QWidget*>(object));
-}
 
 QString mark(bool passed) {
   return passed ? u"✔"_s : u"✘"_s;
@@ -49,8 +37,7 @@ QString contrastText(ColorValue color, ColorValue against) {
 ColorWindow::ColorWindow(CurrentColor& color, ColorRecords& records,
                          std::function<QString()> pattern, QWidget* owner)
     : QWidget(owner, Qt::Window), m_color(color), m_records(records) {
-  static const bool accessibleAsWindow = (QAccessible::installFactory(colorWindowAccessible), true);
-  Q_UNUSED(accessibleAsWindow);
+  reportWindowRole(u"ColorWindow"_s, QAccessible::Dialog);
   setWindowTitle(tr("颜色信息"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* grid = new QGridLayout(this);

@@ -1,6 +1,5 @@
 #include "picture/PicturePicker.h"
 
-#include <QAccessibleWidget>
 #include <QScreen>
 #include <cmath>
 
@@ -9,30 +8,13 @@
 #include "picture/PictureLayout.h"
 #include "picture/PictureLoader.h"
 #include "platform/Dialogs.h"
+#include "platform/controls/WindowRole.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A window of its own to a screen reader, not the filler that a plain QWidget is.
-class PicturePickerAccessible : public QAccessibleWidget {
- public:
-  explicit PicturePickerAccessible(QWidget* window)
-      : QAccessibleWidget(window, QAccessible::Window) {}
-};
-
-QAccessibleInterface* picturePickerAccessible(const QString& className, QObject* object) {
-  if (className != u"PicturePicker" || !object->isWidgetType()) return nullptr;
-  return new PicturePickerAccessible(static_cast<QWidget*>(object));
-}
-
-}  // namespace
-
 PicturePicker::PicturePicker(CurrentColor& mainColor, MessageBox& messageBox)
     : m_mainColor(mainColor), m_messageBox(messageBox) {
-  static const bool accessibleAsWindow =
-      (QAccessible::installFactory(picturePickerAccessible), true);
-  Q_UNUSED(accessibleAsWindow);
+  reportWindowRole(u"PicturePicker"_s, QAccessible::Window);
   setWindowTitle(tr("图片取色（单击鼠标获得颜色信息）"));
   // A fixed frame without minimise and maximise boxes, and no taskbar entry.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,7 +1,6 @@
 #include "screen/ScreenPicker.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +22,7 @@
 #include "platform/Screen.h"
 #include "platform/WindowLayer.h"
 #include "platform/controls/Twips.h"
+#include "platform/controls/WindowRole.h"
 #include "records/GrabList.h"
 #include "records/RecordFile.h"
 #include "screen/MagnifierGeometry.h"
@@ -34,21 +34,6 @@ namespace {
 
 constexpr int kPollIntervalMs = 100;
 
-// The picker is a window of its own to a screen reader, not the filler that a plain QWidget is;
-// over the still, a part of the still's window.
-class PickerAccessible : public QAccessibleWidget {
- public:
-  using QAccessibleWidget::QAccessibleWidget;
-  [[nodiscard]] QAccessible::Role role() const override {
-    return widget()->isWindow() ? QAccessible::Window : QAccessible::Grouping;
-  }
-};
-
-QAccessibleInterface* pickerAccessible(const QString& className, QObject* object) {
-  if (className != u"ScreenPicker" || !object->isWidgetType()) return nullptr;
-  return new PickerAccessible(static_cast<QWidget*>(object));
-}
-
 }  // namespace
 
 ScreenPicker::ScreenPicker(Screen& screen, CurrentColor& mainColor, WindowLayer& layer,
@@ -58,8 +43,7 @@ ScreenPicker::ScreenPicker(Screen& screen, CurrentColor& mainColor, WindowLayer&
       m_mainColor(mainColor),
       m_layer(layer),
       m_messageBox(messageBox) {
-  static const bool accessibleAsWindow = (QAccessible::installFactory(pickerAccessible), true);
-  Q_UNUSED(accessibleAsWindow);
+  reportWindowRole(u"ScreenPicker"_s, QAccessible::Window);
   buildControls();
   connect(m_decText, &QLineEdit::textEdited, this, &ScreenPicker::decTextEdited);
   connect(m_pollTimer, &QTimer::timeout, this, &ScreenPicker::poll);
