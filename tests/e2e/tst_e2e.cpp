@@ -50,6 +50,7 @@ class TestEndToEnd : public QObject {
   void screenPickerHandsOverTheColour();
   void quickTapsOfThePickerKeys();
   void escInTheSaveDialogKeepsTheList();
+  void escInTheDropDownKeepsThePicker();
   void pickFromTheCommandLine_data();
   void pickFromTheCommandLine();
   void terminationSavesTheSettings();
@@ -349,6 +350,47 @@ void TestEndToEnd::escInTheSaveDialogKeepsTheList() {
   QTRY_VERIFY_WITH_TIMEOUT(!visible(picker, u"^屏幕取色"_s), 5000);
   run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, tintora.waitForWindow()});
   QVERIFY(tintora.waitForExit());
+}
+
+// Esc with the grab list's drop-down open closes the drop-down alone: the picker stays with its
+// list, and the colour handed over later is the one under the pointer then, not the popup's.
+void TestEndToEnd::escInTheDropDownKeepsThePicker() {
+  ColourWindow target(QColor(12, 200, 99), QRect(1000, 800, 150, 150));
+  target.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&target));
+  Tintora tintora;
+  const QString id = tintora.waitForWindow();
+  QVERIFY(!id.isEmpty());
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  xdotool({u"key"_s, u"ctrl+e"_s});
+  const QString picker = waitForPicker();
+  QVERIFY(!picker.isEmpty());
+  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  QTest::qWait(250);
+  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
+  QTest::qWait(250);
+
+  // The list's arrow, at its designed place in the picker (135 + 3780 twips across, 1890 down).
+  const QPoint arrow = windowGeometry(picker).topLeft() + QPoint(252, 136);
+  const QStringList before = windowsOf(tintora);
+  xdotool(
+      {u"mousemove"_s, QString::number(arrow.x()), QString::number(arrow.y()), u"click"_s, u"1"_s});
+  QString dropDown;
+  QTRY_VERIFY_WITH_TIMEOUT(!(dropDown = newWindowOf(tintora, before)).isEmpty(), 5000);
+  xdotool({u"key"_s, u"Escape"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!windowsOf(tintora).contains(dropDown), 5000);
+  QTest::qWait(300);  // a few polls, at which an Esc taken from the drop-down would close
+  QVERIFY2(visible(picker, u"^屏幕取色"_s), "the picker closed with its drop-down");
+
+  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  QTest::qWait(250);
+  xdotool({u"key"_s, u"Escape"_s});
+  QTRY_VERIFY_WITH_TIMEOUT(!visible(picker, u"^屏幕取色"_s), 5000);
+  QString back;
+  QTRY_VERIFY_WITH_TIMEOUT(!(back = tintora.waitForWindow()).isEmpty(), 10000);
+  run(u"wmctrl"_s, {u"-i"_s, u"-c"_s, back});
+  QVERIFY(tintora.waitForExit());
+  QCOMPARE(tintora.settings(), "[common]\nR=12\nG=200\nB=99\nopp=0\nTop=0\n"_ba);
 }
 
 // tintora --pick: the picker alone; F2, Return or the keypad's Enter prints the colour under the
