@@ -43,6 +43,22 @@ QString waitForPicker() {
   return waitForWindows(u"^屏幕取色"_s).value(0);
 }
 
+// The picker opened from the started program's main window, with one F2 grab at (1075, 875) in
+// its list; empty when the window or the picker did not come.
+QString pickerWithOneGrab(Tintora& tintora) {
+  const QString id = tintora.waitForWindow();
+  if (id.isEmpty()) return {};
+  xdotool({u"windowactivate"_s, u"--sync"_s, id});
+  xdotool({u"key"_s, u"ctrl+e"_s});
+  const QString picker = waitForPicker();
+  if (picker.isEmpty()) return {};
+  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
+  QTest::qWait(250);
+  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
+  QTest::qWait(250);
+  return picker;
+}
+
 class TestEndToEnd : public QObject {
   Q_OBJECT
  private Q_SLOTS:
@@ -314,16 +330,8 @@ void TestEndToEnd::escInTheSaveDialogKeepsTheList() {
   target.show();
   QVERIFY(QTest::qWaitForWindowExposed(&target));
   Tintora tintora;
-  const QString id = tintora.waitForWindow();
-  QVERIFY(!id.isEmpty());
-  xdotool({u"windowactivate"_s, u"--sync"_s, id});
-  xdotool({u"key"_s, u"ctrl+e"_s});
-  const QString picker = waitForPicker();
-  QVERIFY(!picker.isEmpty());
-  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
-  QTest::qWait(250);
-  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
-  QTest::qWait(250);
+  const QString picker = pickerWithOneGrab(tintora);
+  QVERIFY2(!picker.isEmpty(), "the main window or the picker did not come");
 
   const QString saved = tintora.folder() + u"/grabs.txt"_s;
   for (const bool cancel : {true, false}) {
@@ -359,16 +367,8 @@ void TestEndToEnd::escInTheDropDownKeepsThePicker() {
   target.show();
   QVERIFY(QTest::qWaitForWindowExposed(&target));
   Tintora tintora;
-  const QString id = tintora.waitForWindow();
-  QVERIFY(!id.isEmpty());
-  xdotool({u"windowactivate"_s, u"--sync"_s, id});
-  xdotool({u"key"_s, u"ctrl+e"_s});
-  const QString picker = waitForPicker();
-  QVERIFY(!picker.isEmpty());
-  xdotool({u"mousemove"_s, u"1075"_s, u"875"_s});
-  QTest::qWait(250);
-  xdotool({u"keydown"_s, u"F2"_s, u"sleep"_s, u"0.02"_s, u"keyup"_s, u"F2"_s});
-  QTest::qWait(250);
+  const QString picker = pickerWithOneGrab(tintora);
+  QVERIFY2(!picker.isEmpty(), "the main window or the picker did not come");
 
   // The list's arrow, at its designed place in the picker (135 + 3780 twips across, 1890 down).
   const QPoint arrow = windowGeometry(picker).topLeft() + QPoint(252, 136);
