@@ -34,6 +34,16 @@ constexpr int kAnswerWaitMs = 10000;
 // machine's fake to tell back in the other cases.
 constexpr auto kScriptTimeout = 3000ms;
 
+// The return script's "done, and the window is back" for this process's first return, in the
+// script's own words, sent to the program on connection.
+QDBusMessage scriptDone(const QDBusConnection& connection) {
+  QDBusMessage answer = QDBusMessage::createMethodCall(
+      connection.baseService(), u"/io/github/tintora/tintora/KwinReturn"_s,
+      u"io.github.tintora.tintora.KwinReturn"_s, u"done"_s);
+  answer << u"tintora-return-%1-1"_s.arg(QCoreApplication::applicationPid()) << true;
+  return answer;
+}
+
 }  // namespace
 
 class TestKwinWindowLayer : public QObject {
@@ -181,10 +191,7 @@ void TestKwinWindowLayer::otherSendersIgnored() {
   QDBusConnection intruder =
       QDBusConnection::connectToBus(m_bus.session().address(), u"intruder"_s);
   QVERIFY(intruder.isConnected());
-  QDBusMessage answer = QDBusMessage::createMethodCall(
-      m_bus.connection().baseService(), u"/io/github/tintora/tintora/KwinReturn"_s,
-      u"io.github.tintora.tintora.KwinReturn"_s, u"done"_s);
-  answer << u"tintora-return-%1-1"_s.arg(pid) << true;
+  const QDBusMessage answer = scriptDone(m_bus.connection());
   // Answered, so it was heard.
   const QDBusPendingCall call = intruder.asyncCall(answer);
   QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), kAnswerWaitMs);
@@ -216,10 +223,7 @@ void TestKwinWindowLayer::kwinsNameTaken() {
           ->registerService(u"org.kde.KWin"_s, QDBusConnectionInterface::ReplaceExistingService)
           .value(),
       QDBusConnectionInterface::ServiceRegistered);
-  QDBusMessage answer = QDBusMessage::createMethodCall(
-      m_bus.connection().baseService(), u"/io/github/tintora/tintora/KwinReturn"_s,
-      u"io.github.tintora.tintora.KwinReturn"_s, u"done"_s);
-  answer << u"tintora-return-%1-1"_s.arg(pid) << true;
+  const QDBusMessage answer = scriptDone(m_bus.connection());
   thief.asyncCall(answer);
   QTRY_VERIFY_WITH_TIMEOUT(!returned.isEmpty(), kAnswerWaitMs);
   QCOMPARE(returned.first().first().toBool(), false);
