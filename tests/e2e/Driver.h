@@ -132,6 +132,16 @@ class Tintora {
     return m_errors;
   }
   [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+  // Why no window came, for a failure's message: whether the program still runs, and what it
+  // said.
+  [[nodiscard]] QByteArray noWindowStory() {
+    QByteArray story = "the window titled Tintora did not appear; the program ";
+    story += m_process.state() == QProcess::NotRunning
+                 ? "ended (" + QByteArray::number(m_process.exitCode()) + ")"
+                 : QByteArray("still runs");
+    const QByteArray said = standardError().trimmed();
+    return said.isEmpty() ? story + " and said nothing" : story + " and said: " + said;
+  }
 
  private:
   QTemporaryDir m_dir;

@@ -80,7 +80,7 @@ class TestEndToEnd : public QObject {
 void TestEndToEnd::typedComponentRepaintsAndPersists() {
   Tintora tintora;
   const QString id = tintora.waitForWindow();
-  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  QVERIFY2(!id.isEmpty(), tintora.noWindowStory().constData());
   const MainWindowPlaces w(id);
   QCOMPARE(pixelAt(w.swatch()), QColor(0, 0, 0));
 

@@ -205,7 +205,7 @@ void TestPortalPicker::picksGrabsAndSavesFromTheStill() {
 
   Tintora tintora(kFirstSettings, environment());
   const QString id = tintora.waitForWindow();
-  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  QVERIFY2(!id.isEmpty(), tintora.noWindowStory().constData());
   // The pointer rests where the main window was: the first grab is made without moving it.
   const QPoint resting = windowGeometry(id).center();
   movePointer(resting);
@@ -333,7 +333,7 @@ void TestPortalPicker::portalOutcomes() {
 
   Tintora tintora(kFirstSettings, environment(timeoutMs));
   const QString id = tintora.waitForWindow();
-  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  QVERIFY2(!id.isEmpty(), tintora.noWindowStory().constData());
   pickFromScreen(id);
 
   if (!message.isEmpty()) {
@@ -384,7 +384,7 @@ void TestPortalPicker::quitsWhileThePortalIsAsked() {
   QVERIFY(startPortal(args));
   Tintora tintora(kFirstSettings, environment());
   const QString id = tintora.waitForWindow();
-  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  QVERIFY2(!id.isEmpty(), tintora.noWindowStory().constData());
   pickFromScreen(id);
   QTRY_VERIFY_WITH_TIMEOUT(logText().contains(asked), 5000);
   if (signal)
@@ -423,7 +423,7 @@ void TestPortalPicker::registersBeforeItsFirstPortalCall() {
   env.insert(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
   Tintora tintora(kFirstSettings, env);
   const QString id = tintora.waitForWindow();
-  QVERIFY2(!id.isEmpty(), "the window titled Tintora did not appear");
+  QVERIFY2(!id.isEmpty(), tintora.noWindowStory().constData());
   pickFromScreen(id);
   QTRY_COMPARE_WITH_TIMEOUT(fullScreenWindowsOf(tintora).size(), 1, 10000);
   const QStringList calls = lines(logText());
