@@ -44,6 +44,19 @@ QDBusMessage scriptDone(const QDBusConnection& connection) {
   return answer;
 }
 
+// A window shown, and the layer that takes it out of the way for a pick and back, its returns
+// heard.
+struct LayerAndWindow {
+  explicit LayerAndWindow(const QDBusConnection& bus)
+      : layer{bus}, returned(&layer, &KwinWindowLayer::returned) {
+    layer.setTimeout(kScriptTimeout);
+    window.show();
+  }
+  KwinWindowLayer layer;
+  QSignalSpy returned;
+  QWidget window;
+};
+
 }  // namespace
 
 class TestKwinWindowLayer : public QObject {
@@ -121,11 +134,8 @@ void TestKwinWindowLayer::returns() {
   QFETCH(QStringList, calls);
   QFETCH(QString, reason);
   if (kwin) QVERIFY(m_bus.startKwin(args));
-  KwinWindowLayer layer{m_bus.connection()};
-  layer.setTimeout(kScriptTimeout);
-  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
-  QWidget window;
-  window.show();
+  LayerAndWindow shown(m_bus.connection());
+  auto& [layer, returned, window] = shown;
   layer.leaveForPick(window);
   QVERIFY(window.isMinimized());
   QVERIFY(window.isVisible());
@@ -180,11 +190,8 @@ void TestKwinWindowLayer::closedWindowStaysAway() {
 void TestKwinWindowLayer::otherSendersIgnored() {
   const QString pid = QString::number(QCoreApplication::applicationPid());
   QVERIFY(m_bus.startKwin({u"--client"_s, pid, u"--silent-scripts"_s}));
-  KwinWindowLayer layer{m_bus.connection()};
-  layer.setTimeout(kScriptTimeout);
-  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
-  QWidget window;
-  window.show();
+  LayerAndWindow shown(m_bus.connection());
+  auto& [layer, returned, window] = shown;
   layer.leaveForPick(window);
   layer.returnFromPick(window);
   QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kAnswerWaitMs);  // loaded and run
@@ -208,11 +215,8 @@ void TestKwinWindowLayer::otherSendersIgnored() {
 void TestKwinWindowLayer::kwinsNameTaken() {
   const QString pid = QString::number(QCoreApplication::applicationPid());
   QVERIFY(m_bus.startKwin({u"--client"_s, pid, u"--silent-scripts"_s, u"--replaceable"_s}));
-  KwinWindowLayer layer{m_bus.connection()};
-  layer.setTimeout(kScriptTimeout);
-  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
-  QWidget window;
-  window.show();
+  LayerAndWindow shown(m_bus.connection());
+  auto& [layer, returned, window] = shown;
   layer.leaveForPick(window);
   layer.returnFromPick(window);
   QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kAnswerWaitMs);  // loaded and run
@@ -237,11 +241,8 @@ void TestKwinWindowLayer::kwinsNameTaken() {
 void TestKwinWindowLayer::heardAfterKwinRestarts() {
   const QString pid = QString::number(QCoreApplication::applicationPid());
   QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
-  KwinWindowLayer layer{m_bus.connection()};
-  layer.setTimeout(kScriptTimeout);
-  QSignalSpy returned(&layer, &KwinWindowLayer::returned);
-  QWidget window;
-  window.show();
+  LayerAndWindow shown(m_bus.connection());
+  auto& [layer, returned, window] = shown;
   syncWithKwin();  // the bus has told the layer who KWin is
   m_bus.stopKwin();
   QVERIFY(m_bus.startKwin({u"--client"_s, pid}));
